@@ -1,0 +1,19 @@
+// Heap blocks of the song (event arrays, track headers, texts). One place
+// for them, so that tests can make the next allocations fail and check that
+// every failure path reports and cleans up.
+#pragma once
+
+#include <cstddef>
+
+namespace vexa {
+
+void* MemAlloc(std::size_t size);            // zeroed; null on failure
+void* MemRealloc(void* p, std::size_t size); // null on failure, p untouched
+void MemFree(void* p);
+char* CopyText(const char* text, std::size_t len);  // NUL-terminated copy of len bytes
+
+// Test hook: the allocation after `after` more successful ones fails
+// (after = 0: the very next); -1 turns failures off.
+void FailAllocationAfter(int after);
+
+}  // namespace vexa

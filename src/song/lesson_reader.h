@@ -1,0 +1,16 @@
+// Reads a lesson (a Standard MIDI File, format 0 or 1, metrical division)
+// into the song: chunk i becomes MidiTrack firstNumber + i, the meta events
+// fill the special tracks 257-260 and the lesson texts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "song/song.h"
+
+// At most this many track chunks: more would collide with the special tracks.
+constexpr uint32_t kMaxTrackChunks = 254;
+
+int ReadLessonFile(const char* path, TrackList* song, int32_t firstNumber);
+// The same reader over bytes already in memory (tests, benchmarks).
+int ReadLessonBytes(const uint8_t* data, std::size_t size, TrackList* song, int32_t firstNumber);
