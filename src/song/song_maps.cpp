@@ -1,1 +1,236 @@
-// placeholder
+#include "song/song_maps.h"
+
+#include <cstdint>
+
+#include "platform/message_service.h"
+#include "song/track_store.h"
+
+namespace {
+
+Track* NonEmptyTrack(TrackList* song, int32_t number) {
+    if (!song) return nullptr;
+    Track* t = FindTrack(song, number);
+    return t && t->Count > 0 ? t : nullptr;
+}
+
+uint32_t Numerator(const Event& metre) { return EventStatus(metre); }
+uint32_t Exponent(const Event& metre) { return EventData1(metre); }
+
+uint32_t LengthOf(const TrackList* song, const Event& metre) {
+    return MetreMeasureLength(Numerator(metre), Exponent(metre), song->TicksPerQuarter);
+}
+
+// The last event at or before the tick, the first when all are later.
+int EventAt(TrackList* song, int32_t number, uint32_t tick, Event* out) {
+    Track* t = NonEmptyTrack(song, number);
+    Event e;
+    if (!t || !SeekLastEvent(t, tick, &e)) return 0;
+    if (out) *out = e;
+    return 1;
+}
+
+// The event of a metre or marker track in force at a measure number.
+int EventForMeasure(TrackList* song, int32_t number, int32_t measure, Event* out) {
+    Track* t = NonEmptyTrack(song, number);
+    if (!t) return 0;
+    uint32_t i = 0;
+    Event e;
+    while (i < t->Count && GetEventAt(t, i, &e) && int64_t(EventMeasure(e)) < measure) ++i;
+    if (i == t->Count) {
+        i = t->Count - 1;  // every event lies before the measure
+    } else if (int64_t(EventMeasure(e)) > measure && i > 0) {
+        --i;
+    }
+    if (!GetEventAt(t, i, &e)) return 0;
+    t->ReadIndex = i;
+    if (out) *out = e;
+    return 1;
+}
+
+}  // namespace
+
+uint32_t MetreMeasureLength(uint32_t numerator, uint32_t exponent, uint32_t ticksPerQuarter) {
+    if (exponent >= 8) return 0;
+    return ((numerator * 32) >> exponent) * ticksPerQuarter / 8;
+}
+
+uint32_t TempoToBpm(uint32_t usecPerQuarter) {
+    return usecPerQuarter ? 60000000u / usecPerQuarter : 120;
+}
+
+int BuildMetreMap(TrackList* song) {
+    Track* t = song ? FindTrack(song, TrackNo::Metre) : nullptr;
+    if (!t) return 0;
+    if (t->Count == 0) {
+        Event def = MakeEvent(0, MakeMessage(4, 2, 24, 8));
+        SetEventMeasure(def, 0);
+        if (!InsertEvent(t, def)) return 0;
+    }
+    // Every signature is checked, the last one too: a later lookup divides by
+    // its length.
+    for (uint32_t i = 0; i < t->Count; ++i) {
+        const Event& e = t->Events[i];
+        if (LengthOf(song, e) == 0) {
+            vexa::ShowMessage("Metre Map Error", "Vexa: Error", vexa::MsgIcon::Error);
+            return 0;
+        }
+    }
+    uint32_t measure = 0;
+    uint32_t previous = EventTime(t->Events[0]);
+    for (uint32_t i = 0; i < t->Count; ++i) {
+        Event& e = t->Events[i];
+        // Whole measures of the signature in force before this one; a part
+        // measure before a change is not counted.
+        uint32_t length = LengthOf(song, t->Events[i > 0 ? i - 1 : 0]);
+        measure += (EventTime(e) - previous) / length;
+        SetEventMeasure(e, measure);
+        previous = EventTime(e);
+    }
+    return 1;
+}
+
+uint32_t ComputeMarkerMeasures(TrackList* song) {
+    Track* t = NonEmptyTrack(song, TrackNo::Marker);
+    if (!t) return 0;
+    for (uint32_t i = 0; i < t->Count; ++i) {
+        MeasurePos pos;
+        if (!TickToMeasure(song, EventTime(t->Events[i]), &pos)) return 0;
+        // A marker before the first signature belongs to measure 0: a stored
+        // negative number would read as a huge one.
+        SetEventMeasure(t->Events[i], pos.measure > 0 ? uint32_t(pos.measure) : 0);
+    }
+    return t->Count;
+}
+
+int TickToMeasure(TrackList* song, uint32_t tick, MeasurePos* out) {
+    Event m;
+    if (!MetreAt(song, tick, &m)) return 0;
+    uint32_t length = LengthOf(song, m);
+    if (length == 0) return 0;
+    int32_t diff = int32_t(tick & kTickMask) - int32_t(EventTime(m));
+    int32_t q = diff / int32_t(length);
+    int32_t r = diff % int32_t(length);
+    int64_t quarterTicks = (int64_t(song->TicksPerQuarter) * Numerator(m)) >> Exponent(m);
+    if (out) {
+        out->measure = int32_t(EventMeasure(m)) + q;
+        out->length = length;
+        out->start = int32_t(int64_t(EventTime(m)) + 4 * int64_t(q) * quarterTicks);
+        out->offset = r;
+    }
+    return 1;
+}
+
+int MeasureToTick(TrackList* song, int32_t measure, uint32_t* start, uint32_t* length) {
+    if (start) *start = 0;
+    Event s;
+    if (!FindMetreForMeasure(song, measure, &s)) return 0;
+    uint32_t len = LengthOf(song, s);
+    if (len == 0) return 0;
+    int64_t delta = int64_t(measure) - int64_t(EventMeasure(s));
+    int64_t tick = int64_t(EventTime(s)) +
+                   delta * song->TicksPerQuarter * Numerator(s) * 4 / (int64_t(1) << Exponent(s));
+    if (tick < 0 || tick > int64_t(UINT32_MAX)) return 0;
+    if (start) *start = uint32_t(tick);
+    if (length) *length = len;
+    return 1;
+}
+
+int MetreAt(TrackList* song, uint32_t tick, Event* out) {
+    return EventAt(song, TrackNo::Metre, tick, out);
+}
+
+int TempoAt(TrackList* song, uint32_t tick, Event* out) {
+    return EventAt(song, TrackNo::Tempo, tick, out);
+}
+
+int KeyAt(TrackList* song, uint32_t tick, Event* out) {
+    return EventAt(song, TrackNo::KeySig, tick, out);
+}
+
+int FindMetreForMeasure(TrackList* song, int32_t measure, Event* out) {
+    return EventForMeasure(song, TrackNo::Metre, measure, out);
+}
+
+int FindMarkerForMeasure(TrackList* song, int32_t measure, Event* out) {
+    return EventForMeasure(song, TrackNo::Marker, measure, out);
+}
+
+int MarkerMeasureRange(TrackList* song, uint32_t index, uint32_t* first, uint32_t* next) {
+    Track* t = NonEmptyTrack(song, TrackNo::Marker);
+    Event e;
+    if (!t || !GetEventAt(t, index, &e)) return 0;
+    uint32_t m = EventMeasure(e);
+    uint32_t n = m;
+    if (index + 1 < t->Count && GetEventAt(t, index + 1, &e)) n = EventMeasure(e);
+    if (first) *first = m;
+    if (next) *next = n;
+    return 1;
+}
+
+int FirstEventMeasure(TrackList* song, int32_t track, int32_t* measure, uint32_t* tick) {
+    Track* t = NonEmptyTrack(song, track);
+    Event e;
+    MeasurePos pos;
+    if (!t || !GetEventAt(t, 0, &e) || !TickToMeasure(song, EventTime(e), &pos)) return 0;
+    if (measure) *measure = pos.measure;
+    if (tick) *tick = EventTime(e);
+    return 1;
+}
+
+int LastMeasure(TrackList* song, int32_t track, int byNoteEnds, int32_t* measure, uint32_t* tick) {
+    Track* t = NonEmptyTrack(song, track);
+    if (!t) return 0;
+    Event e;
+    uint32_t end = 0;
+    if (!byNoteEnds) {
+        if (!GetEventAt(t, t->Count - 1, &e)) return 0;
+        end = EventTime(e);
+    } else {
+        for (uint32_t i = 0; i < t->Count; ++i) {
+            if (GetEventAt(t, i, &e) && IsNoteOn(e) && EventTime(e) + e.duration > end)
+                end = EventTime(e) + e.duration;
+        }
+        if (end > 1) --end;  // the last tick the notes sound
+    }
+    MeasurePos pos;
+    if (!TickToMeasure(song, end, &pos)) return 0;
+    if (measure) *measure = pos.measure;
+    if (tick) *tick = end;
+    return 1;
+}
+
+int NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t from,
+                      NoteAcross* out) {
+    Track* t = NonEmptyTrack(song, track);
+    if (!t || t->Type != MidiTrack || from > measure) return 0;
+    int32_t firstMeasure;
+    uint32_t firstTick;
+    if (!FirstEventMeasure(song, track, &firstMeasure, &firstTick) || firstMeasure >= measure)
+        return 0;
+    uint32_t m, s, length;
+    if (!MeasureToTick(song, measure, &m, &length)) return 0;
+    if (!MeasureToTick(song, from, &s, &length)) s = 0;
+    if (s < firstTick) s = firstTick;
+
+    const uint32_t saved = t->ReadIndex;
+    Event e;
+    SeekFirstEvent(t, s, &e);
+    uint32_t end = s;
+    uint32_t last = s;
+    for (uint32_t i = t->ReadIndex; i < t->Count && end < m; ++i) {
+        if (!GetEventAt(t, i, &e)) break;
+        last = EventTime(e);
+        if (IsNoteOn(e)) end = last + e.duration;
+    }
+    t->ReadIndex = saved;
+
+    MeasurePos pos;
+    if (end < m || last >= m || !TickToMeasure(song, last, &pos) || pos.start < 0) return 0;
+    if (out) {
+        out->noteMeasure = pos.measure;
+        out->noteMeasureStart = uint32_t(pos.start);
+        out->measureStart = m;
+        out->length = pos.length;
+    }
+    return 1;
+}

@@ -14,11 +14,13 @@ void Track_Free(Track* t);
 
 // Marker texts owned by a marker track: stores a copy of `text` (at most
 // `len` bytes, stopping at a NUL) and returns its reference for an event's
-// message, 0 on failure. MarkerText resolves a reference (null if invalid).
+// message, 0 on failure ("Out of Memory" shown). MarkerText resolves a
+// reference (null if invalid). Texts stay until Track_Free, even when their
+// event is deleted.
 uint32_t Track_AddText(Track* t, const char* text, uint32_t len);
 const char* MarkerText(const Track* t, const Event& e);
 
-// Application side.
+// Application side. Out-parameters may be null.
 int InsertEvent(Track* t, const Event& e);
 int DeleteEvent(Track* t);
 int GetFirstEvent(Track* t, Event* out, int* isLast);
@@ -26,7 +28,7 @@ int GetNextEvent(Track* t, Event* out, int* isLast);
 int GetCurrentEvent(Track* t, Event* out, uint32_t* index = nullptr);
 int GetEventAt(Track* t, uint32_t i, Event* out);
 int AdvanceReadIndex(Track* t);
-int NextSoundingNoteOn(Track* t);
+int NextSoundingNoteOn(Track* t);  // the first one after ReadIndex; past the end: Count
 int SeekFirstEvent(Track* t, uint32_t tick, Event* out);
 int SeekLastEvent(Track* t, uint32_t tick, Event* out);
 int GetRange(Track* t, uint32_t t1, uint32_t t2, uint32_t* i1, uint32_t* i2);

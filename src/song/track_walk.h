@@ -1,0 +1,182 @@
+// The walks shared by the application's operations (on ReadIndex) and the
+// sequencer's (on SeqIndex). Written once as templates over the index so the
+// two families cannot drift apart; each .cpp instantiates its own, which keeps
+// the sequencer library free of the application's object files.
+#pragma once
+
+#include <cstring>
+
+#include "platform/message_service.h"
+#include "song/track_store.h"
+
+namespace vexa::walk {
+
+// The application's index: a plain field, touched only by its own thread.
+struct ReadIx {
+    static uint32_t Get(const Track* t) { return t->ReadIndex; }
+    static void Set(Track* t, uint32_t i) { t->ReadIndex = i; }
+};
+
+// The sequencer's index: one writer (the timer thread), so relaxed is enough.
+struct SeqIx {
+    static uint32_t Get(const Track* t) { return t->SeqIndex.load(std::memory_order_relaxed); }
+    static void Set(Track* t, uint32_t i) { t->SeqIndex.store(i, std::memory_order_relaxed); }
+};
+
+inline void CopyOut(const Track* t, uint32_t i, Event* out) {
+    if (out) *out = t->Events[i];
+}
+
+inline void SetLast(int* isLast, bool last) {
+    if (isLast) *isLast = last ? 1 : 0;
+}
+
+// Index where an event of `tick` goes: after every event of the same tick, so
+// equal ticks keep insertion order. Binary search over the 24-bit times.
+inline uint32_t InsertPosition(const Track* t, uint32_t tick) {
+    uint32_t lo = 0, hi = t->Count;
+    // Reading a file appends in time order: answer that case at once.
+    if (hi == 0 || EventTime(t->Events[hi - 1]) <= tick) return hi;
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (EventTime(t->Events[mid]) > tick) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo;
+}
+
+template <class Ix>
+int Insert(Track* t, const Event& e) {
+    if (!t) return 0;
+    // Copy first: `e` may live in this very array, which growing can move.
+    Event ev = e;
+    ev.time &= kTickMask;
+    if (t->Capacity <= t->Count && !Track_Grow(t, t->Capacity + 32)) return 0;
+    uint32_t i = InsertPosition(t, EventTime(ev));
+    if (i < t->Count)
+        std::memmove(&t->Events[i + 1], &t->Events[i], size_t(t->Count - i) * sizeof(Event));
+    t->Events[i] = ev;
+    t->Count++;
+    t->Done.store(0, std::memory_order_relaxed);
+    Ix::Set(t, i);
+    return 1;
+}
+
+template <class Ix>
+int Delete(Track* t, const char* emptyError, const char* pastEndError) {
+    if (!t) return 0;
+    uint32_t i = Ix::Get(t);
+    if (t->Count == 0) {
+        if (i != 0) ShowMessage(emptyError, "Error", MsgIcon::Error);
+        return 0;
+    }
+    if (i > t->Count - 1) {
+        ShowMessage(pastEndError, "Error", MsgIcon::Error);
+        return 0;
+    }
+    if (t->Count == 1) {
+        t->Count = 0;
+        t->Events[0] = Event{};
+        Ix::Set(t, 0);
+        return 1;
+    }
+    std::memmove(&t->Events[i], &t->Events[i + 1], size_t(t->Count - 1 - i) * sizeof(Event));
+    t->Count--;
+    t->Events[t->Count] = Event{};
+    Ix::Set(t, i < t->Count - 1 ? i : t->Count - 1);
+    return 1;
+}
+
+template <class Ix>
+int First(Track* t, Event* out, int* isLast) {
+    if (!t) return 0;
+    Ix::Set(t, 0);
+    if (t->Count == 0) {
+        SetLast(isLast, true);  // nothing to walk: callers looping to is-last stop
+        return 0;
+    }
+    CopyOut(t, 0, out);
+    SetLast(isLast, t->Count == 1);
+    return 1;
+}
+
+template <class Ix>
+int Next(Track* t, Event* out, int* isLast) {
+    if (!t) return 0;
+    if (t->Count == 0) {
+        SetLast(isLast, true);
+        return 0;
+    }
+    uint32_t i = Ix::Get(t);
+    bool last;
+    if (t->Count == 1) {
+        i = 0;
+        last = true;
+    } else if (i < t->Count - 1) {
+        ++i;
+        last = i == t->Count - 1;
+    } else {
+        i = t->Count - 1;
+        last = true;
+    }
+    Ix::Set(t, i);
+    CopyOut(t, i, out);
+    SetLast(isLast, last);
+    return 1;
+}
+
+// The binary search both seeks share; `exact` tells whether it stopped on an
+// event of exactly `tick`. Requires Count > 0.
+inline uint32_t SearchTick(const Track* t, uint32_t tick, bool* exact) {
+    uint32_t lo = 0, hi = t->Count - 1, i = hi / 2;
+    *exact = false;
+    while (lo < hi) {
+        i = lo + (hi - lo) / 2;
+        uint32_t at = EventTime(t->Events[i]);
+        if (tick < at) {
+            hi = i;
+        } else if (tick == at) {
+            *exact = true;
+            break;
+        } else {
+            lo = i + 1;
+        }
+    }
+    return i;
+}
+
+template <class Ix>
+int SeekFirst(Track* t, uint32_t tick, Event* out) {
+    if (!t || t->Count == 0) return 0;
+    tick &= kTickMask;
+    bool exact;
+    uint32_t i = SearchTick(t, tick, &exact);
+    if (exact) {
+        while (i > 0 && EventTime(t->Events[i - 1]) == tick) --i;
+    } else {
+        while (i < t->Count - 1 && EventTime(t->Events[i]) < tick) ++i;
+    }
+    Ix::Set(t, i);
+    CopyOut(t, i, out);
+    return 1;
+}
+
+template <class Ix>
+int SeekLast(Track* t, uint32_t tick, Event* out) {
+    if (!t || t->Count == 0) return 0;
+    tick &= kTickMask;
+    bool exact;
+    uint32_t i = SearchTick(t, tick, &exact);
+    if (exact) {
+        while (i < t->Count - 1 && EventTime(t->Events[i + 1]) == tick) ++i;
+    } else if (tick < EventTime(t->Events[i]) && i > 0) {
+        --i;
+    } else if (tick >= EventTime(t->Events[t->Count - 1])) {
+        i = t->Count - 1;
+    }
+    Ix::Set(t, i);
+    CopyOut(t, i, out);
+    return 1;
+}
+
+}  // namespace vexa::walk
