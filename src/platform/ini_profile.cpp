@@ -1,1 +1,434 @@
-// placeholder
+#include "platform/ini_profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+namespace vexa {
+
+namespace {
+
+std::atomic<bool> g_diskFull{false};
+// One writer at a time inside the process, so that two threads updating the
+// same file cannot lose each other's change.
+std::mutex g_writeMutex;
+
+// ---- Names and values as they are stored ----
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+void AppendEscaped(std::string& out, char c) {
+    static const char hex[] = "0123456789ABCDEF";
+    unsigned char u = static_cast<unsigned char>(c);
+    out += '%';
+    out += hex[u >> 4];
+    out += hex[u & 15];
+}
+
+enum class Field { Section, Key, Value };
+
+// Only what could break the line structure (or be lost to trimming and
+// unquoting) is encoded, so ordinary paths are written as they are.
+std::string Escape(std::string_view s, Field field) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        bool edge = i == 0 || i + 1 == s.size();
+        bool encode = c == '%' || (static_cast<unsigned char>(c) < 0x20 && c != '\t');
+        switch (field) {
+        case Field::Section:
+            encode = encode || c == '[' || c == ']';
+            break;
+        case Field::Key:
+            encode = encode || c == '[' || c == ']' || c == '=' ||
+                     (i == 0 && (c == ';' || c == '#'));
+            break;
+        case Field::Value:
+            encode = encode || (edge && (c == ' ' || c == '\t')) ||
+                     (i == 0 && c == '"' && s.size() >= 2 && s.back() == '"');
+            break;
+        }
+        if (encode)
+            AppendEscaped(out, c);
+        else
+            out += c;
+    }
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// A '%' not followed by two hex digits (a hand-written "100%") stays as it is.
+std::string Unescape(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+std::string DecodeValue(std::string_view raw) {
+    std::string_view v = Trim(raw);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return Unescape(v);
+}
+
+// The name as callers give it: blanks around it do not count.
+std::string_view RequestName(std::string_view name) { return Trim(name); }
+
+// ---- The file's lines ----
+
+struct Line {
+    enum Kind { Other, Header, Key } kind = Other;
+    std::size_t begin = 0;       // first byte
+    std::size_t valueBegin = 0;  // Key: first byte of the value (after '=' and blanks)
+    std::size_t contentEnd = 0;  // before the line break
+    std::size_t next = 0;        // start of the next line
+    std::string name;            // Header, Key: decoded and trimmed
+};
+
+std::vector<Line> ParseLines(const std::string& text) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        Line line;
+        line.begin = pos;
+        std::size_t nl = text.find('\n', pos);
+        line.next = nl == std::string::npos ? text.size() : nl + 1;
+        line.contentEnd = nl == std::string::npos ? text.size() : nl;
+        if (line.contentEnd > pos && text[line.contentEnd - 1] == '\r') --line.contentEnd;
+        std::string_view content(text.data() + pos, line.contentEnd - pos);
+        std::string_view body = Trim(content);
+        if (!body.empty() && body.front() == '[') {
+            std::size_t close = body.find(']');
+            if (close != std::string_view::npos) {
+                line.kind = Line::Header;
+                line.name = Unescape(Trim(body.substr(1, close - 1)));
+            }
+        } else if (!body.empty() && body.front() != ';' && body.front() != '#') {
+            std::size_t eq = content.find('=');
+            if (eq != std::string_view::npos) {
+                line.kind = Line::Key;
+                line.name = Unescape(Trim(content.substr(0, eq)));
+                std::size_t v = pos + eq + 1;
+                while (v < line.contentEnd && (text[v] == ' ' || text[v] == '\t')) ++v;
+                line.valueBegin = v;
+            }
+        }
+        lines.push_back(std::move(line));
+        pos = lines.back().next;
+    }
+    return lines;
+}
+
+struct Range {
+    std::size_t header;  // index of the header line
+    std::size_t end;     // index after the section's last line
+};
+
+std::vector<Range> FindSections(const std::vector<Line>& lines, std::string_view name) {
+    std::vector<Range> found;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != Line::Header || !SameName(lines[i].name, name)) continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && lines[end].kind != Line::Header) ++end;
+        found.push_back({i, end});
+    }
+    return found;
+}
+
+const Line* FindKey(const std::vector<Line>& lines, const Range& r, std::string_view key) {
+    for (std::size_t i = r.header + 1; i < r.end; ++i)
+        if (lines[i].kind == Line::Key && SameName(lines[i].name, key)) return &lines[i];
+    return nullptr;
+}
+
+// ---- Files ----
+
+enum class Load { Ok, Missing, Failed };
+
+Load ReadFile(const std::string& path, std::string& text) {
+    text.clear();
+    if (path.empty()) return Load::Failed;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? Load::Missing : Load::Failed;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Load::Failed;
+    }
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return Load::Failed;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return Load::Ok;
+}
+
+mode_t NewFileMode() {
+    // The process umask, read without changing it (umask() would race with
+    // other threads creating files).
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) {
+            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+            break;
+        }
+    return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t size = text.size();
+    if (g_diskFull.load()) size /= 2;
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, text.data() + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    if (size != text.size()) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+
+// Writes the whole text beside the file and renames it over the file, so
+// readers see either the old text or the new one, never a mix.
+bool ReplaceFile(const std::string& path, const std::string& text, bool existed) {
+    std::string target = path;
+    mode_t mode = 0;
+    if (existed) {
+        // Through a link to its file, keeping the link.
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+        struct stat st;
+        if (::stat(target.c_str(), &st) != 0) return false;
+        mode = st.st_mode & 07777;
+    } else {
+        mode = NewFileMode();
+    }
+    std::size_t slash = target.rfind('/');
+    std::size_t baseAt = slash == std::string::npos ? 0 : slash + 1;
+    std::string temp = target.substr(0, baseAt) + "." + target.substr(baseAt) + ".XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    std::string dir = baseAt == 0 ? "." : target.substr(0, baseAt);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);  // the rename itself survives a crash
+        ::close(dfd);
+    }
+    return true;
+}
+
+// Reads the file once, lets `edit` build the new text, and replaces the
+// file if the text changed.
+template <typename Edit>
+bool Rewrite(const std::string& file, Edit edit) {
+    std::lock_guard<std::mutex> lock(g_writeMutex);
+    std::string text;
+    Load load = ReadFile(file, text);
+    if (load == Load::Failed) return false;
+    std::string updated = text;
+    edit(updated);
+    if (load == Load::Ok && updated == text) return true;
+    if (load == Load::Missing && updated.empty()) return true;
+    return ReplaceFile(file, updated, load == Load::Ok);
+}
+
+bool LookUp(const std::string& file, std::string_view section, std::string_view key,
+            std::string& value) {
+    std::string text;
+    if (ReadFile(file, text) != Load::Ok) return false;
+    std::vector<Line> lines = ParseLines(text);
+    std::vector<Range> sections = FindSections(lines, RequestName(section));
+    if (sections.empty()) return false;
+    const Line* line = FindKey(lines, sections.front(), RequestName(key));
+    if (!line) return false;
+    value = DecodeValue(
+        std::string_view(text).substr(line->valueBegin, line->contentEnd - line->valueBegin));
+    return true;
+}
+
+}  // namespace
+
+std::string ProfileGetString(const std::string& file, std::string_view section,
+                             std::string_view key, std::string_view def) {
+    std::string value;
+    return LookUp(file, section, key, value) ? value : std::string(def);
+}
+
+int ProfileGetInt(const std::string& file, std::string_view section, std::string_view key,
+                  int def) {
+    std::string v;
+    if (!LookUp(file, section, key, v)) return def;
+    std::size_t i = 0;
+    while (i < v.size() && IsBlank(v[i])) ++i;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+    uint32_t value = 0;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
+        value = value * 10u + static_cast<uint32_t>(v[i] - '0');
+    if (negative) value = 0u - value;
+    return static_cast<int>(value);
+}
+
+bool ProfileWriteString(const std::string& file, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    std::string_view sec = RequestName(section), k = RequestName(key);
+    std::string entry = Escape(k, Field::Key) + "=" + Escape(value, Field::Value) + "\n";
+    return Rewrite(file, [&](std::string& text) {
+        std::vector<Line> lines = ParseLines(text);
+        std::vector<Range> sections = FindSections(lines, sec);
+        if (sections.empty()) {
+            if (!text.empty() && text.back() != '\n') text += '\n';
+            text += "[" + Escape(sec, Field::Section) + "]\n" + entry;
+            return;
+        }
+        const Range& r = sections.front();
+        if (const Line* line = FindKey(lines, r, k)) {
+            // Keep the key as the file spells it, the spacing around '='
+            // and the line's own line break.
+            text.replace(line->valueBegin, line->contentEnd - line->valueBegin,
+                         Escape(value, Field::Value));
+            return;
+        }
+        // After the section's last key, so comments that lead into the
+        // next section stay with it.
+        std::size_t after = r.header;
+        for (std::size_t i = r.header + 1; i < r.end; ++i)
+            if (lines[i].kind == Line::Key) after = i;
+        std::size_t at = lines[after].next;
+        if (at == text.size() && !text.empty() && text.back() != '\n') {
+            text += '\n';
+            ++at;
+        }
+        text.insert(at, entry);
+    });
+}
+
+bool ProfileWriteInt(const std::string& file, std::string_view section, std::string_view key,
+                     int value) {
+    return ProfileWriteString(file, section, key, std::to_string(value));
+}
+
+bool ProfileDeleteKey(const std::string& file, std::string_view section, std::string_view key) {
+    std::string_view sec = RequestName(section), k = RequestName(key);
+    return Rewrite(file, [&](std::string& text) {
+        std::vector<Line> lines = ParseLines(text);
+        std::vector<Range> sections = FindSections(lines, sec);
+        if (sections.empty()) return;
+        const Range& r = sections.front();
+        for (std::size_t i = r.end; i-- > r.header + 1;)
+            if (lines[i].kind == Line::Key && SameName(lines[i].name, k))
+                text.erase(lines[i].begin, lines[i].next - lines[i].begin);
+    });
+}
+
+bool ProfileDeleteSection(const std::string& file, std::string_view section) {
+    std::string_view sec = RequestName(section);
+    return Rewrite(file, [&](std::string& text) {
+        std::vector<Line> lines = ParseLines(text);
+        std::vector<Range> sections = FindSections(lines, sec);
+        for (auto r = sections.rbegin(); r != sections.rend(); ++r) {
+            std::size_t begin = lines[r->header].begin;
+            std::size_t end = r->end < lines.size() ? lines[r->end].begin : text.size();
+            text.erase(begin, end - begin);
+        }
+    });
+}
+
+ProfileEntries ProfileGetSection(const std::string& file, std::string_view section) {
+    ProfileEntries entries;
+    std::string text;
+    if (ReadFile(file, text) != Load::Ok) return entries;
+    std::vector<Line> lines = ParseLines(text);
+    std::vector<Range> sections = FindSections(lines, RequestName(section));
+    if (sections.empty()) return entries;
+    const Range& r = sections.front();
+    for (std::size_t i = r.header + 1; i < r.end; ++i) {
+        const Line& line = lines[i];
+        if (line.kind != Line::Key) continue;
+        bool seen = false;
+        for (const auto& e : entries) seen = seen || SameName(e.first, line.name);
+        if (seen) continue;
+        entries.emplace_back(line.name,
+                             DecodeValue(std::string_view(text).substr(
+                                 line.valueBegin, line.contentEnd - line.valueBegin)));
+    }
+    return entries;
+}
+
+std::vector<std::string> ProfileGetSectionNames(const std::string& file) {
+    std::vector<std::string> names;
+    std::string text;
+    if (ReadFile(file, text) != Load::Ok) return names;
+    for (Line& line : ParseLines(text)) {
+        if (line.kind != Line::Header) continue;
+        bool seen = false;
+        for (const auto& n : names) seen = seen || SameName(n, line.name);
+        if (!seen) names.push_back(std::move(line.name));
+    }
+    return names;
+}
+
+void SimulateProfileDiskFull(bool on) { g_diskFull.store(on); }
+
+}  // namespace vexa

@@ -110,11 +110,12 @@ int TickToMeasure(TrackList* song, uint32_t tick, MeasurePos* out) {
     int32_t diff = int32_t(tick & kTickMask) - int32_t(EventTime(m));
     int32_t q = diff / int32_t(length);
     int32_t r = diff % int32_t(length);
-    int64_t quarterTicks = (int64_t(song->TicksPerQuarter) * Numerator(m)) >> Exponent(m);
     if (out) {
         out->measure = int32_t(EventMeasure(m)) + q;
         out->length = length;
-        out->start = int32_t(int64_t(EventTime(m)) + 4 * int64_t(q) * quarterTicks);
+        // Measures step by the same length that numbered them, so that
+        // start + offset is always the tick (odd metres like 3/16 included).
+        out->start = int32_t(int64_t(EventTime(m)) + int64_t(q) * length);
         out->offset = r;
     }
     return 1;
@@ -127,8 +128,7 @@ int MeasureToTick(TrackList* song, int32_t measure, uint32_t* start, uint32_t* l
     uint32_t len = LengthOf(song, s);
     if (len == 0) return 0;
     int64_t delta = int64_t(measure) - int64_t(EventMeasure(s));
-    int64_t tick = int64_t(EventTime(s)) +
-                   delta * song->TicksPerQuarter * Numerator(s) * 4 / (int64_t(1) << Exponent(s));
+    int64_t tick = int64_t(EventTime(s)) + delta * int64_t(len);
     if (tick < 0 || tick > int64_t(UINT32_MAX)) return 0;
     if (start) *start = uint32_t(tick);
     if (length) *length = len;
