@@ -158,6 +158,22 @@ TEST(MeasureToTick, RoundTripsWithTickToMeasureOverManyMeasures) {
     }
 }
 
+TEST(MeasureToTick, OddMetresStepByTheirOwnLength) {
+    // 3/16 at 120 per quarter: 90 ticks a measure, although 120 * 3 / 16
+    // does not divide evenly.
+    TestSong s(120);
+    s.Metre(0, 3, 4);
+    ASSERT_TRUE(BuildMetreMap(s.song()));
+    for (int32_t m = 0; m < 20; ++m) {
+        uint32_t start = 0, length = 0;
+        ASSERT_TRUE(MeasureToTick(s.song(), m, &start, &length));
+        EXPECT_EQ(start, uint32_t(m) * 90);
+        MeasurePos p = Pos(s.song(), start + 89);
+        EXPECT_EQ(p.measure, m);
+        EXPECT_EQ(p.start + p.offset, int32_t(start + 89));
+    }
+}
+
 TEST(TickToMeasure, CountsBackwardsBeforeTheFirstMetre) {
     TestSong s;
     s.Metre(5000, 4, 2);
