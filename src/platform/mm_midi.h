@@ -19,6 +19,7 @@ constexpr MMRESULT MMSYSERR_ALLOCATED = 4;
 constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
 constexpr MMRESULT MMSYSERR_NODRIVER = 6;
 constexpr MMRESULT MMSYSERR_NOMEM = 7;
+constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 
 struct MidiInDevice;
 struct MidiOutDevice;
@@ -39,22 +40,35 @@ using MidiInProc = void (*)(HMIDIIN in, uint32_t kind, uintptr_t instance, uintp
 
 enum class MidiBackend { Alsa, Jack, Virtual };
 
-// The backend is chosen once, before the first device call: explicitly, or
-// from the environment variable VEXA_MIDI ("alsa", "jack", "virtual"), or
-// the default: ALSA when the system has a sequencer, else JACK when a
-// server runs, else virtual. Parse returns false for an unknown name.
+// The backend is chosen before the first device call: explicitly, or from
+// the environment variable VEXA_MIDI ("alsa", "jack", "virtual"), or the
+// default: ALSA when /dev/snd/seq opens, else JACK when a server runs
+// (never started by us), else virtual. Select refuses (false) while any
+// device is open. Parse returns false for an unknown name.
 bool ParseMidiBackend(const std::string& name, MidiBackend* out);
-void SelectMidiBackend(MidiBackend backend);
+bool SelectMidiBackend(MidiBackend backend);
 MidiBackend CurrentMidiBackend();
 const char* MidiBackendName(MidiBackend backend);
 
+// Our own ALSA/JACK client; its ports are never listed as devices.
+constexpr const char* kMidiClientName = "Vexa";
+
+// Counting takes a fresh look at the system's ports; device numbers refer
+// to that list until the next count.
 uint32_t midiInGetNumDevs();
 uint32_t midiOutGetNumDevs();
-// Device names are stable across sessions (no client:port numbers).
-// A failed query leaves the name empty and returns an error.
+// Device names are stable across sessions (no client:port numbers), so a
+// remembered name finds the same device after a restart. They are not cut
+// to any length. A failed query leaves the name empty and returns an error.
 MMRESULT midiInGetDevCaps(uint32_t device, std::string* name);
 MMRESULT midiOutGetDevCaps(uint32_t device, std::string* name);
 
+// A device is opened at most once at a time per direction
+// (MMSYSERR_ALLOCATED otherwise). The callback gets MIM_OPEN from midiInOpen
+// and MIM_CLOSE from midiInClose, on the caller's thread. Deliveries of all
+// inputs are serialised under one lock, as if they came from one driver
+// thread; after midiInStop, midiInReset or midiInClose returns, no data
+// call is running or will start until the next midiInStart.
 MMRESULT midiInOpen(HMIDIIN* out, uint32_t device, MidiInProc callback, uintptr_t instance);
 MMRESULT midiInStart(HMIDIIN in);
 MMRESULT midiInStop(HMIDIIN in);
@@ -63,7 +77,12 @@ MMRESULT midiInClose(HMIDIIN in);
 std::string midiInGetErrorText(MMRESULT error);
 
 MMRESULT midiOutOpen(HMIDIOUT* out, uint32_t device);
+// Sends 1, 2 or 3 bytes as the status byte requires; any thread, one device's
+// messages leave in call order. A message without a status byte, or a
+// system-exclusive status, is refused with MMSYSERR_ERROR.
 MMRESULT midiOutShortMsg(HMIDIOUT out, uint32_t message);
+// Silences the device: a note-off for every note sent and not yet released,
+// then All Notes Off (control 123) on each of the 16 channels.
 MMRESULT midiOutReset(HMIDIOUT out);
 MMRESULT midiOutClose(HMIDIOUT out);
 std::string midiOutGetErrorText(MMRESULT error);
@@ -75,13 +94,20 @@ struct SentMessage {
     uint32_t message;
 };
 // Replaces the virtual device set (default: one input "Virtual In" and one
-// output "Virtual Out"). Open devices must be closed first.
-void SetDevices(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
+// output "Virtual Out") and clears the sent logs. Refused (false) while a
+// virtual device is open.
+bool SetDevices(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
 // Delivers a message to the callback of input `device` if it is open and
-// started; returns false otherwise. Deliveries are serialised as on a
-// driver thread.
+// started, synchronously on the caller's thread but under the same lock as
+// every other input delivery (as on a driver thread): MIM_DATA for a short
+// message, MIM_ERROR for one without a status byte or with a data byte of
+// 0x80 or more. Returns whether the callback was called (false: not open,
+// not started, or a system-exclusive byte, which is ignored). Do not call it
+// from inside an input callback.
 bool FeedInput(uint32_t device, uint32_t message);
-std::vector<SentMessage> Sent(uint32_t device);  // everything sent since the last clear
+// Everything output `device` sent since the last clear, in sending order;
+// the log outlives opening and closing.
+std::vector<SentMessage> Sent(uint32_t device);
 void ClearSent(uint32_t device);
 }  // namespace virt
 

@@ -1,16 +1,37 @@
 // vexa-lesson: reads, checks and plays lessons from the command line.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "tools/tool_commands.h"
 
+namespace {
+
+void PrintUsage(std::FILE* out) {
+    using vexa::tool::ToolCommand;
+    std::vector<ToolCommand> commands = vexa::tool::ToolCommands();
+    // Registration order follows link order; list them alphabetically.
+    std::sort(commands.begin(), commands.end(),
+              [](const ToolCommand& a, const ToolCommand& b) { return std::strcmp(a.name, b.name) < 0; });
+    std::fprintf(out, "usage:\n");
+    for (const auto& c : commands) std::fprintf(out, "  vexa-lesson %s\n", c.usage);
+    std::fprintf(out, "  vexa-lesson COMMAND --help\n");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    using vexa::tool::ToolCommands;
     if (argc >= 2) {
-        for (const auto& c : ToolCommands())
-            if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+        const char* name = argv[1];
+        if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0 || std::strcmp(name, "help") == 0) {
+            PrintUsage(stdout);
+            return 0;
+        }
+        for (const auto& c : vexa::tool::ToolCommands())
+            if (std::strcmp(name, c.name) == 0) return c.run(argc - 1, argv + 1);
+        std::fprintf(stderr, "vexa-lesson: unknown command '%s'\n", name);
     }
-    std::fprintf(stderr, "usage:\n");
-    for (const auto& c : ToolCommands()) std::fprintf(stderr, "  vexa-lesson %s\n", c.usage);
+    PrintUsage(stderr);
     return 2;
 }
