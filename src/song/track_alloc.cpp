@@ -79,18 +79,12 @@ uint32_t Track_AddText(Track* t, const char* text, uint32_t len) {
         uint32_t cap = t->TextCapacity ? t->TextCapacity * 2 : 8;
         if (cap < t->TextCapacity) cap = UINT32_MAX;
         auto* grown = static_cast<char**>(vexa::MemRealloc(t->Texts, size_t(cap) * sizeof(char*)));
-        if (!grown) {
-            vexa::ShowMessage("Out of Memory", kVexaError, vexa::MsgIcon::Error);
-            return 0;
-        }
+        if (!grown) return 0;  // the caller names what could not be kept
         t->Texts = grown;
         t->TextCapacity = cap;
     }
     char* copy = vexa::CopyText(text, text ? strnlen(text, len) : 0);
-    if (!copy) {
-        vexa::ShowMessage("Out of Memory", kVexaError, vexa::MsgIcon::Error);
-        return 0;
-    }
+    if (!copy) return 0;
     t->Texts[t->TextCount++] = copy;
     return t->TextCount;  // 1-based: 0 stays "no text"
 }

@@ -366,13 +366,13 @@ TEST(MarkerTexts, DeletedEventKeepsTextUntilTrackIsFreed) {
     // Freeing the track (at scope end) frees the text: the leak check sees it.
 }
 
-TEST(MarkerTexts, FailedCopyReportsAndReturnsZero) {
+TEST(MarkerTexts, FailedCopyReturnsZeroAndLeavesTheMessageToTheCaller) {
     for (int failAfter : {0, 1}) {  // the table, then the copy of a first text
         TrackPtr u(Track_Alloc(1));
         ScopedMessageRecorder rec;
         vexa::FailAllocationAfter(failAfter);
         EXPECT_EQ(Track_AddText(u.get(), "x", 1), 0u);
-        EXPECT_EQ(rec.shown, std::vector{Err("Out of Memory", "Vexa: Error")});
+        EXPECT_TRUE(rec.shown.empty());
         EXPECT_EQ(u->TextCount, 0u);
     }
 }
