@@ -14,7 +14,7 @@ void Track_Free(Track* t);
 
 // Marker texts owned by a marker track: stores a copy of `text` (at most
 // `len` bytes, stopping at a NUL) and returns its reference for an event's
-// message, 0 on failure ("Out of Memory" shown). MarkerText resolves a
+// message, 0 on failure (silently: the caller names what was lost). MarkerText resolves a
 // reference (null if invalid). Texts stay until Track_Free, even when their
 // event is deleted.
 uint32_t Track_AddText(Track* t, const char* text, uint32_t len);
