@@ -1,0 +1,77 @@
+// vexa-lesson dump: reads a lesson exactly as the program opens it and shows
+// what the song then holds, as text or as one JSON document.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "song/lesson_reader.h"
+#include "song/song_maps.h"
+#include "song/track_store.h"
+#include "tools/tool_commands.h"
+#include "tools/tool_json.h"
+#include "tools/tool_messages.h"
+#include "tools/tool_options.h"
+#include "tools/tool_song_json.h"
+#include "tools/tool_song_text.h"
+
+namespace vexa::tool {
+namespace {
+
+constexpr char kUsage[] = "dump FILE [--json] [--quiet]";
+
+int RunDump(int argc, char** argv) {
+    ToolArgs args;
+    std::string error;
+    if (!ParseToolArgs(argc, argv, {{"json", false}, {"quiet", false}}, &args, &error))
+        return UsageError(kUsage, error);
+    if (args.help) {
+        std::printf("usage: vexa-lesson %s\n"
+                    "Reads the lesson as the program opens it and prints its song and the\n"
+                    "messages shown; --json prints one JSON document, --quiet nothing.\n"
+                    "Exit status: 0 read, 1 not read, 2 usage error.\n",
+                    kUsage);
+        return 0;
+    }
+    if (args.positional.size() != 1)
+        return UsageError(kUsage, args.positional.empty() ? "dump needs a FILE" : "dump takes one FILE");
+    const char* path = args.positional[0].c_str();
+    const bool quiet = args.Has("quiet"), json = args.Has("json");
+
+    ToolMessageService messages(!quiet);
+    TrackList song{};
+    TrackList_Init(&song);
+    // The program's order: read, then the metre map and the marker measures;
+    // it refuses the lesson when either of the first two fails.
+    const bool read = ReadLessonFile(path, &song, 0) != 0;
+    const bool metreMap = read && BuildMetreMap(&song) != 0;
+    if (metreMap) ComputeMarkerMeasures(&song);
+    const bool ok = read && metreMap;
+
+    if (!read && messages.shown.empty() && !quiet) {
+        // The reader fails silently when the file cannot be opened.
+        if (std::FILE* f = std::fopen(path, "rb"))
+            std::fclose(f);
+        else
+            std::fprintf(stderr, "vexa-lesson: cannot open %s: %s\n", path, std::strerror(errno));
+    }
+    if (!quiet) {
+        if (json) {
+            Json doc = {{"file", path}, {"ok", ok}, {"read", read}, {"metreMap", metreMap}};
+            doc.update(SongJson(song));
+            doc["messages"] = MessagesJson(messages.shown);
+            PrintJson(doc);
+        } else {
+            std::printf("file %s\nok %d\n", QuotedText(args.positional[0]).c_str(), ok ? 1 : 0);
+            PrintSongText(stdout, song);
+            PrintMessagesText(stdout, messages.shown);
+        }
+    }
+    TrackList_Clear(&song);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+VEXA_TOOL_COMMAND(dump, "dump", kUsage, RunDump);
+
+}  // namespace vexa::tool

@@ -1,0 +1,35 @@
+// Command-line options of the tool's commands: "--name", "--name VALUE",
+// "--name=VALUE" and "-h"/"--help"; "--" ends the options.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace vexa::tool {
+
+struct OptionSpec {
+    const char* name;  // without the leading "--"
+    bool takesValue;
+};
+
+struct ToolArgs {
+    std::vector<std::string> positional;
+    std::vector<std::pair<std::string, std::string>> options;  // name, value ("" for flags)
+    bool help = false;
+
+    bool Has(const std::string& name) const;
+    // The last value given for the option, or `fallback`.
+    std::string Value(const std::string& name, const std::string& fallback = "") const;
+};
+
+// Parses argv[1..argc-1] (argv[0] is the command name). Returns nonzero on
+// success; on failure `error` says which option is wrong.
+int ParseToolArgs(int argc, char** argv, std::initializer_list<OptionSpec> specs, ToolArgs* out,
+                  std::string* error);
+
+// Prints "usage: vexa-lesson USAGE" (and the error first, when there is one)
+// to standard error; returns the usage exit status 2.
+int UsageError(const char* usage, const std::string& error);
+
+}  // namespace vexa::tool

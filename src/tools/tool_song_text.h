@@ -1,0 +1,21 @@
+// The song and the shown messages as readable text, one event a line.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/recording_message_service.h"
+#include "song/song.h"
+
+namespace vexa::tool {
+
+// A text in double quotes with C escapes for quotes, backslashes and any byte
+// outside printable ASCII; "-" when absent.
+std::string QuotedText(const char* text);
+std::string QuotedText(const std::string& text);
+
+void PrintSongText(std::FILE* out, const TrackList& song);
+void PrintMessagesText(std::FILE* out, const std::vector<ShownMessage>& shown);
+
+}  // namespace vexa::tool
