@@ -1,6 +1,11 @@
 // The periodic timer: one thread per timer, absolute deadlines on the
-// monotonic clock (period n fires at start + n x period, so late wake-ups
-// never add up to drift), callbacks of one timer never overlap.
+// monotonic clock (period n fires at start + n x period, start being the
+// timeSetEvent call, so late wake-ups never add up to drift). When a call
+// runs past later deadlines, those periods are skipped: the next call comes
+// at the next deadline still ahead, never in a burst. Callbacks of all
+// timers run one at a time (as on one system timer thread), so two timers'
+// callbacks never overlap either. Timer threads ask for real-time
+// scheduling (SCHED_FIFO) and keep normal priority when it is refused.
 #pragma once
 
 #include <cstdint>
@@ -20,20 +25,37 @@ struct TimeCaps {
 
 using TimerProc = void (*)(uint32_t id, uint32_t msg, uintptr_t user, uintptr_t r1, uintptr_t r2);
 
+constexpr uint32_t kTimerPeriodMin = 1;
+constexpr uint32_t kTimerPeriodMax = 1000000;
+
 MMRESULT timeGetDevCaps(TimeCaps* caps);
-// Returns the timer's identifier, 0 when none could be made.
+// Returns the timer's identifier, 0 when none could be made (no callback,
+// delay outside the caps). Identifiers are nonzero and never reused during
+// a run. `resolution` is accepted and ignored; TIME_PERIODIC in `flags`
+// makes a periodic timer, else it fires once after `delay` and ends.
 uint32_t timeSetEvent(uint32_t delay, uint32_t resolution, TimerProc callback, uintptr_t user,
                       uint32_t flags);
 // After it returns no further callback of that timer starts, and, when
-// called from another thread, none is still running. Called from the
-// timer's own callback it returns at once and the thread ends after it.
+// called from outside a timer callback, none is still running. Called from
+// a timer callback (its own or another's) it returns at once; the thread
+// ends after the callback and is joined later (by the next timeSetEvent or
+// timeKillEvent, at the latest when the process ends). TIMERR_NOCANDO for
+// an identifier that is not live.
 MMRESULT timeKillEvent(uint32_t id);
+// The clock needs no raising here: they check the period and succeed.
 MMRESULT timeBeginPeriod(uint32_t period);
 MMRESULT timeEndPeriod(uint32_t period);
 
+// Inside a timer callback: the CLOCK_MONOTONIC deadline (nanoseconds) the
+// call was due at, for measuring lateness; 0 outside callbacks and for
+// manual timers.
+int64_t TimerDeadlineNanos();
+
 // Test hook: with manual timers on, timeSetEvent makes timers without
-// threads, and StepManualTimers runs one period of every live timer in
-// creation order, on the caller's thread.
+// threads, and StepManualTimers runs one period of every live manual timer
+// in creation order, on the caller's thread (a timer made during a step
+// first fires in the next one; a one-shot timer fires once and ends).
+// LiveTimerCount counts the timers not killed or ended, of both kinds.
 void SetManualTimers(bool on);
 void StepManualTimers(uint32_t periods = 1);
 uint32_t LiveTimerCount();

@@ -17,12 +17,25 @@ public:
     virtual void OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) = 0;
 };
 
+// At most this many windows at a time, and this many undelivered messages.
+constexpr uint32_t kMaxWindows = 256;
+constexpr uint32_t kPostQueueCapacity = 4096;
+
 // How a sink's messages reach its thread: the Qt shell wakes its event loop
 // when a message is queued; tests deliver them by calling DeliverPosted.
+// Handles are small, nonzero and not reused soon (a slot's handle changes
+// every time it is registered). 0 for a null sink or when all slots are in
+// use. Any thread may register and unregister; once UnregisterWindow
+// returns, the sink receives nothing more (a delivery to it in progress on
+// another thread is waited for).
 WindowHandle RegisterWindow(WindowMessageSink* sink);
 void UnregisterWindow(WindowHandle window);
+// False when the window is not registered or the queue is full.
 bool PostWindowMessage(WindowHandle window, uint32_t msg, uint32_t wParam, int32_t lParam);
-// Hands every queued message to its sink, in posting order; returns how many.
+// Hands the messages queued before the call to their sinks, in posting
+// order (one producer's messages in its own order); messages for windows
+// unregistered meanwhile are dropped. Messages posted by a sink during the
+// call wait for the next one. Returns how many were delivered.
 uint32_t DeliverPosted();
 // Called (from the posting thread) after a message was queued, e.g. to wake
 // an event loop. Null: nobody is woken.

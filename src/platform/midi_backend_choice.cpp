@@ -1,0 +1,74 @@
+// Which MIDI backend serves the devices when nobody chose one.
+#include <fcntl.h>
+#include <jack/jack.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/midi_backend.h"
+
+namespace vexa::mm {
+
+bool ParseMidiBackend(const std::string& name, MidiBackend* out) {
+    std::string lower;
+    for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    MidiBackend b;
+    if (lower == "alsa")
+        b = MidiBackend::Alsa;
+    else if (lower == "jack")
+        b = MidiBackend::Jack;
+    else if (lower == "virtual")
+        b = MidiBackend::Virtual;
+    else
+        return false;
+    if (out) *out = b;
+    return true;
+}
+
+const char* MidiBackendName(MidiBackend backend) {
+    switch (backend) {
+    case MidiBackend::Alsa:
+        return "alsa";
+    case MidiBackend::Jack:
+        return "jack";
+    case MidiBackend::Virtual:
+        return "virtual";
+    }
+    return "virtual";
+}
+
+bool AlsaSequencerAvailable() {
+    // Opening the device ourselves spares the sequencer library's complaints
+    // on standard error when there is none.
+    int fd = ::open("/dev/snd/seq", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+static void Silent(const char*) {}
+
+bool JackServerRunning() {
+    // The JACK library writes every failed connection to standard error.
+    jack_set_error_function(Silent);
+    jack_set_info_function(Silent);
+    jack_status_t status;
+    jack_client_t* client =
+        jack_client_open("Vexa probe", JackNoStartServer, &status);
+    if (!client) return false;
+    jack_client_close(client);
+    return true;
+}
+
+// Used by the device layer when no backend was selected.
+MidiBackend DefaultMidiBackend() {
+    const char* env = std::getenv("VEXA_MIDI");
+    MidiBackend b;
+    if (env && ParseMidiBackend(env, &b)) return b;
+    if (AlsaSequencerAvailable()) return MidiBackend::Alsa;
+    if (JackServerRunning()) return MidiBackend::Jack;
+    return MidiBackend::Virtual;
+}
+
+}  // namespace vexa::mm

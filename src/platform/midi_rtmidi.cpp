@@ -1,0 +1,183 @@
+// ALSA sequencer and JACK devices through RtMidi. RtMidi reports failures by
+// throwing (a missing ALSA sequencer already in its constructor); nothing of
+// that leaves this file: a backend that cannot start simply has no devices.
+#include <RtMidi.h>
+
+#include <atomic>
+
+#include "platform/midi_backend.h"
+#include "platform/midi_port_names.h"
+
+namespace vexa::mm {
+namespace {
+
+// Warnings (e.g. "JACK server not running?") are answered by zero ports;
+// errors of a connection mark it failed.
+void OnRtMidiError(RtMidiError::Type type, const std::string&, void* user) {
+    if (user && type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING)
+        static_cast<std::atomic<bool>*>(user)->store(true);
+}
+
+void OnRtMidiInput(double, std::vector<unsigned char>* message, void* user) {
+    if (message && !message->empty())
+        DeliverMidiInput(static_cast<MidiInDevice*>(user), message->data(), message->size());
+}
+
+template <class Port>
+int FindPort(Port& port, const std::string& key) {
+    try {
+        unsigned n = port.getPortCount();
+        for (unsigned i = 0; i < n; ++i)
+            if (port.getPortName(i) == key) return int(i);
+    } catch (...) {
+    }
+    return -1;
+}
+
+class RtInput : public MidiInputConnection {
+public:
+    explicit RtInput(std::unique_ptr<RtMidiIn> in) : in_(std::move(in)) {}
+    ~RtInput() override {
+        try {
+            in_->closePort();  // joins RtMidi's input thread
+            in_->cancelCallback();
+            in_.reset();
+        } catch (...) {
+        }
+    }
+    std::atomic<bool> failed{false};
+
+private:
+    std::unique_ptr<RtMidiIn> in_;
+};
+
+class RtOutput : public MidiOutputConnection {
+public:
+    explicit RtOutput(std::unique_ptr<RtMidiOut> out) : out_(std::move(out)) {}
+    ~RtOutput() override {
+        try {
+            out_->closePort();
+            out_.reset();
+        } catch (...) {
+        }
+    }
+    bool Send(const uint8_t* bytes, size_t size) override {
+        failed.store(false);
+        try {
+            out_->sendMessage(bytes, size);
+        } catch (...) {
+            return false;
+        }
+        return !failed.load();
+    }
+    std::atomic<bool> failed{false};
+
+private:
+    std::unique_ptr<RtMidiOut> out_;
+};
+
+class RtMidiBackend : public MidiBackendImpl {
+public:
+    explicit RtMidiBackend(MidiBackend which)
+        : which_(which), api_(which == MidiBackend::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA) {}
+
+    std::vector<MidiPortInfo> InputPorts() override {
+        if (!probeIn_) probeIn_ = Make<RtMidiIn>();
+        return probeIn_ ? List(*probeIn_) : std::vector<MidiPortInfo>{};
+    }
+    std::vector<MidiPortInfo> OutputPorts() override {
+        if (!probeOut_) probeOut_ = Make<RtMidiOut>();
+        return probeOut_ ? List(*probeOut_) : std::vector<MidiPortInfo>{};
+    }
+
+    std::unique_ptr<MidiInputConnection> OpenInput(const std::string& key, MidiInDevice* device,
+                                                   MMRESULT* error) override {
+        auto in = Make<RtMidiIn>();
+        if (!in) return Fail<MidiInputConnection>(error, MMSYSERR_NODRIVER);
+        int index = FindPort(*in, key);
+        if (index < 0) return Fail<MidiInputConnection>(error, MMSYSERR_BADDEVICEID);
+        RtMidiIn* port = in.get();
+        auto conn = std::make_unique<RtInput>(std::move(in));
+        try {
+            port->setErrorCallback(OnRtMidiError, &conn->failed);
+            port->ignoreTypes(true, false, false);  // system exclusive only
+            port->setCallback(OnRtMidiInput, device);
+            port->openPort(unsigned(index), std::string(kMidiClientName) + " In");
+            if (!port->isPortOpen() || conn->failed) return Fail<MidiInputConnection>(error);
+        } catch (...) {
+            return Fail<MidiInputConnection>(error);
+        }
+        return conn;
+    }
+
+    std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key,
+                                                     MMRESULT* error) override {
+        auto out = Make<RtMidiOut>();
+        if (!out) return Fail<MidiOutputConnection>(error, MMSYSERR_NODRIVER);
+        int index = FindPort(*out, key);
+        if (index < 0) return Fail<MidiOutputConnection>(error, MMSYSERR_BADDEVICEID);
+        RtMidiOut* port = out.get();
+        auto conn = std::make_unique<RtOutput>(std::move(out));
+        try {
+            port->setErrorCallback(OnRtMidiError, &conn->failed);
+            port->openPort(unsigned(index), std::string(kMidiClientName) + " Out");
+            if (!port->isPortOpen() || conn->failed) return Fail<MidiOutputConnection>(error);
+        } catch (...) {
+            return Fail<MidiOutputConnection>(error);
+        }
+        return conn;
+    }
+
+private:
+    template <class T>
+    static std::unique_ptr<T> Fail(MMRESULT* error, MMRESULT code = MMSYSERR_ERROR) {
+        *error = code;
+        return nullptr;
+    }
+
+    bool ServerAvailable() const {
+        return which_ == MidiBackend::Jack ? JackServerRunning() : AlsaSequencerAvailable();
+    }
+
+    template <class Port>
+    std::unique_ptr<Port> Make() const {
+        if (!ServerAvailable()) return nullptr;
+        try {
+            auto port = std::make_unique<Port>(api_, kMidiClientName);
+            // RtMidi quietly takes another API when the asked one is missing.
+            if (port->getCurrentApi() != api_) return nullptr;
+            port->setErrorCallback(OnRtMidiError, nullptr);
+            return port;
+        } catch (...) {
+            return nullptr;
+        }
+    }
+
+    template <class Port>
+    static std::vector<MidiPortInfo> List(Port& port) {
+        std::vector<MidiPortInfo> ports;
+        try {
+            unsigned n = port.getPortCount();
+            for (unsigned i = 0; i < n; ++i) {
+                std::string full = port.getPortName(i);
+                if (full.empty() || IsOwnMidiPort(full)) continue;
+                ports.push_back({full, StableMidiPortName(full)});
+            }
+        } catch (...) {
+        }
+        return ports;
+    }
+
+    MidiBackend which_;
+    RtMidi::Api api_;
+    std::unique_ptr<RtMidiIn> probeIn_;
+    std::unique_ptr<RtMidiOut> probeOut_;
+};
+
+}  // namespace
+
+std::unique_ptr<MidiBackendImpl> MakeRtMidiBackend(MidiBackend api) {
+    return std::make_unique<RtMidiBackend>(api);
+}
+
+}  // namespace vexa::mm

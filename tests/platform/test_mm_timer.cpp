@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "platform/mm_timer.h"
+
+using namespace vexa::mm;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Waits on events that real timer threads signal; a timeout fails the test
+// instead of hanging it.
+template <class Pred>
+bool WaitFor(Pred pred) {
+    auto until = std::chrono::steady_clock::now() + 5s;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// A long call; sleeping rather than spinning, so that a real-time timer
+// thread leaves its processor to the test.
+void Work(std::chrono::microseconds d) {
+    if (d.count()) std::this_thread::sleep_for(d);
+}
+
+// Callbacks of any probe in progress, and how often two ran at once.
+std::atomic<int> gInsideAny{0};
+std::atomic<int> gOverlaps{0};
+
+struct Probe {
+    std::atomic<int> calls{0};
+    std::atomic<int> inside{0};
+    std::atomic<uint32_t> killAt{0};  // kill self on this call
+    std::atomic<uint32_t> other{0};   // a timer to kill on the first call
+    std::chrono::microseconds work{0};
+};
+
+void ProbeProc(uint32_t id, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+    auto* p = reinterpret_cast<Probe*>(user);
+    if (gInsideAny.fetch_add(1) != 0) ++gOverlaps;
+    p->inside.fetch_add(1);
+    Work(p->work);
+    int n = ++p->calls;
+    if (uint32_t(n) == p->killAt) {
+        EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+    }
+    if (n == 1 && p->other) {
+        EXPECT_EQ(timeKillEvent(p->other), TIMERR_NOERROR);
+    }
+    p->inside.fetch_sub(1);
+    gInsideAny.fetch_sub(1);
+}
+
+// Counts its own calls: a clock to wait on instead of sleeping.
+void TickProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+    ++*reinterpret_cast<std::atomic<int>*>(user);
+}
+
+// After `periods` more periods of a separate 1 ms timer.
+void LetPeriodsPass(int periods) {
+    std::atomic<int> ticks{0};
+    uint32_t clock = timeSetEvent(1, 1, TickProc, uintptr_t(&ticks), TIME_PERIODIC);
+    ASSERT_NE(clock, 0u);
+    EXPECT_TRUE(WaitFor([&] { return ticks >= periods; }));
+    timeKillEvent(clock);
+}
+
+class ManualTimers : public ::testing::Test {
+protected:
+    void SetUp() override { SetManualTimers(true); }
+    void TearDown() override { SetManualTimers(false); }
+};
+
+std::vector<uint32_t> gOrder;
+void OrderProc(uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t) { gOrder.push_back(id); }
+
+}  // namespace
+
+TEST(Timer, CapsAndPeriodCalls) {
+    TimeCaps caps{};
+    EXPECT_EQ(timeGetDevCaps(&caps), TIMERR_NOERROR);
+    EXPECT_EQ(caps.periodMin, 1u);
+    EXPECT_EQ(caps.periodMax, kTimerPeriodMax);
+    EXPECT_EQ(timeGetDevCaps(nullptr), TIMERR_NOCANDO);
+    EXPECT_EQ(timeBeginPeriod(1), TIMERR_NOERROR);
+    EXPECT_EQ(timeEndPeriod(1), TIMERR_NOERROR);
+    EXPECT_EQ(timeBeginPeriod(0), TIMERR_NOCANDO);
+}
+
+TEST_F(ManualTimers, RefusesBadArgumentsAndNeverReusesIdentifiers) {
+    EXPECT_EQ(timeSetEvent(0, 0, OrderProc, 0, TIME_PERIODIC), 0u);
+    EXPECT_EQ(timeSetEvent(kTimerPeriodMax + 1, 0, OrderProc, 0, TIME_PERIODIC), 0u);
+    EXPECT_EQ(timeSetEvent(4, 4, nullptr, 0, TIME_PERIODIC), 0u);
+
+    uint32_t a = timeSetEvent(4, 4, OrderProc, 0, TIME_PERIODIC);
+    EXPECT_NE(a, 0u);
+    EXPECT_EQ(timeKillEvent(a), TIMERR_NOERROR);
+    EXPECT_EQ(timeKillEvent(a), TIMERR_NOCANDO);
+    EXPECT_EQ(timeKillEvent(0), TIMERR_NOCANDO);
+    uint32_t b = timeSetEvent(4, 4, OrderProc, 0, TIME_PERIODIC);
+    EXPECT_NE(b, 0u);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(timeKillEvent(b), TIMERR_NOERROR);
+}
+
+TEST_F(ManualTimers, StepsFireLiveTimersInCreationOrder) {
+    gOrder.clear();
+    uint32_t before = LiveTimerCount();
+    uint32_t a = timeSetEvent(4, 4, OrderProc, 0, TIME_PERIODIC);
+    uint32_t once = timeSetEvent(100, 100, OrderProc, 0, TIME_ONESHOT);
+    uint32_t b = timeSetEvent(1, 1, OrderProc, 0, TIME_PERIODIC);
+    EXPECT_EQ(LiveTimerCount(), before + 3);
+    StepManualTimers(2);
+    EXPECT_EQ(gOrder, (std::vector<uint32_t>{a, once, b, a, b}));
+    EXPECT_EQ(LiveTimerCount(), before + 2);  // the one-shot ended
+    EXPECT_EQ(timeKillEvent(once), TIMERR_NOCANDO);
+
+    timeKillEvent(a);
+    gOrder.clear();
+    StepManualTimers();
+    EXPECT_EQ(gOrder, (std::vector<uint32_t>{b}));
+    timeKillEvent(b);
+    EXPECT_EQ(LiveTimerCount(), before);
+}
+
+namespace {
+// The playback step's pattern: on its 2nd call it kills itself and starts
+// a successor, which must wait for the next step.
+uint32_t gSuccessor = 0;
+int gSelfKills = 0;
+void RestartProc(uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
+    gOrder.push_back(id);
+    if (gOrder.size() == 2) {
+        EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+        ++gSelfKills;
+        gSuccessor = timeSetEvent(2, 2, OrderProc, 0, TIME_PERIODIC);
+    }
+}
+}  // namespace
+
+TEST_F(ManualTimers, KillAndRestartFromInsideAStep) {
+    gOrder.clear();
+    uint32_t a = timeSetEvent(4, 4, RestartProc, 0, TIME_PERIODIC);
+    StepManualTimers(2);
+    EXPECT_EQ(gSelfKills, 1);
+    ASSERT_NE(gSuccessor, 0u);
+    EXPECT_EQ(gOrder, (std::vector<uint32_t>{a, a}));
+    StepManualTimers(1);
+    EXPECT_EQ(gOrder, (std::vector<uint32_t>{a, a, gSuccessor}));
+    timeKillEvent(gSuccessor);
+}
+
+TEST(TimerThread, CallbacksNeverOverlapEvenWhenTheyOverrun) {
+    // One timer whose calls outlast two periods, and two more timers: no two
+    // calls of any of them run at once.
+    Probe slow, quick;
+    slow.work = 2500us;
+    quick.work = 300us;
+    gOverlaps = 0;
+    uint32_t a = timeSetEvent(1, 1, ProbeProc, uintptr_t(&slow), TIME_PERIODIC);
+    uint32_t b = timeSetEvent(1, 1, ProbeProc, uintptr_t(&quick), TIME_PERIODIC);
+    uint32_t c = timeSetEvent(2, 2, ProbeProc, uintptr_t(&quick), TIME_PERIODIC);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_TRUE(WaitFor([&] { return slow.calls >= 8 && quick.calls >= 8; }));
+    timeKillEvent(a);
+    timeKillEvent(b);
+    timeKillEvent(c);
+    EXPECT_EQ(gOverlaps, 0);
+    EXPECT_EQ(gInsideAny, 0);
+}
+
+TEST(TimerThread, KillFromOwnCallbackReturnsAndNoCallFollows) {
+    Probe p;
+    p.killAt = 3;
+    uint32_t before = LiveTimerCount();
+    uint32_t id = timeSetEvent(1, 1, ProbeProc, uintptr_t(&p), TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(WaitFor([&] { return p.calls >= 3 && p.inside == 0; }));
+    EXPECT_EQ(LiveTimerCount(), before);
+    LetPeriodsPass(10);
+    EXPECT_EQ(p.calls, 3);
+    EXPECT_EQ(timeKillEvent(id), TIMERR_NOCANDO);
+}
+
+TEST(TimerThread, KillFromAnotherTimersCallbackDoesNotDeadlock) {
+    Probe victim, killer;
+    uint32_t v = timeSetEvent(1, 1, ProbeProc, uintptr_t(&victim), TIME_PERIODIC);
+    ASSERT_TRUE(WaitFor([&] { return victim.calls >= 2; }));
+    killer.other = v;
+    killer.killAt = 1;
+    uint32_t k = timeSetEvent(1, 1, ProbeProc, uintptr_t(&killer), TIME_PERIODIC);
+    ASSERT_NE(k, 0u);
+    ASSERT_TRUE(WaitFor([&] { return killer.calls >= 1 && killer.inside == 0; }));
+    int seen = victim.calls;
+    LetPeriodsPass(10);
+    EXPECT_EQ(victim.calls, seen);
+    EXPECT_EQ(killer.calls, 1);
+}
+
+namespace {
+// Holds its first call until the test has let it go, then works on for a
+// while, so that the test's kill lands inside the call.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, released = false;
+    std::atomic<int> calls{0}, inside{0};
+};
+void GateProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+    auto* g = reinterpret_cast<Gate*>(user);
+    ++g->inside;
+    if (g->calls == 0) {
+        std::unique_lock lock(g->m);
+        g->entered = true;
+        g->cv.notify_all();
+        g->cv.wait_for(lock, 5s, [&] { return g->released; });
+        lock.unlock();
+        std::this_thread::sleep_for(2ms);  // the rest of a long call
+    }
+    ++g->calls;
+    --g->inside;
+}
+}  // namespace
+
+TEST(TimerThread, KillFromOutsideWaitsForTheRunningCallback) {
+    for (int round = 0; round < 5; ++round) {
+        Gate g;
+        uint32_t id = timeSetEvent(1, 1, GateProc, uintptr_t(&g), TIME_PERIODIC);
+        ASSERT_NE(id, 0u);
+        {
+            std::unique_lock lock(g.m);
+            ASSERT_TRUE(g.cv.wait_for(lock, 5s, [&] { return g.entered; }));
+            g.released = true;
+            g.cv.notify_all();
+        }
+        EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+        EXPECT_EQ(g.inside, 0);
+        EXPECT_EQ(g.calls, 1);
+        LetPeriodsPass(3);
+        EXPECT_EQ(g.calls, 1);
+    }
+}
+
+TEST(TimerThread, OneShotFiresOnceAndEnds) {
+    Probe p;
+    uint32_t before = LiveTimerCount();
+    ASSERT_NE(timeSetEvent(1, 1, ProbeProc, uintptr_t(&p), TIME_ONESHOT), 0u);
+    ASSERT_TRUE(WaitFor([&] { return p.calls == 1 && LiveTimerCount() == before; }));
+    LetPeriodsPass(5);
+    EXPECT_EQ(p.calls, 1);
+}
+
+TEST(TimerThread, DeadlineIsKnownInsideCallbacksOnly) {
+    static std::atomic<int64_t> seen{0};
+    auto proc = [](uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
+        seen = TimerDeadlineNanos();
+        timeKillEvent(id);
+    };
+    EXPECT_EQ(TimerDeadlineNanos(), 0);
+    ASSERT_NE(timeSetEvent(1, 1, proc, 0, TIME_PERIODIC), 0u);
+    ASSERT_TRUE(WaitFor([&] { return seen != 0; }));
+    EXPECT_GT(seen.load(), 0);
+}
