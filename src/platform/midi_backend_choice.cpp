@@ -1,6 +1,5 @@
 // Which MIDI backend serves the devices when nobody chose one.
 #include <fcntl.h>
-#include <jack/jack.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -44,20 +43,6 @@ bool AlsaSequencerAvailable() {
     int fd = ::open("/dev/snd/seq", O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
-    return true;
-}
-
-static void Silent(const char*) {}
-
-bool JackServerRunning() {
-    // The JACK library writes every failed connection to standard error.
-    jack_set_error_function(Silent);
-    jack_set_info_function(Silent);
-    jack_status_t status;
-    jack_client_t* client =
-        jack_client_open("Vexa probe", JackNoStartServer, &status);
-    if (!client) return false;
-    jack_client_close(client);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // throwing (a missing ALSA sequencer already in its constructor); nothing of
 // that leaves this file: a backend that cannot start simply has no devices.
 #include <RtMidi.h>
+#include <jack/jack.h>
 
 #include <atomic>
 
@@ -10,6 +11,8 @@
 
 namespace vexa::mm {
 namespace {
+
+bool ProbeJackServer();
 
 // Warnings (e.g. "JACK server not running?") are answered by zero ports;
 // errors of a connection mark it failed.
@@ -136,7 +139,7 @@ private:
     }
 
     bool ServerAvailable() const {
-        return which_ == MidiBackend::Jack ? JackServerRunning() : AlsaSequencerAvailable();
+        return which_ == MidiBackend::Jack ? ProbeJackServer() : AlsaSequencerAvailable();
     }
 
     template <class Port>
@@ -174,10 +177,30 @@ private:
     std::unique_ptr<RtMidiOut> probeOut_;
 };
 
-}  // namespace
+void Silent(const char*) {}
 
-std::unique_ptr<MidiBackendImpl> MakeRtMidiBackend(MidiBackend api) {
-    return std::make_unique<RtMidiBackend>(api);
+bool ProbeJackServer() {
+    // The JACK library writes every failed connection to standard error.
+    jack_set_error_function(Silent);
+    jack_set_info_function(Silent);
+    jack_status_t status;
+    jack_client_t* client =
+        jack_client_open("Vexa probe", JackNoStartServer, &status);
+    if (!client) return false;
+    jack_client_close(client);
+    return true;
 }
 
+}  // namespace
 }  // namespace vexa::mm
+
+// The module's entry points, found with dlsym by the platform library.
+extern "C" __attribute__((visibility("default"))) vexa::mm::MidiBackendImpl*
+VexaMakeRtMidiBackend(int api) {
+    return new vexa::mm::RtMidiBackend(static_cast<vexa::mm::MidiBackend>(api));
+}
+
+extern "C" __attribute__((visibility("default"))) int VexaJackServerRunning() {
+    return vexa::mm::ProbeJackServer() ? 1 : 0;
+}
+

@@ -9,10 +9,15 @@ target_sources(vexa_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/midi_port_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_backend_choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_devices.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/midi_rtmidi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/midi_rtmidi_loader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_virtual.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mm_timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_post.cpp
 )
-target_link_libraries(vexa_platform PRIVATE PkgConfig::RTMIDI PkgConfig::JACK)
+target_link_libraries(vexa_platform PRIVATE ${CMAKE_DL_LIBS})
 target_link_libraries(vexa_platform PUBLIC Threads::Threads)
+
+# ALSA and JACK through RtMidi, loaded by the platform library on first use.
+add_library(vexa_midi_rtmidi MODULE ${CMAKE_CURRENT_LIST_DIR}/midi_rtmidi.cpp)
+target_link_libraries(vexa_midi_rtmidi PRIVATE vexa_platform PkgConfig::RTMIDI PkgConfig::JACK)
+set_target_properties(vexa_midi_rtmidi PROPERTIES PREFIX "lib" CXX_VISIBILITY_PRESET hidden)
