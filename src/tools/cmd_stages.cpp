@@ -1,0 +1,184 @@
+// vexa-lesson stages: the stages a lesson's track names give and the
+// sections of each stage in the three section modes, as the program finds
+// them when it opens the lesson.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lesson/lesson_state.h"
+#include "lesson/sections.h"
+#include "lesson/stages.h"
+#include "song/lesson_reader.h"
+#include "song/song_maps.h"
+#include "song/track_store.h"
+#include "tools/tool_commands.h"
+#include "tools/tool_json.h"
+#include "tools/tool_messages.h"
+#include "tools/tool_options.h"
+#include "tools/tool_song_text.h"
+
+namespace vexa::tool {
+namespace {
+
+constexpr char kUsage[] = "stages FILE [--length N] [--json]";
+
+struct Section {
+    int32_t index, first, last;
+    std::string caption;
+    bool example;
+};
+
+const char* const kModeNames[] = {"whole", "markers", "fixed_length"};
+
+std::vector<Section> SectionsOf(TrackList* song, int32_t a, int32_t b, int32_t mode, int32_t length) {
+    std::vector<Section> out;
+    auto add = [&](int32_t request) {
+        SectionResult r;
+        // A marker at the very end starts no measures of the stage.
+        if (!ComputeStageSection(song, a, b, mode, request, length, nullptr, &r) || r.first > r.last)
+            return;
+        const bool example = mode == 1 && r.index != SectionRequest::Whole &&
+                             MarkerIsExample(song, uint32_t(r.index));
+        out.push_back({r.index, r.first, r.last, SectionCaption(song, mode, length, r.first, r.last), example});
+    };
+    int32_t low, high;
+    if (mode != 0 && SectionIndexRange(song, a, b, mode, length, &low, &high)) {
+        for (int32_t i = low; i <= high; ++i) add(i);
+    } else {
+        add(SectionRequest::Whole);
+    }
+    return out;
+}
+
+Json StageJson(TrackList* song, LessonStages& stages, int32_t stage, int32_t length) {
+    Json j = {{"stage", stage}};
+    int32_t a = 0, b = 0;
+    StageRecord record;
+    const bool tracks = stages.StageTracks(stage, &a, &b) && stages.ReadStage(a, &record);
+    Json list = Json::array();
+    for (int32_t i = 0; tracks && i < record.TrackCount; ++i) {
+        const StageTrackEntry& e = record.Entries[i];
+        list.push_back({{"number", e.Track}, {"pm_name", e.PmName}, {"nm_name", e.NmName},
+                        {"accomp_name", e.AccompName}, {"new_stage", e.NewStage != 0},
+                        {"accomp", e.Accomp != 0}, {"nm_activate", e.NmActivate != 0}});
+    }
+    j["tracks"] = list;
+    j["nm_activate"] = tracks && record.NmActivate != 0;
+    int32_t first = 0, last = 0;
+    if (stages.StageExtent(stage, SectionRequest::Whole, &first, &last)) {
+        j["first_measure"] = first;
+        j["last_measure"] = last;
+    } else {
+        j["first_measure"] = nullptr;
+        j["last_measure"] = nullptr;
+    }
+    Json sections = Json::object();
+    for (int32_t mode = 0; mode < 3; ++mode) {
+        Json s = Json::array();
+        if (tracks) {
+            for (const Section& x : SectionsOf(song, a, b, mode, length))
+                s.push_back({{"index", x.index}, {"first_measure", x.first}, {"last_measure", x.last},
+                             {"caption", x.caption}, {"example", x.example}});
+        }
+        sections[kModeNames[mode]] = s;
+    }
+    j["sections"] = sections;
+    return j;
+}
+
+void PrintStageText(const Json& s) {
+    std::printf("stage %d", s["stage"].get<int>());
+    if (s["first_measure"].is_null())
+        std::printf(" no events");
+    else
+        std::printf(" measures %d-%d", s["first_measure"].get<int>() + 1, s["last_measure"].get<int>() + 1);
+    std::printf(" nm_activate %d\n", s["nm_activate"].get<bool>() ? 1 : 0);
+    for (const Json& t : s["tracks"]) {
+        std::printf("  track %d pm %s nm %s accomp %s", t["number"].get<int>(),
+                    QuotedText(t["pm_name"].get<std::string>()).c_str(),
+                    QuotedText(t["nm_name"].get<std::string>()).c_str(),
+                    QuotedText(t["accomp_name"].get<std::string>()).c_str());
+        for (const char* mark : {"new_stage", "accomp", "nm_activate"})
+            if (t[mark].get<bool>()) std::printf(" %s", mark);
+        std::printf("\n");
+    }
+    for (const char* mode : kModeNames) {
+        for (const Json& x : s["sections"][mode])
+            std::printf("  %s %d: measures %d-%d %s%s\n", mode, x["index"].get<int>(),
+                        x["first_measure"].get<int>() + 1, x["last_measure"].get<int>() + 1,
+                        QuotedText(x["caption"].get<std::string>()).c_str(),
+                        x["example"].get<bool>() ? " example" : "");
+    }
+}
+
+int RunStages(int argc, char** argv) {
+    ToolArgs args;
+    std::string error;
+    if (!ParseToolArgs(argc, argv, {{"length", true}, {"json", false}}, &args, &error))
+        return UsageError(kUsage, error);
+    if (args.help) {
+        std::printf("usage: vexa-lesson %s\n"
+                    "Reads the lesson as the program opens it and prints its stages with their\n"
+                    "tracks, names and marks, and every section of each stage: the whole extent,\n"
+                    "the file's markers and slices of N measures (default 16). Measures are shown\n"
+                    "from 1 in text and counted from 0 in JSON.\n"
+                    "Exit status: 0 read, 1 not read, 2 usage error.\n",
+                    kUsage);
+        return 0;
+    }
+    if (args.positional.size() != 1)
+        return UsageError(kUsage, args.positional.empty() ? "stages needs a FILE" : "stages takes one FILE");
+    int32_t length = 16;
+    if (args.Has("length")) {
+        const std::string v = args.Value("length");
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(v.c_str(), &end, 10);
+        if (v.empty() || *end || errno || n < INT32_MIN || n > INT32_MAX)
+            return UsageError(kUsage, "--length needs a whole number");
+        length = int32_t(n);
+    }
+    const char* path = args.positional[0].c_str();
+    const bool json = args.Has("json");
+
+    ToolMessageService messages(true);
+    TrackList song{};
+    TrackList_Init(&song);
+    const bool ok = ReadLessonFile(path, &song, 0) && BuildMetreMap(&song);
+    if (ok) ComputeMarkerMeasures(&song);
+    if (!ok && messages.shown.empty()) {
+        if (std::FILE* f = std::fopen(path, "rb"))
+            std::fclose(f);
+        else
+            std::fprintf(stderr, "vexa-lesson: cannot open %s: %s\n", path, std::strerror(errno));
+    }
+
+    Json doc = {{"file", path}, {"ok", ok}, {"section_length", length}};
+    LessonState state;
+    LessonStages stages(&song, &state, nullptr);
+    const int32_t count = ok ? stages.CountStages(1) : 0;
+    doc["stage_count"] = count;
+    Json list = Json::array();
+    for (int32_t s = 1; s <= count; ++s) list.push_back(StageJson(&song, stages, s, length));
+    doc["stages"] = list;
+    doc["messages"] = MessagesJson(messages.shown);
+
+    if (json) {
+        PrintJson(doc);
+    } else {
+        std::printf("file %s\nok %d\nstages %d\n", QuotedText(args.positional[0]).c_str(), ok ? 1 : 0, count);
+        for (const Json& s : doc["stages"]) PrintStageText(s);
+        PrintMessagesText(stdout, messages.shown);
+    }
+    TrackList_Clear(&song);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+VEXA_TOOL_COMMAND(stages, "stages", kUsage, RunStages);
+
+}  // namespace vexa::tool

@@ -1,0 +1,273 @@
+// The application settings against prepared settings files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "lesson/app_settings.h"
+#include "platform/ini_profile.h"
+
+namespace vexa {
+namespace {
+
+class SettingsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';  // parameterised tests have "Name/0"
+        dir_ = ::testing::TempDir() + "vexa_settings_" + name + "_" + std::to_string(getpid());
+        mkdir(dir_.c_str(), 0755);
+        mkdir((dir_ + "/user").c_str(), 0755);
+        program_ = dir_ + "/vexa.INI";
+        user_ = dir_ + "/user/user.inu";
+    }
+    void TearDown() override {
+        std::remove(program_.c_str());
+        std::remove(user_.c_str());
+        rmdir((dir_ + "/user").c_str());
+        rmdir(dir_.c_str());
+    }
+    static void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+    static std::vector<std::string> Keys(const std::string& file, const char* section) {
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : ProfileGetSection(file, section)) keys.push_back(k);
+        return keys;
+    }
+
+    std::string dir_, program_, user_;
+};
+
+TEST_F(SettingsFiles, MissingFilesGiveTheDefaults) {
+    AppSettings s(program_, user_);
+    s.ReadPassCriteria();
+    s.ReadMidi();
+    s.ReadMetronome();
+    s.ReadActiveTime();
+    EXPECT_EQ(s.NotePassLevel, 1);
+    EXPECT_EQ(s.PassPercentage, 95u);
+    EXPECT_EQ(s.AccuracyStartPercentage, 25u);
+    EXPECT_EQ(s.AccuracyDurationPercentage, 50u);
+    const MidiDeviceRecord& m = s.Midi;
+    EXPECT_EQ(m.ShareMidiDevs, 0u);
+    EXPECT_EQ(m.PortTarget + m.PortResult + m.PortThru, 3);
+    EXPECT_EQ(m.ChanTarget + m.ChanResult + m.ChanThru, 0);
+    EXPECT_EQ(m.ThruOn, 1u);
+    EXPECT_EQ(m.TargetOn + m.ResultsOn, 2u);
+    EXPECT_EQ(m.AccompOn, 0u);
+    const SeqMetronome& t = s.Metronome;
+    EXPECT_EQ(t.PlaybackOn + t.RecordOn + t.CountIn, 3u);
+    EXPECT_EQ(t.Port, 1);
+    EXPECT_EQ(t.AccentPitch, 42);
+    EXPECT_EQ(t.NormalPitch, 42);
+    EXPECT_EQ(t.AccentChan, 10);
+    EXPECT_EQ(t.NormalChan, 10);
+    EXPECT_EQ(t.AccentDur + t.NormalDur, 2u);
+    EXPECT_EQ(t.AccentVel, 90);
+    EXPECT_EQ(t.NormalVel, 50);
+    EXPECT_EQ(t.ShowBeatCount + t.ShowBeatFlash, 2u);
+    EXPECT_EQ(s.NoteModeTotal + s.PhraseModeTotal, 0);
+    EXPECT_EQ(s.ReadLessonsDir(), "");
+}
+
+struct CriterionCase {
+    const char* key;
+    const char* text;
+    uint32_t expected;
+};
+
+class PassCriteria : public SettingsFiles, public ::testing::WithParamInterface<CriterionCase> {};
+
+TEST_P(PassCriteria, AreCheckedOnReading) {
+    const CriterionCase& c = GetParam();
+    const bool level = std::string(c.key) == "NotePassLevel";
+    Write(user_, std::string(level ? "[NoteMode]\n" : "[PhraseMode]\n") + c.key + "=" + c.text + "\n");
+    AppSettings s(program_, user_);
+    s.ReadPassCriteria();
+    const std::string key = c.key;
+    const uint32_t got = level ? uint32_t(s.NotePassLevel)
+                         : key == "PassPercentage" ? s.PassPercentage
+                         : key == "AccuracyStartPercentage" ? s.AccuracyStartPercentage
+                                                            : s.AccuracyDurationPercentage;
+    EXPECT_EQ(got, c.expected) << c.key << "=" << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, PassCriteria,
+    ::testing::Values(CriterionCase{"NotePassLevel", "9", 0}, CriterionCase{"NotePassLevel", "-1", 0},
+                      CriterionCase{"NotePassLevel", "5", 5}, CriterionCase{"NotePassLevel", "0", 0},
+                      CriterionCase{"PassPercentage", "0", 1}, CriterionCase{"PassPercentage", "250", 100},
+                      CriterionCase{"PassPercentage", "-5", 100}, CriterionCase{"PassPercentage", "60", 60},
+                      CriterionCase{"AccuracyStartPercentage", "150", 100},
+                      CriterionCase{"AccuracyStartPercentage", "0", 0},
+                      CriterionCase{"AccuracyDurationPercentage", "-1", 100},
+                      CriterionCase{"AccuracyDurationPercentage", "100", 100}));
+
+TEST_F(SettingsFiles, PassCriteriaAreWrittenInOrder) {
+    AppSettings s(program_, user_);
+    s.NotePassLevel = 3;
+    s.PassPercentage = 80;
+    s.AccuracyStartPercentage = 10;
+    s.AccuracyDurationPercentage = 0;
+    s.WritePassCriteria();
+    EXPECT_EQ(ProfileGetSection(user_, "NoteMode"), (ProfileEntries{{"NotePassLevel", "3"}}));
+    EXPECT_EQ(ProfileGetSection(user_, "PhraseMode"),
+              (ProfileEntries{{"PassPercentage", "80"}, {"AccuracyStartPercentage", "10"},
+                              {"AccuracyDurationPercentage", "0"}}));
+}
+
+TEST_F(SettingsFiles, ActiveTimeReadsHoursMinutesSeconds) {
+    struct { const char* text; int32_t seconds; } cases[] = {
+        {"1 2 3", 3723}, {"5", 18000}, {" 0 90 0", 5400}, {"", 0}, {"0 0 59 77", 59},
+    };
+    for (const auto& c : cases) {
+        Write(user_, std::string("[ActiveTime]\nNoteModeActiveTotal=") + c.text + "\nPhraseModeActiveTotal=" +
+                         c.text + "\n");
+        AppSettings s(program_, user_);
+        s.NoteModeSession = 9;
+        s.ReadActiveTime();
+        EXPECT_EQ(s.NoteModeTotal, c.seconds) << c.text;
+        EXPECT_EQ(s.PhraseModeTotal, c.seconds) << c.text;
+        EXPECT_EQ(s.NoteModeSession, 0);
+    }
+}
+
+TEST_F(SettingsFiles, ActiveTimeCountsAndIsWrittenWithItsSum) {
+    AppSettings s(program_, user_);
+    s.ReadActiveTime();
+    s.AddNoteModeSeconds(3600);
+    s.AddNoteModeSeconds(123);
+    s.AddPhraseModeSeconds(18000);
+    EXPECT_EQ(s.NoteModeSession, 3723);
+    EXPECT_EQ(s.PhraseModeSession, 18000);
+    s.WriteActiveTime();
+    EXPECT_EQ(ProfileGetSection(user_, "ActiveTime"),
+              (ProfileEntries{{"NoteModeActiveTotal", "1 2 3"}, {"PhraseModeActiveTotal", "5 0 0"},
+                              {"ActiveTotal", "6 2 3"}}));
+    AppSettings next(program_, user_);
+    next.ReadActiveTime();
+    EXPECT_EQ(next.NoteModeTotal, 3723);
+    EXPECT_EQ(next.PhraseModeSession, 0);
+    EXPECT_EQ(FormatActiveTime(3723), "1:02:03");
+    EXPECT_EQ(FormatActiveTime(360000), "100:00:00");
+}
+
+TEST_F(SettingsFiles, WithoutTheUserFolderWritesFailQuietly) {
+    TearDown();
+    mkdir(dir_.c_str(), 0755);
+    AppSettings s(program_, user_);
+    s.AddNoteModeSeconds(5);
+    s.WriteActiveTime();
+    s.WritePassCriteria();
+    EXPECT_NE(access((dir_ + "/user").c_str(), F_OK), 0);
+    s.ReadPassCriteria();
+    EXPECT_EQ(s.PassPercentage, 95u);
+}
+
+TEST_F(SettingsFiles, MidiAndMetronomeRoundTripInKeyOrder) {
+    Write(program_,
+          "[MIDI]\nShareMidiDevs=1\nPortTarget=2\nChanTarget=3\nPortResult=4\nChanResult=16\nThruOn=0\n"
+          "PortThru=5\nChanThru=6\n"
+          "[Metronome]\nPlaybackOn=0\nRecordOn=0\nCountIn=2\nPort=3\nAccentPitch=37\nNormalPitch=38\n"
+          "AccentChan=9\nNormalChan=1\nAccentDur=12\nNormalDur=7\nAccentVel=127\nNormalVel=1\n"
+          "ShowBeatCount=0\nShowBeatFlash=0\n");
+    AppSettings s(program_, user_);
+    s.ReadMidi();
+    s.ReadMetronome();
+    EXPECT_EQ(s.Midi.ShareMidiDevs, 1u);
+    EXPECT_EQ(s.Midi.PortTarget, 2);
+    EXPECT_EQ(s.Midi.ChanResult, 16);
+    EXPECT_EQ(s.Midi.ThruOn, 0u);
+    EXPECT_EQ(s.Midi.ChanThru, 6);
+    EXPECT_EQ(s.Metronome.CountIn, 2u);
+    EXPECT_EQ(s.Metronome.Port, 3);
+    EXPECT_EQ(s.Metronome.AccentPitch, 37);
+    EXPECT_EQ(s.Metronome.NormalChan, 1);
+    EXPECT_EQ(s.Metronome.AccentDur, 12u);
+    EXPECT_EQ(s.Metronome.AccentVel, 127);
+    EXPECT_EQ(s.Metronome.ShowBeatFlash, 0u);
+
+    const std::string original = program_;
+    program_ = dir_ + "/copy.INI";
+    AppSettings copy(program_, user_);
+    copy.Midi = s.Midi;
+    copy.Metronome = s.Metronome;
+    copy.WriteMidi();
+    copy.WriteMetronome();
+    EXPECT_EQ(ProfileGetSection(program_, "MIDI"), ProfileGetSection(original, "MIDI"));
+    EXPECT_EQ(ProfileGetSection(program_, "Metronome"), ProfileGetSection(original, "Metronome"));
+    std::remove(program_.c_str());
+    program_ = original;
+}
+
+struct PortCase {
+    uint32_t outputs;
+    uint8_t target, result, thru, metronome;
+    uint8_t target2, result2, thru2, metronome2;
+    bool midiWritten, metronomeWritten;
+};
+
+class PortCheck : public SettingsFiles, public ::testing::WithParamInterface<PortCase> {};
+
+TEST_P(PortCheck, FixesPortsAndWritesChangedSections) {
+    const PortCase& c = GetParam();
+    AppSettings s(program_, user_);
+    s.Midi.PortTarget = c.target;
+    s.Midi.PortResult = c.result;
+    s.Midi.PortThru = c.thru;
+    s.Metronome.Port = c.metronome;
+    EXPECT_EQ(s.CheckPorts(c.outputs), c.midiWritten || c.metronomeWritten);
+    EXPECT_EQ(s.Midi.PortTarget, c.target2);
+    EXPECT_EQ(s.Midi.PortResult, c.result2);
+    EXPECT_EQ(s.Midi.PortThru, c.thru2);
+    EXPECT_EQ(s.Metronome.Port, c.metronome2);
+    EXPECT_EQ(Keys(program_, "MIDI").size(), c.midiWritten ? 8u : 0u);
+    EXPECT_EQ(Keys(program_, "Metronome").size(), c.metronomeWritten ? 14u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, PortCheck,
+    ::testing::Values(PortCase{2, 2, 3, 0, 2, 2, 1, 1, 2, true, false},
+                      PortCase{2, 1, 2, 2, 5, 1, 2, 2, 1, false, true},
+                      PortCase{9, 9, 8, 1, 9, 1, 8, 1, 1, true, true},
+                      PortCase{0, 1, 1, 1, 1, 1, 1, 1, 1, false, false},
+                      PortCase{0, 2, 1, 1, 0, 1, 1, 1, 1, true, true}));
+
+TEST_F(SettingsFiles, MidiSectionIsWrittenInTableOrder) {
+    AppSettings s(program_, user_);
+    s.WriteMidi();
+    s.WriteMetronome();
+    EXPECT_EQ(Keys(program_, "MIDI"),
+              (std::vector<std::string>{"ShareMidiDevs", "PortTarget", "ChanTarget", "PortResult", "ChanResult",
+                                        "ThruOn", "PortThru", "ChanThru"}));
+    EXPECT_EQ(Keys(program_, "Metronome"),
+              (std::vector<std::string>{"PlaybackOn", "RecordOn", "CountIn", "Port", "AccentPitch",
+                                        "NormalPitch", "AccentChan", "NormalChan", "AccentDur", "NormalDur",
+                                        "AccentVel", "NormalVel", "ShowBeatCount", "ShowBeatFlash"}));
+}
+
+TEST_F(SettingsFiles, LessonsDirUpToItsLimit) {
+    AppSettings s(program_, user_);
+    const std::string fits(kLessonsDirMax, 'd');
+    s.WriteLessonsDir("/" + fits.substr(1));
+    EXPECT_EQ(s.ReadLessonsDir(), "/" + fits.substr(1));
+    s.WriteLessonsDir(fits + "x");  // cut it would name another folder
+    EXPECT_EQ(s.ReadLessonsDir(), "");
+}
+
+TEST(SettingsPaths, DerivedFromTheProgramPath) {
+    EXPECT_EQ(ProgramSettingsPath("/opt/vexa/bin/vexa"), "/opt/vexa/bin/vexa.INI");
+    EXPECT_EQ(ProgramSettingsPath("/opt/vexa/bin/vexa.exe"), "/opt/vexa/bin/vexa.INI");
+    EXPECT_EQ(ProgramSettingsPath("/opt/v.2/vexa"), "/opt/v.2/vexa.INI");
+    EXPECT_EQ(UserSettingsPath("/opt/vexa/bin/vexa"), "/opt/vexa/bin/user/user.inu");
+    EXPECT_EQ(DefaultLessonsDir("/opt/vexa/bin/vexa"), "/opt/vexa/bin/Lessons");
+    EXPECT_EQ(FirstLessonPath("/opt/vexa/bin/vexa"), "/opt/vexa/bin/Lessons/Begin01.vex");
+}
+
+}  // namespace
+}  // namespace vexa
