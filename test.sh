@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds Vexa and runs every test twice: a normal build, and one with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the threaded test
+# programs a third time under ThreadSanitizer.
 set -eu
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/ensure-packages.sh"
@@ -12,4 +13,8 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
-echo "All tests passed (normal and sanitizer builds)."
+# The programs whose code runs on several threads, under ThreadSanitizer.
+"$root/scripts/build.sh" build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXA_TSAN=ON -DVEXA_BENCH=OFF
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L "$(cat "$root/tests/threaded.txt")"
+echo "All tests passed (normal, address/undefined and thread sanitizer builds)."
