@@ -271,7 +271,7 @@ TEST_F(LessonTool, FirstLessonHasEightMeasuresForBothHands) {
 
     std::vector<int> markerMeasures;
     for (const auto& m : TrackOf(doc, 259)["events"]) markerMeasures.push_back(m["measure"]);
-    EXPECT_EQ(markerMeasures, (std::vector<int>{0, 4}));
+    EXPECT_EQ(markerMeasures, (std::vector<int>{0, 4, 8}));
 
     // Tracks 1 and 2 form the first stage: track 2 carries neither mark.
     EXPECT_NE(TrackOf(doc, 1)["name"].get<std::string>().find("{/NewStage}"), std::string::npos);

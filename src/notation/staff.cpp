@@ -1,0 +1,26 @@
+#include "notation/staff.h"
+
+#include <cstdlib>
+
+namespace vexa {
+
+int Staff::SetClef(int32_t c) {
+    if (c == kClefTreble) {
+        middleNote = 71;
+        topLine = SpelledPitch{3, kNoSign, 6};  // F of octave 6, note 77
+    } else if (c == kClefBass) {
+        middleNote = 50;
+        topLine = SpelledPitch{5, kNoSign, 4};  // A of octave 4, note 57
+    } else {
+        return 0;
+    }
+    clef = c;
+    return 1;
+}
+
+void Staff::SetKey(int32_t k) {
+    key = k;
+    keyWidth = std::abs(k) * 8;
+}
+
+}  // namespace vexa
