@@ -1,0 +1,14 @@
+# The drawing context over Qt images and the program's bitmap resources.
+# A static library of its own, so that the platform library stays free of Qt.
+find_package(Qt6 REQUIRED COMPONENTS Gui)
+qt_add_resources(vexa_draw_resources ${CMAKE_SOURCE_DIR}/resources/glyphs/glyphs.qrc)
+add_library(vexa_draw STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/draw_bitmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/draw_bitmaps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/draw_context.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/draw_arc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/draw_blit.cpp
+  ${vexa_draw_resources}
+)
+target_include_directories(vexa_draw PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(vexa_draw PUBLIC Qt6::Gui)
