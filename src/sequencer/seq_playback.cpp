@@ -1,0 +1,165 @@
+// Starting and stopping playback, note releases, all-notes-off.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/message_service.h"
+#include "sequencer/ritmo32.h"
+#include "sequencer/seq_state.h"
+#include "song/track_seq.h"
+#include "song/track_store.h"
+
+namespace vexa::seq {
+namespace {
+
+constexpr uint32_t kNoteOffRoom = 64;
+constexpr uint32_t kMaxCountIn = 0x7FFF;
+
+uint32_t NoteOffTrackCount() { return std::clamp<uint32_t>(g.outputCount.load(), 1, kSeqMaxDevices); }
+
+int MakeNoteOffTracks() {
+    for (uint32_t d = 0; d < NoteOffTrackCount(); ++d) {
+        Track* t = Track_Alloc(kNoteOffRoom);
+        if (!t) {
+            FreeNoteOffTracks();
+            return 0;
+        }
+        t->Type = NoteOffTrack;
+        t->Number = TrackNo::NoteOffBase + int32_t(d);
+        t->Port = uint8_t(d);
+        g.noteOff[d] = t;
+    }
+    return 1;
+}
+
+// The beat schedule from the metre track as the application positioned it:
+// the time signature before SeqIndex is in force, the one at it comes next
+// and also sets the count-in.
+void ScheduleBeats(Track* metre, uint32_t start, uint32_t ticksPerQuarter) {
+    g.current = g.next = g.countIn = Metre{};
+    g.nextMetreTick = kNever;
+    g.nextBeatTick = kNever;  // no usable time signature: no beats this run
+    g.beatNumber = 0;
+    g.countInLength = 0;
+    g.countInClock = start;
+    g.countInAccumulator = start;
+    Event now, following;
+    int last = 0;
+    if (!metre || metre->Count == 0 || !Track_SeqGetPrevEvent(metre, &now)) return;
+    if (EventData1(now) == 0 || !SeqGetCurrentEvent(metre, &following, &last)) return;
+    g.current = MakeMetre(now, ticksPerQuarter);
+    g.next = g.countIn = MakeMetre(following, ticksPerQuarter);
+    g.nextMetreTick = EventTime(following);
+    Beat b = FirstBeat(start, g.current);
+    g.nextBeatTick = b.tick;
+    g.beatNumber = b.number;
+    uint64_t length = uint64_t(std::min(g.countInMeasures.load(), kMaxCountIn)) * g.countIn.measure;
+    g.countInLength = uint32_t(std::min<uint64_t>(length, kNever));
+}
+
+void SendProgramChanges(TrackList* song) {
+    for (Track* t = song->Head; t; t = t->Next) {
+        if (t->Type != MidiTrack || t->Count == 0 || t->PlayState.load() != 0 || t->Program == 0)
+            continue;
+        Send(t->Port.load(), ApplyChannel(t->ProgramEvent.message, t->Channel.load()));
+    }
+}
+
+}  // namespace
+
+uint32_t ReleaseDue(uint32_t device, uint32_t tick) {
+    Track* off = device < kSeqMaxDevices ? g.noteOff[device] : nullptr;
+    if (!off || off->Count == 0) return kNever;
+    // Releases are in time order: the due ones are a prefix, dropped at once.
+    uint32_t due = 0;
+    while (due < off->Count && EventTime(off->Events[due]) <= tick) Send(device, off->Events[due++].message);
+    if (due) {
+        std::memmove(off->Events, off->Events + due, size_t(off->Count - due) * sizeof(Event));
+        off->Count -= due;
+        off->SeqIndex = 0;
+    }
+    return off->Count ? EventTime(off->Events[0]) : kNever;
+}
+
+void ScheduleRelease(uint32_t device, uint32_t releaseMessage, uint32_t tick, uint32_t duration) {
+    if (duration == 0) {
+        Send(device, releaseMessage);
+        return;
+    }
+    tick = std::min(tick, kTickMask);
+    Track* off = device < kSeqMaxDevices ? g.noteOff[device] : nullptr;
+    // A release that cannot wait is sent now rather than leave the note hanging.
+    if (!off || !SeqInsertEvent(off, MakeEvent(tick, releaseMessage))) {
+        Send(device, releaseMessage);
+        return;
+    }
+    g.releasesPending = true;
+    g.nextReleaseTick = std::min(g.nextReleaseTick, tick);
+}
+
+}  // namespace vexa::seq
+
+using vexa::seq::g;
+
+uint32_t SeqStartPlay(uint32_t start, uint32_t end, uint32_t) {
+    TrackList* song = g.song.load();
+    if (!song) return 0;
+    Track* metre = nullptr;
+    for (Track* t = song->Head; t; t = t->Next) {
+        uint32_t i = t->SeqIndex.load();
+        t->Done = i < t->Count && EventTime(t->Events[i]) < start ? 1 : 0;
+        if (!metre && t->Type == MetreTrack) metre = t;
+    }
+    if (metre) metre->Done = 0;
+    vexa::seq::FreeNoteOffTracks();
+
+    const SeqMetronome& m = g.metronome;
+    g.metronomeOn = (g.state.load() & kSeqRecording) ? m.RecordOn != 0 : m.PlaybackOn != 0;
+    uint32_t outputs = g.outputCount.load();
+    g.clickDevice = outputs ? g.metronomeDevice.load() : 0;
+    if (g.metronomeOn && outputs && g.clickDevice >= outputs) {
+        vexa::ShowMessage("Invalid MIDI Device for Metronome", "Vexa", vexa::MsgIcon::Information);
+        g.state.fetch_and(uint8_t(~kSeqRecording));
+        return 0;
+    }
+    if (!vexa::seq::MakeNoteOffTracks()) return 0;
+
+    SeqSetTime(start);
+    g.nextEventTick = start;
+    g.nextReleaseTick = start;
+    g.endTick = start < end ? end : 0;
+    g.moreToPlay = false;
+    g.releasesPending = false;
+    vexa::seq::ScheduleBeats(metre, start, song->TicksPerQuarter);
+    vexa::seq::SendProgramChanges(song);
+
+    g.state.fetch_or(uint8_t(kSeqPlaying));
+    uint32_t countIn = std::min(g.countInMeasures.load(), vexa::seq::kMaxCountIn);
+    if (countIn > 0 && (g.state.load() & kSeqRecording) && m.RecordOn) {
+        g.countInMeasure = -int32_t(countIn);
+        vexa::seq::TimerStart(vexa::seq::CountInStep);
+    } else {
+        g.countInMeasure = 0;
+        vexa::seq::TimerStart(SeqMidiOutTimerFunc);
+    }
+    return 1;
+}
+
+uint32_t SeqStopPlay() {
+    vexa::seq::TimerStop(0);
+    // Held notes are released before the playing bit clears, so that whoever
+    // polls for the end sees every release already sent.
+    uint32_t n = std::min(g.outputCount.load(), kSeqMaxDevices);
+    for (uint32_t d = 0; d < n; ++d) vexa::seq::ReleaseDue(d, kTickMask);
+    g.releasesPending = false;
+    g.nextReleaseTick = vexa::seq::kNever;
+    g.state.fetch_and(uint8_t(~kSeqPlaying));
+    return 1;
+}
+
+uint32_t SeqAllNotesOff(uint32_t device, uint32_t channel) {
+    if (device > kSeqMaxDevices || channel > 16) return 0;
+    uint32_t d = device ? device - 1 : 0;
+    uint32_t status = 0x80u | (channel ? channel - 1 : 0);
+    for (uint32_t key = 0; key < 128; ++key) vexa::seq::Send(d, status | key << 8);
+    return 1;
+}

@@ -1,0 +1,228 @@
+// vexa-lesson play: plays a lesson (or some of its measures) through the
+// sequencer library as the program would, and optionally logs every message
+// that reached the output device with its time and the song clock.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/mm_midi.h"
+#include "sequencer/ritmo32.h"
+#include "sequencer/seq_send_hook.h"
+#include "song/lesson_reader.h"
+#include "song/song_maps.h"
+#include "song/track_store.h"
+#include "tools/tool_commands.h"
+#include "tools/tool_json.h"
+#include "tools/tool_messages.h"
+#include "tools/tool_options.h"
+
+namespace vexa::tool {
+namespace {
+
+constexpr char kUsage[] =
+    "play FILE [--midi alsa|jack|virtual] [--out NAME] [--list-devices] [--from M] [--to N] "
+    "[--tempo-factor P] [--metronome] [--log]";
+
+// What the library sent, filled on its timer thread: a fixed array and an
+// atomic count, so the hook neither locks nor allocates.
+struct SendRecord {
+    int64_t nanos;
+    uint32_t device;
+    uint32_t tick;
+    uint32_t message;
+};
+std::vector<SendRecord> gLog;
+std::atomic<size_t> gLogCount{0};
+std::atomic<size_t> gLogDropped{0};
+std::atomic<bool> gLogging{false};
+
+int64_t NowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool ParseCount(const std::string& text, long lo, long hi, long* out) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+void ListDevices() {
+    for (uint32_t i = 0; i < mm::midiOutGetNumDevs(); ++i) {
+        std::string name;
+        mm::midiOutGetDevCaps(i, &name);
+        std::printf("out %u %s\n", i, name.c_str());
+    }
+    for (uint32_t i = 0; i < mm::midiInGetNumDevs(); ++i) {
+        std::string name;
+        mm::midiInGetDevCaps(i, &name);
+        std::printf("in %u %s\n", i, name.c_str());
+    }
+}
+
+// The output named `name` among the ones the library opens (the first 8).
+int FindOutput(const std::string& name, uint32_t* index) {
+    uint32_t n = mm::midiOutGetNumDevs();
+    for (uint32_t i = 0; i < n && i < kSeqMaxDevices; ++i) {
+        std::string found;
+        if (mm::midiOutGetDevCaps(i, &found) == mm::MMSYSERR_NOERROR && found == name) {
+            *index = i;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Start and end tick of measures `from` to `to` (counted from 1; 0: open).
+int PlayRange(TrackList* song, long from, long to, uint32_t* start, uint32_t* end) {
+    *start = 0;
+    *end = UINT32_MAX;  // never reached: the song ends by itself
+    if (from > 0 && !MeasureToTick(song, int32_t(from - 1), start, nullptr)) return 0;
+    if (to > 0 && !MeasureToTick(song, int32_t(to), end, nullptr)) return 0;
+    return 1;
+}
+
+float StartTempo(TrackList* song, uint32_t start) {
+    Event e;
+    if (!TempoAt(song, start, &e) || (e.message & 0xFFFFFF) == 0) return 120.0f;
+    return float(TempoToBpm(e.message & 0xFFFFFF));
+}
+
+size_t LogRoom(TrackList* song) {
+    size_t events = 0;
+    for (Track* t = song->Head; t; t = t->Next) events += t->Count;
+    return 2 * events + 65536;  // notes and their releases, clicks, program changes
+}
+
+void PrintLog(int64_t startNanos) {
+    size_t n = std::min(gLogCount.load(), gLog.size());
+    uint32_t notes = 0, releases = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const SendRecord& r = gLog[i];
+        uint8_t status = uint8_t(r.message), d1 = uint8_t(r.message >> 8), d2 = uint8_t(r.message >> 16);
+        if ((status & 0xF0) == 0x90 && d2 > 0) ++notes;
+        if ((status & 0xF0) == 0x80 || ((status & 0xF0) == 0x90 && d2 == 0)) ++releases;
+        Json line = {{"ms", double(r.nanos - startNanos) / 1e6}, {"tick", r.tick}, {"bytes", {status, d1, d2}}};
+        std::printf("%s\n", JsonDump(line, -1).c_str());
+    }
+    Json end = {{"notes", notes}, {"releases", releases}};
+    if (gLogDropped.load()) end["dropped"] = gLogDropped.load();
+    std::printf("%s\n", JsonDump(end, -1).c_str());
+}
+
+int RunPlay(int argc, char** argv) {
+    ToolArgs args;
+    std::string error;
+    if (!ParseToolArgs(argc, argv,
+                       {{"midi", true}, {"out", true}, {"list-devices", false}, {"from", true},
+                        {"to", true}, {"tempo-factor", true}, {"metronome", false}, {"log", false}},
+                       &args, &error))
+        return UsageError(kUsage, error);
+    if (args.help) {
+        std::printf("usage: vexa-lesson %s\n"
+                    "Plays the lesson, or measures M to N of it (counted from 1), through the\n"
+                    "sequencer library and returns when playback ends. --log prints every message\n"
+                    "sent as {\"ms\", \"tick\", \"bytes\"} per line, then the note and release counts.\n"
+                    "Exit status: 0 played, 1 not played, 2 usage error.\n",
+                    kUsage);
+        return 0;
+    }
+    if (args.Has("midi")) {
+        mm::MidiBackend backend;
+        if (!mm::ParseMidiBackend(args.Value("midi"), &backend))
+            return UsageError(kUsage, "unknown MIDI backend " + args.Value("midi"));
+        mm::SelectMidiBackend(backend);
+    }
+    if (args.Has("list-devices")) {
+        ListDevices();
+        return 0;
+    }
+    if (args.positional.size() != 1)
+        return UsageError(kUsage, args.positional.empty() ? "play needs a FILE" : "play takes one FILE");
+    long from = 0, to = 0, factor = 100;
+    if (args.Has("from") && !ParseCount(args.Value("from"), 1, 1000000, &from))
+        return UsageError(kUsage, "--from needs a measure number from 1");
+    if (args.Has("to") && !ParseCount(args.Value("to"), 1, 1000000, &to))
+        return UsageError(kUsage, "--to needs a measure number from 1");
+    if (from && to && to < from) return UsageError(kUsage, "--to lies before --from");
+    if (args.Has("tempo-factor") && !ParseCount(args.Value("tempo-factor"), 1, 250, &factor))
+        return UsageError(kUsage, "--tempo-factor needs a percentage from 1 to 250");
+    uint32_t port = 0;
+    if (args.Has("out") && !FindOutput(args.Value("out"), &port)) {
+        std::fprintf(stderr, "vexa-lesson: no output device named %s\n", args.Value("out").c_str());
+        return 1;
+    }
+
+    ToolMessageService messages(true);
+    TrackList song{};
+    TrackList_Init(&song);
+    const char* path = args.positional[0].c_str();
+    uint32_t start = 0, end = 0;
+    int ok = ReadLessonFile(path, &song, 0) && BuildMetreMap(&song);
+    if (ok) {
+        // As the program opens a lesson: marker measures, then each track's
+        // channel and its program change at tick 0.
+        ComputeMarkerMeasures(&song);
+        DetectChannels(&song);
+        DetectPrograms(&song);
+    }
+    if (!ok) std::fprintf(stderr, "vexa-lesson: cannot read %s\n", path);
+    if (ok && !(ok = PlayRange(&song, from, to, &start, &end)))
+        std::fprintf(stderr, "vexa-lesson: the lesson has no such measures\n");
+    if (ok && !(ok = SeqInitMidi(0) && SeqInit()))
+        std::fprintf(stderr, "vexa-lesson: the MIDI devices could not be opened\n");
+    if (ok) {
+        SeqClearTimers();
+        SeqMetronome metronome{args.Has("metronome") ? 1u : 0u, 0, 0, uint8_t(port + 1), 42, 42, 10, 10,
+                               {}, 1, 1, 120, 60, {}, 0, 0};
+        SeqSetMetronome(&metronome);
+        for (Track* t = song.Head; t; t = t->Next) {
+            if (t->Type != MidiTrack) continue;
+            SetPlayState(&song, t->Number, 0);
+            t->Port = uint8_t(port);
+        }
+        SeqRegisterTrackList(&song);
+        SeqSetTicksPerQ(float(song.TicksPerQuarter));
+        SeqSetTime(start);
+        SeqSetTempoFactor(uint32_t(factor));
+        SeqSetTempo(StartTempo(&song, start));
+        SeekAllTracks(&song, start);
+        SavePlayPositions(&song);
+
+        const bool log = args.Has("log");
+        if (log) gLog.resize(LogRoom(&song));
+        gLogging = log;
+        int64_t startNanos = NowNanos();
+        ok = SeqStartPlay(start, end, 0);
+        while (ok && (SeqGetState() & kSeqPlaying)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        gLogging = false;
+        SeqCloseMidi();
+        if (ok && log) PrintLog(startNanos);
+    }
+    TrackList_Clear(&song);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+VEXA_TOOL_COMMAND(play, "play", kUsage, RunPlay);
+
+}  // namespace vexa::tool
+
+extern "C" void VexaSeqSendHook(uint32_t device, uint32_t tick, uint32_t message) {
+    using namespace vexa::tool;
+    if (!gLogging.load(std::memory_order_relaxed)) return;
+    size_t i = gLogCount.fetch_add(1, std::memory_order_relaxed);
+    if (i >= gLog.size()) {
+        gLogDropped.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    gLog[i] = {NowNanos(), device, tick, message};
+}

@@ -1,0 +1,40 @@
+// A short song on the real timer thread and the virtual output device.
+#include <chrono>
+#include <thread>
+
+#include "seq_fixture.h"
+
+namespace {
+
+using RealTimerTest = SeqTest;
+
+TEST_F(RealTimerTest, ShortSongPlaysEveryNoteInOrderAndEndsByItself) {
+    vexa::mm::SetManualTimers(false);
+    vexa::mm::virt::ClearSent(0);
+    Tempo(480, 600.0f);  // 4.8 ticks per millisecond
+    TestSong song(480);
+    for (uint8_t i = 0; i < 8; ++i) song.Note(i * 120u, 100, uint8_t(60 + i));
+    ASSERT_EQ(Play(song, 0, 100000), 1u);
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((SeqGetState() & kSeqPlaying) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(SeqGetState() & kSeqPlaying) << "playback did not end";
+
+    auto sent = vexa::mm::virt::Sent(0);
+    std::vector<uint32_t> ons, offs;
+    for (const auto& s : sent) ((s.message & 0xF0) == 0x90 ? ons : offs).push_back(s.message);
+    std::vector<uint32_t> expectedOns, expectedOffs;
+    for (uint8_t i = 0; i < 8; ++i) {
+        expectedOns.push_back(Msg(0x90, uint8_t(60 + i), 64));
+        expectedOffs.push_back(Msg(0x80, uint8_t(60 + i), 0));
+    }
+    EXPECT_EQ(ons, expectedOns);
+    EXPECT_EQ(offs, expectedOffs);
+    // The clock only moves forward.
+    auto ticks = TakeSent();
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i].tick, ticks[i - 1].tick);
+    EXPECT_EQ(vexa::mm::LiveTimerCount(), 0u);
+}
+
+}  // namespace
