@@ -1,0 +1,45 @@
+#include "song/capture_queue.h"
+
+#include <new>
+
+#include "platform/memory.h"
+
+SeqCaptureQueue* CaptureQueue_Create(uint32_t n) {
+    if (n == 0) return nullptr;
+    void* header = vexa::MemAlloc(sizeof(SeqCaptureQueue));
+    if (!header) return nullptr;
+    auto* records = static_cast<SeqCaptureRecord*>(vexa::MemAlloc(std::size_t(n) * sizeof(SeqCaptureRecord)));
+    if (!records) {
+        vexa::MemFree(header);
+        return nullptr;
+    }
+    auto* q = new (header) SeqCaptureQueue();
+    q->handle = header;
+    q->recordsHandle = records;
+    q->overflow = 0;
+    q->capacity = n;
+    q->count.store(0, std::memory_order_relaxed);
+    q->start = q->write = q->read = records;
+    q->end = records + n;
+    return q;
+}
+
+int CaptureQueue_Read(SeqCaptureQueue* queue, SeqCaptureRecord* out) {
+    if (!queue || queue->count.load(std::memory_order_acquire) == 0) return 0;
+    SeqCaptureRecord* slot = queue->read;
+    if (out) *out = *slot;
+    ++slot;
+    queue->read = slot == queue->end ? queue->start : slot;
+    // Release: the slot is read before the producer may reuse it.
+    queue->count.fetch_sub(1, std::memory_order_release);
+    return 1;
+}
+
+void CaptureQueue_Free(SeqCaptureQueue* queue) {
+    if (!queue) return;
+    void* records = queue->recordsHandle;
+    void* header = queue->handle;
+    queue->~SeqCaptureQueue();
+    vexa::MemFree(records);
+    vexa::MemFree(header);
+}

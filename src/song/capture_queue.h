@@ -1,0 +1,46 @@
+// The capture queue: a single-producer (the sequencer library's MIDI input
+// callback), single-consumer (the application) ring of 12-byte records.
+// The record and header layouts are shared with the library through its
+// exported header; this header pins them and holds both sides' operations.
+// Only the producer moves `write` and sets `overflow`, only the consumer
+// moves `read`; both change `count`, each change a single atomic operation.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "sequencer/ritmo32.h"
+
+static_assert(sizeof(SeqCaptureRecord) == 12);
+static_assert(offsetof(SeqCaptureRecord, tick) == 4 && offsetof(SeqCaptureRecord, message) == 8);
+static_assert(offsetof(SeqCaptureQueue, overflow) == 2 * sizeof(void*) &&
+              offsetof(SeqCaptureQueue, capacity) == 2 * sizeof(void*) + 4 &&
+              offsetof(SeqCaptureQueue, count) == 2 * sizeof(void*) + 8);
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+
+// Application side: a queue of n records (null when n is 0 or memory runs
+// out), reading one record (1 with a record, 0 when empty), freeing.
+SeqCaptureQueue* CaptureQueue_Create(uint32_t n);
+int CaptureQueue_Read(SeqCaptureQueue* queue, SeqCaptureRecord* out);
+void CaptureQueue_Free(SeqCaptureQueue* queue);
+
+// Library side, from the MIDI input thread: stores the record, or drops it
+// and sets overflow when the ring is full. No allocation, no waiting.
+// Returns 1 when stored.
+inline int CaptureQueue_Append(SeqCaptureQueue* queue, const SeqCaptureRecord& record) {
+    if (!queue) return 0;
+    // Acquire: a slot the consumer has given back is read to the end
+    // before it is overwritten.
+    if (queue->count.load(std::memory_order_acquire) >= queue->capacity) {
+        queue->overflow = 1;
+        return 0;
+    }
+    SeqCaptureRecord* slot = queue->write;
+    *slot = record;
+    ++slot;
+    queue->write = slot == queue->end ? queue->start : slot;
+    // Release: the record is complete before the consumer can count it.
+    queue->count.fetch_add(1, std::memory_order_release);
+    return 1;
+}
