@@ -1,7 +1,17 @@
-// Lesson reading speed on a large file, and seeks in a long track.
+// Lesson reading speed on a large file, from memory, from a file and beside
+// a plain read() of the same file; over a corpus of real MIDI files when it
+// is installed; and seeks in a long track.
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "../tests/song/smf_builder.h"
@@ -55,6 +65,118 @@ void BM_ReadLessonBytes(benchmark::State& state) {
     vexa::SetMessageService(nullptr);
 }
 BENCHMARK(BM_ReadLessonBytes)->Unit(benchmark::kMillisecond);
+
+// The large lesson written once to a file, removed at exit.
+class LessonOnDisk {
+public:
+    LessonOnDisk() : bytes_(LargeLesson()) {
+        path_ = "/tmp/vexa_bench_lesson_" + std::to_string(getpid()) + ".mid";
+        if (std::FILE* f = std::fopen(path_.c_str(), "wb")) {
+            ok_ = std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
+            ok_ = std::fclose(f) == 0 && ok_;
+        }
+    }
+    ~LessonOnDisk() { std::remove(path_.c_str()); }
+    const char* path() const { return ok_ ? path_.c_str() : nullptr; }
+    std::size_t size() const { return bytes_.size(); }
+
+private:
+    smf::Bytes bytes_;
+    std::string path_;
+    bool ok_ = false;
+};
+
+const LessonOnDisk& LargeLessonFile() {
+    static const LessonOnDisk file;
+    return file;
+}
+
+// What the reader's file access is measured against: open, read, close.
+void BM_PlainRead(benchmark::State& state) {
+    const LessonOnDisk& file = LargeLessonFile();
+    if (!file.path()) {
+        state.SkipWithError("cannot write the lesson to /tmp");
+        return;
+    }
+    std::vector<uint8_t> buffer(file.size());
+    for (auto _ : state) {
+        int fd = open(file.path(), O_RDONLY);
+        ssize_t got = fd < 0 ? -1 : read(fd, buffer.data(), buffer.size());
+        if (fd >= 0) close(fd);
+        if (got != ssize_t(buffer.size())) {
+            state.SkipWithError("the file was not read");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+// Reads every file named in `paths` into a fresh song; false if none was read.
+bool ReadAll(const std::vector<std::string>& paths, TrackList& song) {
+    bool any = false;
+    for (const std::string& path : paths) {
+        any |= ReadLessonFile(path.c_str(), &song, 0) != 0;
+        TrackList_Clear(&song);
+    }
+    return any;
+}
+
+void RunReadFiles(benchmark::State& state, const std::vector<std::string>& paths, int64_t bytes) {
+    Silent silent;
+    vexa::SetMessageService(&silent);
+    TrackList song;
+    TrackList_Init(&song);
+    for (auto _ : state) {
+        if (!ReadAll(paths, song)) {
+            state.SkipWithError("no file was read");
+            break;
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    vexa::SetMessageService(nullptr);
+}
+
+void BM_ReadLessonFile(benchmark::State& state) {
+    const LessonOnDisk& file = LargeLessonFile();
+    if (!file.path()) {
+        state.SkipWithError("cannot write the lesson to /tmp");
+        return;
+    }
+    RunReadFiles(state, {file.path()}, int64_t(file.size()));
+}
+BENCHMARK(BM_ReadLessonFile)->Unit(benchmark::kMillisecond);
+
+// Real files of many tracks and chords: Debian's planetblupi-music-midi.
+// Two of them hold a chunk over the reader's limit and fail part way; they
+// are read all the same, as the program would try them.
+constexpr char kCorpusDir[] = "/usr/share/planetblupi/music";
+
+void BM_ReadCorpus(benchmark::State& state) {
+    std::vector<std::string> paths;
+    int64_t bytes = 0;
+    if (DIR* dir = opendir(kCorpusDir)) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".mid") != 0) continue;
+            std::string path = std::string(kCorpusDir) + "/" + name;
+            struct stat st;
+            if (stat(path.c_str(), &st) != 0) continue;
+            paths.push_back(path);
+            bytes += int64_t(st.st_size);
+        }
+        closedir(dir);
+    }
+    if (paths.empty()) {
+        state.SkipWithError("corpus not installed (planetblupi-music-midi)");
+        return;
+    }
+    std::sort(paths.begin(), paths.end());
+    state.counters["files"] = double(paths.size());
+    RunReadFiles(state, paths, bytes);
+}
+BENCHMARK(BM_ReadCorpus)->Unit(benchmark::kMillisecond);
 
 Track* LongTrack() {
     Track* t = Track_Alloc(100000);

@@ -25,6 +25,11 @@ void* MemAlloc(std::size_t size) {
     return std::calloc(1, size ? size : 1);
 }
 
+void* MemAllocRaw(std::size_t size) {
+    if (ShouldFail()) return nullptr;
+    return std::malloc(size ? size : 1);
+}
+
 void* MemRealloc(void* p, std::size_t size) {
     if (ShouldFail()) return nullptr;
     return std::realloc(p, size ? size : 1);

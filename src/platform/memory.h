@@ -8,6 +8,9 @@
 namespace vexa {
 
 void* MemAlloc(std::size_t size);            // zeroed; null on failure
+// Not zeroed: for blocks that are filled at once (file data), where clearing
+// first would only cost time. Null on failure, like MemAlloc.
+void* MemAllocRaw(std::size_t size);
 void* MemRealloc(void* p, std::size_t size); // null on failure, p untouched
 void MemFree(void* p);
 char* CopyText(const char* text, std::size_t len);  // NUL-terminated copy of len bytes

@@ -35,8 +35,11 @@ inline void SetLast(int* isLast, bool last) {
 // equal ticks keep insertion order. Binary search over the 24-bit times.
 inline uint32_t InsertPosition(const Track* t, uint32_t tick) {
     uint32_t lo = 0, hi = t->Count;
-    // Reading a file appends in time order: answer that case at once.
-    if (hi == 0 || EventTime(t->Events[hi - 1]) <= tick) return hi;
+    // Reading a file appends in time order, and a note it stores late (one
+    // that sounded across later notes) goes a few places from the end: look
+    // there first.
+    for (int step = 0; step < 8 && hi > 0; ++step, --hi)
+        if (EventTime(t->Events[hi - 1]) <= tick) return hi;
     while (lo < hi) {
         uint32_t mid = lo + (hi - lo) / 2;
         if (EventTime(t->Events[mid]) > tick) hi = mid;

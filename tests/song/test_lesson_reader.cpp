@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -300,6 +301,49 @@ TEST_F(LessonReader, NoteOffsPairWithTheOldestWaitingNoteOn) {
         EXPECT_EQ(NotesOf(T(0)), c.notes) << c.name;
         EXPECT_EQ(rec.shown, c.messages) << c.name;
     }
+}
+
+TEST_F(LessonReader, ManyWaitingNotesPairLikeTheFewDo) {
+    // Dozens of held notes of mixed keys and channels, note-offs for keys
+    // that have several waiting, and stretches where few are held: the
+    // result must be the plain first-on first-off pairing.
+    struct Pending { uint32_t tick; uint8_t channel, key; };
+    std::vector<Pending> pending;
+    std::vector<Note> expected;
+    int unpaired = 0;
+    smf::Track track;
+    uint32_t seed = 12345, tick = 0, last = 0;
+    auto next = [&seed] { seed = seed * 1103515245 + 12345; return seed >> 16; };
+    for (int i = 0; i < 3000; ++i) {
+        tick += next() % 4;
+        uint8_t channel = uint8_t(next() % 3), key = uint8_t(60 + next() % 12);
+        // Swing between many and few held notes.
+        bool on = (i / 400) % 2 == 0 ? next() % 5 != 0 : next() % 5 == 0;
+        if (on) {
+            track.On(tick - last, channel, key);
+            pending.push_back({tick, channel, key});
+        } else {
+            track.Off(tick - last, channel, key);
+            auto it = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) {
+                return p.channel == channel && p.key == key;
+            });
+            if (it == pending.end()) {
+                ++unpaired;
+            } else {
+                Note n{it->tick, uint8_t(0x90 | channel), key, uint16_t(tick - it->tick)};
+                auto at = std::find_if(expected.begin(), expected.end(),
+                                       [&](const Note& e) { return e.tick > n.tick; });
+                expected.insert(at, n);
+                pending.erase(it);
+            }
+        }
+        last = tick;
+    }
+    ASSERT_GT(pending.size(), 32u);  // the chunk ends with many still held
+    ASSERT_TRUE(ReadTrack(track));
+    EXPECT_EQ(NotesOf(T(0)), expected);
+    EXPECT_EQ(std::count(rec.shown.begin(), rec.shown.end(), Warn("Unpaired NoteOff in Event Stream")),
+              unpaired);
 }
 
 TEST_F(LessonReader, TimesAreStoredIn24Bits) {
