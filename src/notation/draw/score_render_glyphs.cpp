@@ -1,0 +1,128 @@
+#include "notation/draw/score_render_glyphs.h"
+
+#include "notation/draw/score_render_staves.h"
+#include "notation/metre_table.h"
+#include "platform/draw_bitmaps.h"
+
+namespace vexa {
+
+namespace {
+
+constexpr Colour kKey = 0xFFFFFF;  // every glyph's background
+
+bool IsDotted(int32_t v) { return v == 6 || v == 12 || v == 24 || v == 48 || v == 96; }
+
+// Dots are copied transparently: an opaque copy would punch the dot cell's
+// white row into the staff line of a note on a line.
+int DrawDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots, int32_t code) {
+    const Bitmap& dot = DotBitmap(e, code);
+    if (dots > 0 && dot.IsNull()) return 0;
+    for (int32_t i = 0; i < dots; ++i) TransparentBlit(dc, dot, x + 15 + 6 * i, y, kKey);
+    return 1;
+}
+
+void EraseDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots) {
+    for (int32_t i = 0; i < dots; ++i) EraseArea(e, dc, x + 15 + 6 * i, y, x + 19 + 6 * i, y + 4);
+}
+
+}  // namespace
+
+int DrawHead(ScoreEngine& e, DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t dots,
+             int32_t code) {
+    if (code < 0 || code >= kHeadCells || e.drawing == nullptr) return 0;
+    if (code == kCodeErase) {
+        EraseArea(e, dc, x, y, x + kHeadCellWidth, y + kHeadCellHeight);
+        EraseDots(e, dc, x, y + 1, dots);
+        return 1;
+    }
+    TransparentBlitCell(dc, strip, kHeadCellWidth * code, 0, kHeadCellWidth, kHeadCellHeight, x, y, kKey);
+    return DrawDots(e, dc, x, y + 1, dots, code);
+}
+
+int DrawCell(DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t code) {
+    if (code == kCodeErase) {
+        PaintWindowColour(dc, x, y, x + kHeadCellWidth, y + kHeadCellHeight);
+        return 1;
+    }
+    if (code < 0 || code > 10) return 0;
+    const Bitmap cell = CutCell(strip, kHeadCellWidth * code, 0, kHeadCellWidth, kHeadCellHeight);
+    return BlitBitmap(dc, cell, x, y, SRCCOPY);
+}
+
+int DrawAccidental(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t accidental, int32_t x,
+                   int32_t position, int32_t code) {
+    Staff* s = StaffAt(e, staff);
+    if (s == nullptr || !s->visible || e.drawing == nullptr) return 0;
+    if (accidental < kNatural || accidental > kDoubleFlat) return 0;
+    const int32_t top = s->topY + 4 * position - 12;
+    if (code == kCodeErase) {
+        const int32_t w = accidental == kDoubleFlat ? 14 : 8;
+        EraseArea(e, dc, x, top, x + w, top + 24);
+        RedrawStaffLines(e, dc, *s, x, x + w);
+        return 1;
+    }
+    const Bitmap& sign = e.drawing->accidentals[accidental][ColourIndex(code)];
+    if (sign.IsNull()) return 0;
+    return TransparentBlit(dc, sign, x, top, kKey);
+}
+
+int32_t FlagKindOf(int32_t value) {
+    switch (value) {
+    case 2: return kFlagThirtySecond;
+    case 4: case 6: return kFlagSixteenth;
+    case 8: case 12: return kFlagEighth;
+    default: return kFlagNone;
+    }
+}
+
+int DrawFlag(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t kind, int32_t stem, int32_t x,
+             int32_t stemEndY, int32_t code) {
+    Staff* s = StaffAt(e, staff);
+    if (s == nullptr || !s->visible || e.drawing == nullptr) return 0;
+    if (kind < kFlagEighth || kind > kFlagThirtySecond || stem == 0) return 0;
+    const bool up = stem < 0;
+    const Bitmap& flag = (up ? e.drawing->flagsUp : e.drawing->flagsDown)[kind - 1];
+    const int32_t height = kind == kFlagThirtySecond ? 36 : 28;
+    // A thirty-second's up flag carries its stem 8 pixels higher.
+    const int32_t top = !up ? stemEndY - 28 : kind == kFlagThirtySecond ? stemEndY - 7 : stemEndY + 1;
+    if (code == kCodeErase) {
+        EraseArea(e, dc, x, top, x + 8, top + height);
+        RedrawStaffLines(e, dc, *s, x, x + 8);
+        return 1;
+    }
+    if (flag.IsNull()) return 0;
+    return TransparentBlit(dc, flag, x, top, kKey);
+}
+
+RestGlyphInfo RestGlyph(uint16_t duration, int32_t ticksPerQuarter) {
+    RestGlyphInfo g;
+    g.value = ValueCode(duration, ticksPerQuarter);
+    switch (g.value) {
+    case 2: g.rest = kRestThirtySecond; break;
+    case 4: case 6: g.rest = kRestSixteenth; break;
+    case 8: case 12: g.rest = kRestEighth; break;
+    case 16: case 24: g.rest = kRestQuarter; break;
+    case 32: case 48: g.rest = kRestHalf; break;
+    default: g.rest = kRestWhole; break;
+    }
+    g.dots = IsDotted(g.value) ? 1 : 0;
+    return g;
+}
+
+int DrawRest(ScoreEngine& e, DrawContext& dc, const Bitmap& rest, int32_t x, int32_t y, int32_t dots,
+             int32_t dotY, int32_t code) {
+    if (e.drawing == nullptr) return 0;
+    if (code == kCodeErase) {
+        // The whole glyph: the taller rests reach far below a head's 9 × 8.
+        const int32_t w = rest.IsNull() ? kHeadCellWidth : rest.Width();
+        const int32_t h = rest.IsNull() ? kHeadCellHeight : rest.Height();
+        EraseArea(e, dc, x, y, x + w, y + h);
+        EraseDots(e, dc, x, dotY, dots);
+        return 1;
+    }
+    if (rest.IsNull()) return 0;
+    TransparentBlit(dc, rest, x, y, kKey);
+    return DrawDots(e, dc, x, dotY, dots, code);
+}
+
+}  // namespace vexa

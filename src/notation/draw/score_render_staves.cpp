@@ -1,0 +1,129 @@
+#include "notation/draw/score_render_staves.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "notation/draw/score_render_glyphs.h"
+#include "notation/pitch_notation.h"
+#include "notation/score_lines.h"
+#include "platform/draw_bitmaps.h"
+
+namespace vexa {
+
+namespace {
+
+constexpr Colour kKey = 0xFFFFFF;
+
+int DrawSigns(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code,
+              int32_t previousKey) {
+    Staff* s = StaffAt(e, staff);
+    if (s == nullptr || !s->visible || e.drawing == nullptr) return 0;
+    if (s->clef != kClefTreble && s->clef != kClefBass) return 0;
+    const KeySigns signs = KeySignatureSigns(*s, s->key, previousKey);
+    const int32_t x = s->leftX + xOffset;
+    if (code == kCodeErase) {
+        // Down to the foot of a sign on the lowest key position (9: 48 below
+        // the top line), so no part of a bass-clef flat or natural is left.
+        const int32_t right = x + signs.count * 8;
+        EraseArea(e, dc, x, s->topY - 16, right, s->topY + 48);
+        RedrawStaffLines(e, dc, *s, x, right);
+        return 1;
+    }
+    for (int32_t i = 0; i < signs.count; ++i)
+        DrawAccidental(e, dc, staff, signs.code, x + 8 * i, signs.positions[i], code);
+    return 1;
+}
+
+void DrawNumber(DrawContext& dc, const Bitmap& digits, const char* text, int32_t width, int32_t x,
+                int32_t y) {
+    const int32_t n = int32_t(std::strlen(text));
+    const int32_t left = x + (width - n) * 10 / 2;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t d = text[i] - '0';
+        if (d < 0 || d > 9) continue;
+        TransparentBlitCell(dc, digits, 10 * d, 0, 10, 15, left + 10 * i, y, kKey);
+    }
+}
+
+}  // namespace
+
+int DrawStaffLines(DrawContext& dc, const Staff& s, int32_t x1, int32_t x2) {
+    if (!s.visible) return 0;
+    for (int32_t k = 0; k < 5; ++k) {
+        dc.MoveTo(x1, s.topY + 8 * k);
+        dc.LineTo(x2, s.topY + 8 * k);
+    }
+    return 1;
+}
+
+int DrawStaff(DrawContext& dc, const Staff& s) { return DrawStaffLines(dc, s, s.leftX, s.rightX); }
+
+int RedrawStaffLines(ScoreEngine& e, DrawContext& dc, const Staff& s, int32_t x1, int32_t x2) {
+    if (e.drawing == nullptr) return 0;
+    SelectionScope keep(dc);
+    dc.SelectPen(&e.drawing->staffPen);
+    return DrawStaffLines(dc, s, x1, x2);
+}
+
+int DrawAllStaves(ScoreEngine& e, DrawContext& dc) {
+    if (e.drawing == nullptr) return 0;
+    SelectionScope keep(dc);
+    dc.SelectPen(&e.drawing->staffPen);
+    for (const Staff& s : e.staves) {
+        DrawStaff(dc, s);
+        DrawClef(dc, s, 8, kCodeBlack);
+    }
+    return 1;
+}
+
+int RepairStaffLines(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord) {
+    const Staff* s = StaffAt(e, staff);
+    if (s == nullptr) return 0;
+    return RedrawStaffLines(e, dc, *s, chord.layout.x - chord.layout.width, chord.layout.x + 27);
+}
+
+int DrawClef(DrawContext& dc, const Staff& s, int32_t xOffset, int32_t code) {
+    if (!s.visible) return 0;
+    if (s.clef != kClefTreble && s.clef != kClefBass) return 0;
+    const int32_t x = s.leftX + xOffset, y = s.topY - 16;
+    if (code == kCodeErase) {
+        PaintWindowColour(dc, x, y, x + 20, s.topY + 48);
+        return 1;
+    }
+    const Bitmap clef = LoadBitmapResource(s.clef == kClefTreble ? kBmpTrebleClef : kBmpBassClef);
+    if (clef.IsNull()) return 0;
+    return TransparentBlit(dc, clef, x, y, kKey);
+}
+
+int DrawTimeSignature(DrawContext& dc, const Staff& s, uint16_t word, int32_t xOffset, int32_t code,
+                      int32_t commonTime) {
+    if (!s.visible || code == kCodeErase) return 0;
+    const int32_t x = s.leftX + xOffset;
+    if (commonTime && (word == kCommonTime || word == TimeSigWord(2, 2))) {
+        const bool common = word == kCommonTime;
+        const Bitmap symbol = LoadBitmapResource(common ? kBmpCommonTime : kBmpCutTime);
+        if (symbol.IsNull()) return 0;
+        return TransparentBlit(dc, symbol, x, s.topY + (common ? 8 : 5), kKey);
+    }
+    char top[8], bottom[8];
+    std::snprintf(top, sizeof top, "%d", TimeSigNumerator(word));
+    std::snprintf(bottom, sizeof bottom, "%d", TimeSigDenominator(word));
+    const int32_t width = int32_t(std::max(std::strlen(top), std::strlen(bottom)));
+    const Bitmap digits = LoadBitmapResource(kBmpTimeDigits);
+    if (digits.IsNull()) return 0;
+    DrawNumber(dc, digits, top, width, x, s.topY + 1);
+    DrawNumber(dc, digits, bottom, width, x, s.topY + 17);
+    return 1;
+}
+
+int DrawKeySignature(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code) {
+    return DrawSigns(e, dc, staff, xOffset, code, kNoKey);
+}
+
+int DrawKeyChange(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code,
+                  int32_t previousKey) {
+    return DrawSigns(e, dc, staff, xOffset, code, previousKey);
+}
+
+}  // namespace vexa

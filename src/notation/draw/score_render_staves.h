@@ -1,0 +1,36 @@
+// Staves and what stands at their start: the five lines, clefs, key
+// signatures and key changes, time signatures, and the repair of staff
+// lines after erasing.
+#pragma once
+
+#include <cstdint>
+
+#include "notation/draw/score_resources.h"
+#include "notation/score_items.h"
+
+namespace vexa {
+
+// The five lines from the staff's left x to its right x with the selected pen.
+int DrawStaff(DrawContext& dc, const Staff& s);
+// The five lines from x1 to x2 (x2 left out) with the selected pen.
+int DrawStaffLines(DrawContext& dc, const Staff& s, int32_t x1, int32_t x2);
+// The same with the staff-line pen, restoring the selection.
+int RedrawStaffLines(ScoreEngine& e, DrawContext& dc, const Staff& s, int32_t x1, int32_t x2);
+// Every visible staff with its clef at x offset 8, in black.
+int DrawAllStaves(ScoreEngine& e, DrawContext& dc);
+// The lines of the staff from the chord's x − its glyph width to x + 27.
+int RepairStaffLines(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord);
+
+int DrawClef(DrawContext& dc, const Staff& s, int32_t xOffset, int32_t code);
+// Digits centred on each other, or the common/cut-time symbol when
+// `commonTime` is set and the word is 4/4 or 2/2. Code 14 draws nothing.
+int DrawTimeSignature(DrawContext& dc, const Staff& s, uint16_t timeSignature, int32_t xOffset,
+                      int32_t code, int32_t commonTime);
+// The staff's own key signature.
+int DrawKeySignature(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code);
+// The staff's key after `previousKey`: naturals for the previous key's signs
+// when the key is 0, else the key's own signs.
+int DrawKeyChange(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code,
+                  int32_t previousKey);
+
+}  // namespace vexa

@@ -1,0 +1,24 @@
+// Stems, flags and beams of a notated measure: lone chords get a stem and
+// a flag, the chords of a beam group stems to a common beam row and beams
+// of up to three rows following the metre's beam units.
+#pragma once
+
+#include <cstdint>
+
+#include "notation/draw/score_resources.h"
+#include "notation/score_containers.h"
+
+namespace vexa {
+
+// Stem length for a chord whose lowest head is at position `low` and highest
+// at `high`: 28 plus the chord's span, and for a chord far outside the staff
+// long enough to reach the middle line (8 less with `flagCarriesStem`: a
+// thirty-second's up flag carries its stem).
+int32_t StemLength(int32_t low, int32_t high, int32_t stem, int flagCarriesStem);
+
+// Stems (black pen), flags and beams (beam pen) of every beam group; sets
+// each group's high and low positions and beam y. 0 when the staff is not
+// visible.
+int DrawBeams(ScoreEngine& e, DrawContext& dc, int32_t staff, NotatedMeasure& nm);
+
+}  // namespace vexa

@@ -1,0 +1,65 @@
+#include "notation/draw/score_render_glyphs.h"
+
+#include "notation/draw/score_render_staves.h"
+#include "render_fixture.h"
+
+namespace vexa::test {
+namespace {
+
+using GlyphRender = RenderTest;
+
+TEST_F(GlyphRender, DotBesideAHeadOnALineKeepsTheLine) {
+    RedrawStaffLines(e, dc, treble(), kLeft, kRight);
+    const int32_t x = 100, y = HeadTop(treble(), 4);  // on the middle line
+    ASSERT_TRUE(DrawHead(e, dc, HeadStrip(e, 2), x, y, 1, kCodeBlack));
+    EXPECT_EQ(At(x + 16, y + 1), kBlackPixel);  // the dot's top row
+    for (int32_t dx = 15; dx < 19; ++dx) EXPECT_EQ(At(x + dx, kTop + 16), kStaffPixel) << dx;
+}
+
+TEST_F(GlyphRender, ErasedHeadTakesItsDotsAlong) {
+    const int32_t x = 100, y = 80;
+    DrawHead(e, dc, HeadStrip(e, 1), x, y, 2, kCodeRed);
+    ASSERT_FALSE(Blank());
+    DrawHead(e, dc, HeadStrip(e, 1), x, y, 2, kCodeErase);
+    EXPECT_TRUE(Blank());
+}
+
+TEST_F(GlyphRender, ErasedRestLeavesNothingOfTheTallGlyphs) {
+    for (int32_t rest : {kRestQuarter, kRestThirtySecond, kRestWhole}) {
+        DrawRest(e, dc, RestBitmap(e, rest), 100, 70, 1, 80, kCodeBlack);
+        ASSERT_FALSE(Blank());
+        DrawRest(e, dc, RestBitmap(e, rest), 100, 70, 1, 80, kCodeErase);
+        EXPECT_TRUE(Blank()) << rest;
+    }
+}
+
+TEST(RestGlyphChoice, ValueCodesPickTheRestAndDot) {
+    struct Case {
+        uint16_t ticks;
+        int32_t rest, dots;
+    } const cases[] = {
+        {15, kRestThirtySecond, 0}, {30, kRestSixteenth, 0}, {45, kRestSixteenth, 1},
+        {60, kRestEighth, 0},       {90, kRestEighth, 1},    {120, kRestQuarter, 0},
+        {180, kRestQuarter, 1},     {240, kRestHalf, 0},     {360, kRestHalf, 1},
+        {480, kRestWhole, 0},       {720, kRestWhole, 1},    {960, kRestWhole, 0},
+    };
+    for (const Case& c : cases) {
+        const RestGlyphInfo g = RestGlyph(c.ticks, 120);
+        EXPECT_EQ(g.rest, c.rest) << c.ticks;
+        EXPECT_EQ(g.dots, c.dots) << c.ticks;
+    }
+}
+
+TEST_F(GlyphRender, ExplosionCellIsCopiedWithItsBackground) {
+    image.fill(0xFF123456u);
+    const Bitmap& strip = HeadStrip(e, 2);
+    for (int32_t frame : {0, 5, 10}) {
+        ASSERT_TRUE(DrawCell(dc, strip, 40, 40, frame));
+        EXPECT_TRUE(image.copy(40, 40, 9, 8) == strip.Image().copy(9 * frame, 0, 9, 8)) << frame;
+    }
+    ASSERT_TRUE(DrawCell(dc, strip, 40, 40, kCodeErase));
+    EXPECT_EQ(At(44, 44) & 0xFFFFFF, ToQRgb(GetSysColor(COLOR_WINDOW)) & 0xFFFFFF);
+}
+
+}  // namespace
+}  // namespace vexa::test
