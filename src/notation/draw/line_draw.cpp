@@ -1,0 +1,149 @@
+#include "notation/draw/line_draw.h"
+
+#include "notation/chord_extract.h"
+#include "notation/draw/measure_draw.h"
+#include "notation/draw/score_render_staves.h"
+#include "notation/measure_notation.h"
+#include "song/song.h"
+
+namespace vexa {
+
+namespace {
+
+constexpr int32_t kWrongUpperTrack = TrackNo::WrongUpper;
+constexpr int32_t kWrongLowerTrack = TrackNo::WrongLower;
+
+void EmptyCarry(NotationChord& c) {
+    c.ClearNotes();
+    c.start = 0;
+    c.duration = 0;
+    c.tie = 0;
+}
+
+void TakeMetre(ScoreEngine& e, NotationSource& doc, int32_t measure) {
+    int32_t n = 0, d = 0;
+    if (!doc.MetreAtMeasure(measure, &n, &d)) return;
+    const uint16_t word = TimeSigWord(uint32_t(n), uint32_t(d));
+    if (word != e.timeSignature) SetTimeSignature(e, word);
+}
+
+void TakeTimeSignature(ScoreEngine& e, uint16_t word) {
+    if (word != e.timeSignature) SetTimeSignature(e, word);
+}
+
+// The four carries of a line: target notes and wrong notes of both staves,
+// with the x where a tie into the next measure starts.
+class LineDrawing {
+public:
+    LineDrawing(ScoreEngine& e, DrawContext& dc, NotationSource& doc, int32_t upper, int32_t lower,
+                const LayoutRange& range, uint16_t flags)
+        : e_(e), dc_(dc), doc_(doc), range_(range), flags_(flags), staff_{upper, lower} {
+        for (NotationChord& c : carry_) EmptyCarry(c);
+        wrong_ = (flags & (kShowWrongHeads | kShowWrongBars)) != 0;
+    }
+
+    int Draw(ScoreLine& line) {
+        if (line.headers.empty()) return 1;
+        SelectionScope keep(dc_);
+        dc_.SelectPen(&e_.drawing->blackPen);
+        if (flags_ & kShowMeasureNumber) Label(line);
+        TakeMetre(e_, doc_, line.headers.front().measure);
+        int32_t x = 0;
+        const size_t n = line.headers.size();
+        for (size_t i = 0; i < n; ++i) x = Measure(line.headers[i], x, i == 0, i + 1 == n);
+        return 1;
+    }
+
+private:
+    void Label(const ScoreLine& line) {
+        MeasureLabel label;
+        LineMeasureLabel(line, range_.sectionFirst, e_.staves[staff_[0]], &label);
+        dc_.TextOut(label.x, label.y, label.text);
+    }
+
+    // The carries a line's first measure receives from the one before.
+    void PrepareCarries(int32_t m) {
+        TakeMetre(e_, doc_, m - 1);
+        Carry(range_.trackA, m - 1, carry_[0]);
+        Carry(range_.trackB, m - 1, carry_[1]);
+        if (wrong_) {
+            Carry(kWrongUpperTrack, m - 1, carry_[2]);
+            Carry(kWrongLowerTrack, m - 1, carry_[3]);
+        }
+    }
+    void Carry(int32_t track, int32_t m, NotationChord& carry) {
+        MeasureChordList list;
+        MeasureChords(doc_, track, m, &list);
+        HeldIntoMeasure(doc_, track, m, &carry);
+        CarryOut(list, &carry);
+    }
+
+    int32_t Measure(MeasureHeader& h, int32_t x, bool first, bool last) {
+        const int32_t m = h.measure;
+        if (first && m > 0) PrepareCarries(m);
+        DrawBarLine(e_, dc_, x, staff_[0], staff_[1], h.startBar);
+        x += BarLineWidth(h.startBar);
+        MeasureChordList lists[2];
+        MeasureChords(doc_, range_.trackA, m, &lists[0]);
+        MeasureChords(doc_, range_.trackB, m, &lists[1]);
+        if (first) x += kClefRoom;
+        if (h.key != kNoKey) {
+            for (int32_t s : staff_) {
+                e_.staves[s].SetKey(h.key);
+                DrawKeyChange(e_, dc_, s, x + kSignatureInset, kCodeBlack, h.previousKey);
+            }
+            x += KeySignatureWidth(h);
+        }
+        if (h.showTimeSignature) {
+            TakeTimeSignature(e_, h.timeSignature);
+            for (int32_t s : staff_)
+                DrawTimeSignature(dc_, e_.staves[s], h.timeSignature, x + kSignatureInset, kCodeBlack, e_.commonTime);
+            x += TimeSignatureWidth(h);
+        }
+        // Every measure is notated in its own metre, shown or not.
+        TakeTimeSignature(e_, h.timeSignature);
+        const MeasureFrame frame{x + h.leadWidth + kPad, h.contentWidth, h.timeSignature};
+        h.x = e_.staves[staff_[0]].leftX + frame.contentX;
+        if (first)
+            for (int32_t k = 0; k < 4; ++k) tieIn_[k] = e_.staves[staff_[k % 2]].leftX + x - 3;
+        if (flags_ & kShowGridLines)
+            DrawGridLines(e_, dc_, staff_[0], staff_[1], lists[0], frame.contentX,
+                          frame.contentX + frame.contentWidth, e_.grid);
+        for (int32_t k = 0; k < 2; ++k)
+            tieIn_[k] = DrawMeasure(e_, dc_, staff_[k], lists[k], frame, kCodeBlack, &carry_[k], tieIn_[k],
+                                    last, flags_);
+        if (wrong_) {
+            const int32_t tracks[2] = {kWrongUpperTrack, kWrongLowerTrack};
+            for (int32_t k = 0; k < 2; ++k) {
+                MeasureChordList wrong;
+                MeasureChords(doc_, tracks[k], m, &wrong);
+                tieIn_[2 + k] = DrawWrongNotes(e_, dc_, staff_[k], wrong, frame, kCodeRed, &carry_[2 + k],
+                                               tieIn_[2 + k], last, flags_);
+            }
+        }
+        const int32_t endX = frame.contentX + frame.contentWidth + kPad;
+        DrawBarLine(e_, dc_, endX, staff_[0], staff_[1], h.endBar);
+        return endX + BarLineWidth(h.endBar);
+    }
+
+    ScoreEngine& e_;
+    DrawContext& dc_;
+    NotationSource& doc_;
+    const LayoutRange& range_;
+    uint16_t flags_;
+    int32_t staff_[2];
+    bool wrong_ = false;
+    NotationChord carry_[4];
+    int32_t tieIn_[4] = {};
+};
+
+}  // namespace
+
+int DrawLine(ScoreEngine& e, DrawContext& dc, NotationSource& doc, ScoreLine& line, int32_t upper,
+             int32_t lower, const LayoutRange& range, uint16_t flags) {
+    if (!e.drawing || !StaffAt(e, upper) || !StaffAt(e, lower)) return 0;
+    LineDrawing drawing(e, dc, doc, upper, lower, range, flags);
+    return drawing.Draw(line);
+}
+
+}  // namespace vexa

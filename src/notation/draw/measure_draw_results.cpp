@@ -1,0 +1,87 @@
+// The results of a judged try on the score: bare red heads for wrong
+// notes, and bars that tint the notes' lengths for missed and wrong notes.
+#include <algorithm>
+
+#include "notation/chord_heads.h"
+#include "notation/draw/measure_draw.h"
+#include "notation/draw/score_render_glyphs.h"
+#include "notation/pitch_notation.h"
+
+namespace vexa {
+
+namespace {
+constexpr Colour kRedMark = 0x000080;
+constexpr Colour kBlueMark = 0x800000;
+
+int32_t Scaled(int32_t ticks, double scale) { return int32_t(ticks * scale); }
+
+Colour RedTint(Colour c) { return Rgb(RedOf(c), GreenOf(c) / 4, BlueOf(c) / 4); }
+Colour BlueTint(Colour c) {
+    return Rgb(uint8_t(RedOf(c) * 3 / 4), uint8_t(GreenOf(c) * 3 / 4), uint8_t(std::min(BlueOf(c) + 50, 255)));
+}
+}  // namespace
+
+int DrawWrongHeads(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
+                   int32_t x0, double scale, int32_t code, uint16_t flags) {
+    Staff* s = StaffAt(e, staff);
+    if (!s || !s->visible || code <= 10) return 0;
+    const int32_t n = std::min(chord.count, kMaxChordNotes);
+    for (int32_t i = 0; i < n; ++i) {
+        const NoteEntry& note = chord.notes[i];
+        SpelledPitch spelled;
+        const int32_t p = NotePosition(*s, note.note, &spelled);
+        const ChordGlyphInfo g = ChordGlyph(uint16_t(std::clamp(note.length, 0, 0xFFFF)), e.ticksPerQuarter);
+        const int32_t x = x0 + Scaled(note.offset, scale);
+        DrawHead(e, dc, HeadStrip(e, g.headKind), x, HeadTop(*s, p), g.dots, code);
+        if ((flags & kShowAccidentals) && spelled.accidental != kNoSign)
+            DrawAccidental(e, dc, staff, spelled.accidental, x - AccidentalWidth(spelled.accidental), p, code);
+    }
+    return 1;
+}
+
+int DrawRollBars(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
+                 int32_t x0, int32_t width, double scale) {
+    Staff* s = StaffAt(e, staff);
+    if (!s || !s->visible || chord.count <= 0) return 0;
+    const int32_t end = x0 + width;
+    const int32_t n = std::min(chord.count, kMaxChordNotes);
+    for (int32_t i = 0; i < n; ++i) {
+        const NoteEntry& note = chord.notes[i];
+        if (note.marks & 1) continue;  // matched: its green head says enough
+        int32_t x1 = 0, x2 = 0;
+        if (chord.tie == 2 || chord.tie == -1) {
+            x1 = chord.layout.x;
+            x2 = x1 + Scaled(chord.duration, scale) - 2;
+        } else {
+            x1 = x0 + Scaled(note.offset, scale) + 4;
+            x2 = x1 + Scaled(chord.tie == 1 ? chord.duration : note.length, scale) - 2;
+        }
+        x2 = std::min(x2, end);
+        const int32_t y = s->topY + 4 * NotePosition(*s, note.note);
+        RollBar(dc, x1, x2, y, (note.marks & 2) ? kCodeRed : kCodeBlack, chord.tie);
+    }
+    return 1;
+}
+
+void RollBar(DrawContext& dc, int32_t x1, int32_t x2, int32_t y, int32_t code, int32_t tie) {
+    const bool red = code == kCodeRed;
+    const int32_t top = red ? y - 2 : y - 1, bottom = red ? y + 1 : y;
+    for (int32_t row = top; row <= bottom; ++row) {
+        for (int32_t x = x1; x < x2; ++x) {
+            const Colour c = dc.GetPixel(x, row);
+            if (c == CLR_INVALID) continue;
+            dc.SetPixel(x, row, red ? RedTint(c) : BlueTint(c));
+        }
+    }
+    const Colour mark = red ? kRedMark : kBlueMark;
+    if (tie == -1 || tie == 2) {
+        dc.SetPixel(x1 - 3, y, mark);
+        dc.SetPixel(x1 - 6, y, mark);
+    }
+    if (tie == 1 || tie == 2) {
+        dc.SetPixel(x2 + 3, y, mark);
+        dc.SetPixel(x2 + 6, y, mark);
+    }
+}
+
+}  // namespace vexa
