@@ -16,6 +16,7 @@
 #include "tools/tool_json.h"
 #include "tools/tool_messages.h"
 #include "tools/tool_options.h"
+#include "tools/tool_performance.h"
 #include "tools/tool_song_text.h"
 
 namespace vexa::tool {
@@ -30,39 +31,6 @@ int ParseInt(const std::string& v, long low, long high, int32_t* out) {
     if (v.empty() || *end || errno || n < low || n > high) return 0;
     *out = int32_t(n);
     return 1;
-}
-
-// Scales a tick of the performance's division to the lesson's, rounding.
-uint32_t Rescale(uint32_t tick, uint32_t from, uint32_t to) {
-    return from == to ? tick : uint32_t((uint64_t(tick) * to + from / 2) / from);
-}
-
-// The notes of the first track of the file that has any, as track 256 of
-// the lesson's song.
-int LoadPerformance(const char* path, TrackList* lesson) {
-    TrackList perf{};
-    TrackList_Init(&perf);
-    int ok = ReadLessonFile(path, &perf, 0);
-    Track* source = nullptr;
-    for (Track* t = perf.Head; ok && t && !source; t = t->Next) {
-        if (t->Type != MidiTrack) continue;
-        for (uint32_t i = 0; i < t->Count && !source; ++i)
-            if (IsNoteOn(t->Events[i])) source = t;
-    }
-    Track* dest = ok ? NewTrack(lesson, TrackNo::Performance, MidiTrack) : nullptr;
-    ok = dest != nullptr;
-    for (uint32_t i = 0; ok && source && i < source->Count; ++i) {
-        Event e = source->Events[i];
-        if (!IsNoteOn(e)) continue;
-        const uint32_t start = Rescale(EventTime(e), perf.TicksPerQuarter, lesson->TicksPerQuarter);
-        const uint32_t end = Rescale(EventTime(e) + e.duration, perf.TicksPerQuarter, lesson->TicksPerQuarter);
-        e.duration = uint16_t(std::min<uint32_t>(end - start, 0xFFFF));
-        e.marks = 0;
-        SetEventTime(e, start);
-        ok = InsertEvent(dest, e);
-    }
-    TrackList_Clear(&perf);
-    return ok;
 }
 
 Json NoteJson(int32_t track, const Event& e) {
