@@ -6,6 +6,8 @@ set -eu
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/ensure-packages.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
+# No display is needed: windows and pixels are drawn offscreen.
+export QT_QPA_PLATFORM=offscreen
 
 "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
@@ -16,5 +18,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 # The programs whose code runs on several threads, under ThreadSanitizer.
 "$root/scripts/build.sh" build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXA_TSAN=ON -DVEXA_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L "$(cat "$root/tests/threaded.txt")"
+  ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j "$jobs" -L "$(cat "$root/tests/threaded.txt")"
 echo "All tests passed (normal, address/undefined and thread sanitizer builds)."

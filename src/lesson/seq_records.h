@@ -1,13 +1,13 @@
 // The records the application shares with the sequencer library: the
-// metronome record and the device table come from the library's own
-// header, so both sides build against one layout; the MIDI device record
+// metronome record and the device table come from song/seq_shared.h, so
+// both sides build against one layout; the MIDI device record
 // is the application's device table followed by its "MIDI" settings.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "sequencer/ritmo32.h"
+#include "song/seq_shared.h"
 
 static_assert(sizeof(SeqMetronome) == 40, "the metronome record is 40 bytes");
 static_assert(offsetof(SeqMetronome, Port) == 12 && offsetof(SeqMetronome, AccentDur) == 20 &&

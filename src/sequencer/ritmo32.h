@@ -9,11 +9,11 @@
 // are 32-bit vexa::WindowHandle values.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "platform/mm_midi.h"
 #include "platform/window_post.h"
+#include "song/seq_shared.h"
 #include "song/song.h"
 
 #define RITMO32_API extern "C" __attribute__((visibility("default")))
@@ -26,74 +26,6 @@ constexpr uint32_t kSeqCapturing = 4;
 // Messages posted to the metronome window.
 constexpr uint32_t kSeqBeatMessage = vexa::WM_USER + 3;   // wParam beat, lParam count-in measure
 constexpr uint32_t kSeqTempoMessage = vexa::WM_USER + 4;  // lParam: bits of the factored tempo
-
-// Argument of SeqRegisterUser.
-struct SeqTempoSettings {
-    float tempo;
-    uint32_t factor;        // low 16 bits used
-    float ticksPerQuarter;
-    float ticksPerMs;       // recomputed on use
-};
-
-// Argument of SeqSetMetronome; owned by the application, copied on the call.
-struct SeqMetronome {
-    uint32_t PlaybackOn;
-    uint32_t RecordOn;      // also enables the count-in
-    uint32_t CountIn;       // measures
-    uint8_t Port;           // 1-based output device of the clicks
-    uint8_t AccentPitch, NormalPitch;
-    uint8_t AccentChan, NormalChan;  // 1-based
-    uint8_t spare1[3];
-    uint32_t AccentDur, NormalDur;   // ticks, low 16 bits used
-    uint8_t AccentVel, NormalVel;
-    uint8_t spare2[2];
-    uint32_t ShowBeatCount, ShowBeatFlash;  // the application's own
-};
-static_assert(sizeof(SeqMetronome) == 40);
-
-// One device of a device table.
-struct SeqDeviceEntry {
-    uint32_t selected;
-    uint16_t id;            // 0xFFFF when the system could not describe it
-    char name[34];
-    uint32_t state;         // 0 closed, 1 open, 3 failed to open
-    uint32_t error;
-    char status[240];
-};
-static_assert(sizeof(SeqDeviceEntry) == 288);
-
-constexpr uint32_t kSeqMaxDevices = 8;
-
-struct SeqDeviceTable {
-    void* handle;
-    uint16_t inputCount;
-    uint16_t outputCount;
-    SeqDeviceEntry inputs[kSeqMaxDevices];
-    SeqDeviceEntry outputs[kSeqMaxDevices];
-};
-
-// The capture queue: a single-producer (the library's input callback),
-// single-consumer (the application) ring of 12-byte records.
-struct SeqCaptureRecord {
-    uint16_t device;
-    uint16_t spare;
-    uint32_t tick;
-    uint32_t message;
-};
-static_assert(sizeof(SeqCaptureRecord) == 12);
-
-struct SeqCaptureQueue {
-    void* handle;
-    void* recordsHandle;
-    uint16_t overflow;
-    uint16_t spare;
-    uint32_t capacity;
-    std::atomic<uint32_t> count;  // both sides change it atomically
-    SeqCaptureRecord* start;
-    SeqCaptureRecord* end;
-    SeqCaptureRecord* write;
-    SeqCaptureRecord* read;
-};
 
 RITMO32_API uint32_t SeqInit();                                                              // 2
 RITMO32_API uint32_t SeqRegisterUser(uint32_t user, const SeqTempoSettings* settings,

@@ -1,61 +1,46 @@
-// Opening and closing the MIDI devices.
-//
-// MINIMAL VERSION: until the device selection (settings file, dialog,
-// device tables, suspension) is built, SeqInitMidi opens the backend's
-// outputs in their order (up to eight) and its first input.
+// The device exports: initialising, closing, suspending and resetting the
+// MIDI devices, and the device table the application sees.
 #include <algorithm>
+#include <cstring>
 
+#include "platform/message_service.h"
 #include "sequencer/ritmo32.h"
+#include "sequencer/seq_devices.h"
 #include "sequencer/seq_state.h"
 
-namespace vexa::seq {
-namespace {
-
-void CloseAll() {
-    for (uint32_t i = 0; i < kSeqMaxDevices; ++i) {
-        if (mm::HMIDIIN in = g.inputs[i].exchange(nullptr)) {
-            mm::midiInStop(in);
-            mm::midiInReset(in);
-            mm::midiInClose(in);
-        }
-        if (mm::HMIDIOUT out = g.outputs[i].exchange(nullptr)) mm::midiOutClose(out);
-    }
-    g.inputCount = 0;
-    g.outputCount = 0;
-}
-
-}  // namespace
-}  // namespace vexa::seq
-
 using vexa::seq::g;
+using vexa::seq::gActive;
 namespace mm = vexa::mm;
 
-uint32_t SeqInitMidi(uint32_t) {
-    if (g.midiInitialised) vexa::seq::CloseAll();
-    g.midiInitialised = true;
-    uint32_t outs = std::min(mm::midiOutGetNumDevs(), kSeqMaxDevices);
-    uint32_t opened = 0;
-    for (; opened < outs; ++opened) {
-        mm::HMIDIOUT out = nullptr;
-        if (mm::midiOutOpen(&out, opened) != mm::MMSYSERR_NOERROR) break;
-        mm::midiOutReset(out);
-        g.outputs[opened] = out;
+uint32_t SeqInitMidi(uint32_t showDialog) {
+    if (g.midiInitialised) {
+        vexa::seq::CloseDevices();
+    } else {
+        gActive.handle = &gActive;
+        g.midiInitialised = true;
     }
-    g.outputCount = opened;
-    if (mm::midiInGetNumDevs() > 0) {
-        mm::HMIDIIN in = nullptr;
-        if (mm::midiInOpen(&in, 0, SeqMidiInHandler, 0) == mm::MMSYSERR_NOERROR) {
-            mm::midiInReset(in);
-            g.inputs[0] = in;
-            g.inputCount = 1;
-        }
+    bool dialogShown = false;
+    int selected = vexa::seq::SelectDevices(showDialog, &dialogShown);
+    vexa::seq::OpenInputs();
+    vexa::seq::OpenOutputs();
+    if (!selected) return 0;
+    if (dialogShown) {
+        using vexa::MsgButtons, vexa::MsgIcon, vexa::MsgResult;
+        if (gActive.outputCount == 0 &&
+            vexa::ShowMessage("No MIDI Output Device is selected, \n so you won't hear anything. \n Continue?",
+                              vexa::seq::kSeqCaption, MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No)
+            return 0;
+        if (gActive.inputCount == 0 &&
+            vexa::ShowMessage("No MIDI Input Device is selected, \n so you won't be able to record anything. \n Continue?",
+                              vexa::seq::kSeqCaption, MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No)
+            return 0;
     }
     return 1;
 }
 
 uint32_t SeqCloseMidi() {
     if (!g.midiInitialised) return 0;
-    vexa::seq::CloseAll();
+    vexa::seq::CloseDevices();
     g.midiInitialised = false;
     return 1;
 }
@@ -72,11 +57,37 @@ uint32_t SeqResetMidiOut() {
     return 1;
 }
 
-// MINIMAL VERSION: no device table yet.
-uint32_t SeqGetMidiDevices(SeqDeviceTable*) { return 0; }
+uint32_t SeqGetMidiDevices(SeqDeviceTable* table) {
+    if (!table || !gActive.handle) return 0;
+    // The caller's block keeps its own handle.
+    void* own = table->handle;
+    *table = gActive;
+    table->handle = own;
+    return 1;
+}
 
-// MINIMAL VERSION: no device dialog yet.
-int32_t SeqSelectMidiDlgProc(vexa::WindowHandle, uint32_t, uint32_t, int32_t) { return 0; }
+// The device dialog over the devices offered now, marked with the active
+// choice. 1 on OK, 0 on Cancel; the choice is only shown, not kept: the
+// selection of SeqInitMidi stores it.
+int32_t SeqSelectMidiDlgProc(vexa::WindowHandle, uint32_t, uint32_t, int32_t) {
+    SeqDeviceTable available{};
+    vexa::seq::ListAvailable(&available);
+    for (uint32_t a = 0; a < available.inputCount; ++a)
+        for (uint32_t i = 0; i < gActive.inputCount; ++i)
+            if (available.inputs[a].name[0] && !std::strncmp(available.inputs[a].name, gActive.inputs[i].name, 34))
+                available.inputs[a].selected = 1;
+    for (uint32_t a = 0; a < available.outputCount; ++a)
+        for (uint32_t i = 0; i < gActive.outputCount; ++i)
+            if (available.outputs[a].name[0] && !std::strncmp(available.outputs[a].name, gActive.outputs[i].name, 34))
+                available.outputs[a].selected = 1;
+    return vexa::seq::ShowDeviceDialog(&available) ? 1 : 0;
+}
 
-// MINIMAL VERSION: suspension is not built yet.
-uint32_t SeqSuspendMidi(uint32_t, SeqDeviceTable*) { return 0; }
+uint32_t SeqSuspendMidi(uint32_t suspend, SeqDeviceTable* table) {
+    if (!g.midiInitialised) return 0;
+    if (suspend)
+        vexa::seq::SuspendDevices(table);
+    else
+        vexa::seq::ResumeDevices(table);
+    return 1;
+}

@@ -39,6 +39,21 @@ struct Click {
     std::atomic<uint32_t> duration;
 };
 
+// Callback data of an opened input, handed to the driver with it; the
+// input thread reads the device identifier and the capture queue.
+struct InputData {
+    void* handle;                          // its own memory block
+    uint16_t id;                           // the device number it was opened with
+    std::atomic<SeqCaptureQueue*> queue;   // null until a recording
+    uint32_t reserved;
+};
+
+struct OutputData {
+    void* handle;
+    uint16_t id;
+    uint32_t reserved;
+};
+
 struct Engine {
     // Clock and state bits.
     std::atomic<uint8_t> state{0};
@@ -73,6 +88,14 @@ struct Engine {
     std::atomic<mm::HMIDIIN> inputs[kSeqMaxDevices]{};
     std::atomic<uint32_t> inputCount{0};
     bool midiInitialised = false;
+    InputData* inputData[kSeqMaxDevices]{};    // kept while suspended
+    OutputData* outputData[kSeqMaxDevices]{};
+
+    // Input: through-routing and the queue of the last recording.
+    std::atomic<uint32_t> thruOn{1};
+    std::atomic<uint32_t> thruDevice{0};   // device index
+    std::atomic<uint32_t> thruChannel{0};  // 0 keeps, 1-16 forces
+    SeqCaptureQueue* captureQueue = nullptr;
 
     // Metronome settings.
     SeqMetronome metronome{1, 1, 2, 1, 42, 42, 10, 10, {}, 1, 1, 120, 60, {}, 0, 0};

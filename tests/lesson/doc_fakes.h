@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../sequencer/seq_settings_file.h"
 #include "lesson/vex_doc.h"
 #include "platform/mm_midi.h"
 #include "platform/mm_timer.h"
@@ -128,10 +129,13 @@ inline smf::Bytes BuildLesson(const LessonSpec& s) {
 
 class DocTest : public ::testing::Test {
 protected:
+    SeqSettingsFile seqSettings_;  // first, so the library is pointed at it before anything opens
     void SetUp() override {
         vexa::mm::SelectMidiBackend(vexa::mm::MidiBackend::Virtual);
         vexa::mm::SetManualTimers(true);
         vexa::mm::virt::SetDevices({"Virtual In"}, {"Out A", "Out B"});
+        // The library's device choice, as a previous run would have saved it.
+        seqSettings_.Write({"Virtual In"}, {"Out A", "Out B"});
         SeqModState(0xFF, 0);
         ASSERT_EQ(SeqInitMidi(0), 1u);
         SeqInit();

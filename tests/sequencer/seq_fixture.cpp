@@ -21,8 +21,11 @@ void SeqTest::SetUp() {
     vexa::mm::SelectMidiBackend(vexa::mm::MidiBackend::Virtual);
     vexa::mm::SetManualTimers(true);
     vexa::mm::virt::SetDevices({"Virtual In"}, {"Out A", "Out B"});
+    settings.Write({"Virtual In"}, {"Out A", "Out B"});
     SeqModState(0xFF, 0);
     ASSERT_EQ(SeqInitMidi(0), 1u);
+    SeqCaptureOff();
+    SeqSetMidiThru(1, 1, 0);
     SeqInit();
     SeqSetTempoFactor(100);
     Tempo(120, 100.0f);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../song/song_fixture.h"
+#include "seq_settings_file.h"
 #include "platform/mm_midi.h"
 #include "platform/mm_timer.h"
 #include "platform/window_post.h"
@@ -66,6 +67,7 @@ protected:
         SeqSetTempo(tempo);
     }
 
+    SeqSettingsFile settings;
     PostedLog posted;
     vexa::WindowHandle window = 0;
 };

@@ -1,0 +1,52 @@
+// The device side of the library: its three device tables, the settings
+// file, the device selection, opening and closing. User-interface thread
+// only; playback and the input callback see the opened handles through
+// the engine state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sequencer/ritmo32.h"
+
+namespace vexa::seq {
+
+constexpr char kSeqCaption[] = "Vexa Sequencer";
+
+// Entry states.
+constexpr uint32_t kClosed = 0;
+constexpr uint32_t kOpen = 1;
+constexpr uint32_t kFailed = 3;
+
+// The active table: the chosen devices in file order; an entry's index is
+// the device index of tracks, metronome and through-routing.
+extern SeqDeviceTable gActive;
+
+// Names keep at most 31 characters, as the table's entries hold them.
+void SetEntryName(SeqDeviceEntry* entry, const std::string& name);
+void SetEntryState(SeqDeviceEntry* entry, uint32_t state, uint32_t error, const std::string& status);
+
+// The settings file: RITMO32.INI beside the library (VEXA_RITMO32_INI, when
+// set, names another one).
+std::string SettingsPath();
+bool SettingsExist(const std::string& path);
+void ReadSaved(const std::string& path, SeqDeviceTable* saved);
+int WriteSelection(const std::string& path, const SeqDeviceTable& available);
+
+// The devices the system offers now (the first 8 of each kind).
+void ListAvailable(SeqDeviceTable* available);
+// Runs the device dialog over the available devices; true on OK.
+bool ShowDeviceDialog(SeqDeviceTable* available);
+
+// The whole selection; fills the active table on success. `dialogShown`
+// tells whether the user was asked.
+int SelectDevices(uint32_t showDialog, bool* dialogShown);
+
+// Opening with fresh callback data, closing with it freed; suspending keeps it.
+void OpenInputs();
+void OpenOutputs();
+void CloseDevices();
+void SuspendDevices(SeqDeviceTable* caller);
+void ResumeDevices(SeqDeviceTable* caller);
+
+}  // namespace vexa::seq

@@ -1,0 +1,144 @@
+// Device selection: the saved choice against the installed devices, and the
+// dialog when the choice is missing, stale, or asked for.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/device_dialog.h"
+#include "platform/message_service.h"
+#include "sequencer/seq_devices.h"
+
+namespace vexa::seq {
+namespace {
+
+constexpr char kPleaseSelect[] = "Please select MIDI devices ...";
+constexpr char kNoDrivers[] =
+    "No MIDI device drivers were found. \n If you have MIDI devices installed, please install their "
+    "drivers by using the appropriate section in the Windows Control Panel.";
+
+std::string NoDriverText(const char* name) {
+    char text[160];
+    std::snprintf(text, sizeof text, "No driver is installed for device\n\"%s\".\nPlease check device selection..",
+                  name);
+    return text;
+}
+
+void ListKind(bool input, SeqDeviceEntry* entries, uint16_t* count) {
+    uint32_t n = input ? mm::midiInGetNumDevs() : mm::midiOutGetNumDevs();
+    *count = uint16_t(std::min(n, kSeqMaxDevices));
+    for (uint32_t i = 0; i < *count; ++i) {
+        std::string name;
+        mm::MMRESULT r = input ? mm::midiInGetDevCaps(i, &name) : mm::midiOutGetDevCaps(i, &name);
+        SetEntryName(&entries[i], r == mm::MMSYSERR_NOERROR ? name : "");
+        entries[i].id = r == mm::MMSYSERR_NOERROR ? uint16_t(i) : 0xFFFF;
+    }
+}
+
+// Marks the available devices the saved ones name and gives the saved ones
+// their device numbers. Returns whether a saved device is missing; the
+// warning names the last one.
+bool MatchKind(SeqDeviceEntry* saved, uint32_t savedCount, SeqDeviceEntry* available,
+               uint32_t availableCount, std::string* warning) {
+    bool missing = false;
+    for (uint32_t s = 0; s < savedCount; ++s) {
+        uint32_t a = 0;
+        while (a < availableCount && std::strncmp(saved[s].name, available[a].name, sizeof saved[s].name) != 0)
+            ++a;
+        if (a < availableCount && available[a].name[0]) {
+            available[a].selected = 1;
+            saved[s].id = available[a].id;
+        } else {
+            saved[s].id = 0xFFFF;
+            missing = true;
+            *warning = NoDriverText(saved[s].name);
+        }
+    }
+    return missing;
+}
+
+bool Match(SeqDeviceTable* saved, SeqDeviceTable* available, std::string* warning) {
+    bool in = MatchKind(saved->inputs, saved->inputCount, available->inputs, available->inputCount, warning);
+    bool out = MatchKind(saved->outputs, saved->outputCount, available->outputs, available->outputCount, warning);
+    return in || out;
+}
+
+DeviceList ToList(const SeqDeviceEntry* entries, uint32_t count) {
+    DeviceList list;
+    for (uint32_t i = 0; i < count; ++i) {
+        list.names.emplace_back(entries[i].name);
+        list.selected.push_back(entries[i].selected != 0);
+    }
+    return list;
+}
+
+void FromList(const DeviceList& list, SeqDeviceEntry* entries, uint32_t count) {
+    for (uint32_t i = 0; i < count && i < list.selected.size(); ++i)
+        entries[i].selected = list.selected[i] && entries[i].name[0] ? 1 : 0;
+}
+
+}  // namespace
+
+SeqDeviceTable gActive{};
+
+void ListAvailable(SeqDeviceTable* available) {
+    ListKind(true, available->inputs, &available->inputCount);
+    ListKind(false, available->outputs, &available->outputCount);
+}
+
+bool ShowDeviceDialog(SeqDeviceTable* available) {
+    DeviceList ins = ToList(available->inputs, available->inputCount);
+    DeviceList outs = ToList(available->outputs, available->outputCount);
+    if (!RunDeviceDialog(&ins, &outs)) return false;
+    FromList(ins, available->inputs, available->inputCount);
+    FromList(outs, available->outputs, available->outputCount);
+    return true;
+}
+
+int SelectDevices(uint32_t showDialog, bool* dialogShown) {
+    *dialogShown = false;
+    // Two device tables are too big for the stack of every caller.
+    auto saved = std::make_unique<SeqDeviceTable>();
+    auto available = std::make_unique<SeqDeviceTable>();
+    const std::string path = SettingsPath();
+    ReadSaved(path, saved.get());
+    const bool exists = SettingsExist(path);
+    ListAvailable(available.get());
+    // A failed selection keeps the active devices: they are opened by
+    // today's numbers, and one that is gone by none.
+    auto keepActive = [&] {
+        std::string unused;
+        Match(&gActive, available.get(), &unused);
+        return 0;
+    };
+    if (!exists) ShowMessage(kPleaseSelect, kSeqCaption, MsgIcon::Information);
+
+    for (;;) {
+        std::string warning;
+        bool missing = Match(saved.get(), available.get(), &warning);
+        if (missing && !showDialog) {
+            Beep();
+            ShowMessage(warning, kSeqCaption, MsgIcon::None, MsgButtons::Ok);
+        }
+        if (!missing && (*dialogShown || (!showDialog && exists))) break;
+        if (available->inputCount == 0 && available->outputCount == 0)
+            ShowMessage(kNoDrivers, kSeqCaption, MsgIcon::Information);
+        if (!ShowDeviceDialog(available.get())) {
+            if (missing || !exists) return keepActive();
+            // Same names as before; the device numbers are today's.
+            break;
+        }
+        if (!WriteSelection(path, *available)) return keepActive();
+        *dialogShown = true;
+        *saved = SeqDeviceTable{};
+        ReadSaved(path, saved.get());
+        for (uint32_t i = 0; i < available->inputCount; ++i) available->inputs[i].selected = 0;
+        for (uint32_t i = 0; i < available->outputCount; ++i) available->outputs[i].selected = 0;
+    }
+    void* handle = gActive.handle;
+    gActive = *saved;
+    gActive.handle = handle;
+    return 1;
+}
+
+}  // namespace vexa::seq

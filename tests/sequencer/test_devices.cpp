@@ -1,0 +1,250 @@
+// Device selection, the settings file, opening, suspension and the device
+// table: the virtual devices, a scripted dialog and a private RITMO32.INI.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/device_dialog.h"
+#include "platform/memory.h"
+#include "platform/mm_midi.h"
+#include "platform/recording_message_service.h"
+#include "sequencer/ritmo32.h"
+#include "seq_settings_file.h"
+
+namespace {
+
+using vexa::MsgButtons;
+using vexa::MsgIcon;
+using vexa::MsgResult;
+using vexa::ShownMessage;
+namespace virt = vexa::mm::virt;
+
+constexpr char kCaption[] = "Vexa Sequencer";
+const char* const kInputQuestion =
+    "No MIDI Input Device is selected, \n so you won't be able to record anything. \n Continue?";
+const char* const kOutputQuestion = "No MIDI Output Device is selected, \n so you won't hear anything. \n Continue?";
+
+class DeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vexa::mm::SelectMidiBackend(vexa::mm::MidiBackend::Virtual);
+        ASSERT_TRUE(virt::SetDevices({"In 1", "In 2"}, {"Out A", "Out B", "Out C"}));
+    }
+    void TearDown() override {
+        SeqCaptureOff();
+        vexa::FailAllocationAfter(-1);
+        // The library keeps its active table for the next test: leave it empty.
+        settings.Write({}, {});
+        SeqInitMidi(0);
+        SeqCloseMidi();
+    }
+    SeqDeviceTable Devices() {
+        SeqDeviceTable t{};
+        EXPECT_EQ(SeqGetMidiDevices(&t), 1u);
+        return t;
+    }
+    static std::vector<std::string> Names(const SeqDeviceEntry* e, uint32_t n) {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < n; ++i) names.emplace_back(e[i].name);
+        return names;
+    }
+
+    SeqSettingsFile settings;
+    vexa::ScopedMessageRecorder messages;
+    vexa::ScopedDeviceDialog dialog;
+};
+
+TEST_F(DeviceTest, FirstStartAsksThenWritesTheChoiceAndAsksAboutTheMissingInput) {
+    for (MsgResult answer : {MsgResult::Yes, MsgResult::No}) {
+        SCOPED_TRACE(answer == MsgResult::Yes ? "Yes" : "No");
+        std::filesystem::remove(settings.path());
+        messages.Clear();
+        dialog.shown.clear();
+        dialog.ChooseNames({}, {"Out B"});
+        messages.answers = {MsgResult::Ok, answer};
+
+        EXPECT_EQ(SeqInitMidi(0), answer == MsgResult::Yes ? 1u : 0u);
+        EXPECT_EQ(messages.shown,
+                  (std::vector<ShownMessage>{
+                      {"Please select MIDI devices ...", kCaption, MsgIcon::Information, MsgButtons::Ok},
+                      {kInputQuestion, kCaption, MsgIcon::Information, MsgButtons::YesNo}}));
+        ASSERT_EQ(dialog.shown.size(), 1u);
+        EXPECT_EQ(dialog.shown[0].inputs, (vexa::DeviceList{{"In 1", "In 2"}, {false, false}}));
+        EXPECT_EQ(dialog.shown[0].outputs, (vexa::DeviceList{{"Out A", "Out B", "Out C"}, {false, false, false}}));
+        EXPECT_EQ(settings.Names("MIDI Output Devices"), std::vector<std::string>{"Out B"});
+        EXPECT_TRUE(settings.Names("MIDI Input Devices").empty());
+        // The chosen output is open either way; the program ends on No.
+        SeqDeviceTable t = Devices();
+        EXPECT_EQ(t.inputCount, 0);
+        ASSERT_EQ(t.outputCount, 1);
+        EXPECT_STREQ(t.outputs[0].name, "Out B");
+        EXPECT_EQ(t.outputs[0].id, 1);
+        EXPECT_EQ(t.outputs[0].state, 1u);
+        EXPECT_STREQ(t.outputs[0].status, "Opened");
+    }
+}
+
+TEST_F(DeviceTest, CancelAtFirstStartFailsAndWritesNothing) {
+    dialog.Cancel();
+    EXPECT_EQ(SeqInitMidi(0), 0u);
+    EXPECT_FALSE(settings.Exists());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please select MIDI devices ..."});
+    EXPECT_EQ(Devices().outputCount, 0);
+}
+
+TEST_F(DeviceTest, RememberedDeviceNoLongerInstalledWarnsAndAsksAgain) {
+    settings.Write({"In 2"}, {"Gone", "Out C"});
+    dialog.ChooseNames({"In 2"}, {"Out C"});
+    EXPECT_EQ(SeqInitMidi(0), 1u);
+    EXPECT_EQ(messages.shown,
+              (std::vector<ShownMessage>{{"No driver is installed for device\n\"Gone\".\nPlease check device selection..",
+                                          kCaption, MsgIcon::None, MsgButtons::Ok}}));
+    EXPECT_EQ(messages.beeps, 1);
+    // The dialog opens with the devices still installed marked.
+    ASSERT_EQ(dialog.shown.size(), 1u);
+    EXPECT_EQ(dialog.shown[0].inputs.selected, (std::vector<bool>{false, true}));
+    EXPECT_EQ(dialog.shown[0].outputs.selected, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(settings.Names("MIDI Output Devices"), std::vector<std::string>{"Out C"});
+    SeqDeviceTable t = Devices();
+    EXPECT_EQ(Names(t.outputs, t.outputCount), std::vector<std::string>{"Out C"});
+    EXPECT_EQ(t.inputs[0].id, 1);
+}
+
+TEST_F(DeviceTest, ChosenOutputsTakeTheirDeviceIndexFromTheFileOrder) {
+    settings.Write({"In 1"}, {"Out C", "Out A"});
+    ASSERT_EQ(SeqInitMidi(0), 1u);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(dialog.shown.empty());
+    SeqDeviceTable t = Devices();
+    EXPECT_EQ(Names(t.outputs, t.outputCount), (std::vector<std::string>{"Out C", "Out A"}));
+    // Device index 0 (a track's port 0) is "Out C", system device 2.
+    virt::ClearSent(0);
+    virt::ClearSent(2);
+    ASSERT_EQ(SeqAllNotesOff(1, 1), 1u);
+    EXPECT_EQ(virt::Sent(2).size(), 128u);
+    EXPECT_TRUE(virt::Sent(0).empty());
+}
+
+TEST_F(DeviceTest, DialogOnRequestOffersTheSavedChoiceAndCancelKeepsIt) {
+    settings.Write({"In 1"}, {"Out B"});
+    dialog.Cancel();
+    EXPECT_EQ(SeqInitMidi(1), 1u);
+    ASSERT_EQ(dialog.shown.size(), 1u);
+    EXPECT_EQ(dialog.shown[0].outputs.selected, (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(messages.shown.empty());
+    SeqDeviceTable t = Devices();
+    EXPECT_EQ(Names(t.outputs, t.outputCount), std::vector<std::string>{"Out B"});
+    EXPECT_EQ(t.outputs[0].state, 1u);
+    EXPECT_EQ(settings.Names("MIDI Output Devices"), std::vector<std::string>{"Out B"});
+}
+
+TEST_F(DeviceTest, NoDevicesAtAllIsReportedBeforeTheDialog) {
+    ASSERT_TRUE(virt::SetDevices({}, {}));
+    dialog.Cancel();
+    EXPECT_EQ(SeqInitMidi(0), 0u);
+    EXPECT_EQ(messages.Texts(),
+              (std::vector<std::string>{"Please select MIDI devices ...",
+                                        "No MIDI device drivers were found. \n If you have MIDI devices installed, "
+                                        "please install their drivers by using the appropriate section in the "
+                                        "Windows Control Panel."}));
+    EXPECT_EQ(dialog.shown.size(), 1u);
+}
+
+TEST_F(DeviceTest, UnwritableSettingsFileFailsTheSelection) {
+    settings.Unwritable();
+    dialog.ChooseNames({"In 1"}, {"Out A"});
+    EXPECT_EQ(SeqInitMidi(0), 0u);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1],
+              (ShownMessage{"Error writing to Sequencer .INI file", kCaption, MsgIcon::None, MsgButtons::Ok}));
+    EXPECT_EQ(messages.beeps, 1);
+}
+
+TEST_F(DeviceTest, DeviceInUseFailsItsEntryAndLeavesTheLaterOnesClosed) {
+    settings.Write({}, {"Out A", "Out B", "Out C"});
+    vexa::mm::HMIDIOUT taken = nullptr;
+    ASSERT_EQ(vexa::mm::midiOutOpen(&taken, 1), vexa::mm::MMSYSERR_NOERROR);
+    EXPECT_EQ(SeqInitMidi(0), 1u);
+    vexa::mm::midiOutClose(taken);
+    EXPECT_EQ(messages.shown,
+              (std::vector<ShownMessage>{{"MIDI Output Device\n\"Out B\"\nis already in use and could not be opened.",
+                                          kCaption, MsgIcon::None, MsgButtons::Ok}}));
+    SeqDeviceTable t = Devices();
+    EXPECT_EQ(t.outputs[0].state, 1u);
+    EXPECT_EQ(t.outputs[1].state, 3u);
+    EXPECT_EQ(t.outputs[1].error, vexa::mm::MMSYSERR_ALLOCATED);
+    EXPECT_STREQ(t.outputs[1].status, "is already in use \nand could not be opened");
+    EXPECT_EQ(t.outputs[2].state, 0u);
+}
+
+TEST_F(DeviceTest, MissingCallbackDataIsReportedAndTheInputStaysClosed) {
+    settings.Write({"In 1"}, {"Out A"});
+    vexa::FailAllocationAfter(0);
+    EXPECT_EQ(SeqInitMidi(0), 1u);
+    vexa::FailAllocationAfter(-1);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Could't allocate input callback data."});
+    SeqDeviceTable t = Devices();
+    EXPECT_EQ(t.inputs[0].state, 0u);
+    EXPECT_EQ(t.outputs[0].state, 1u);
+}
+
+TEST_F(DeviceTest, SuspendClosesAndResumeReopensWithoutStartingTheInputs) {
+    settings.Write({"In 1", "In 2"}, {"Out A"});
+    ASSERT_EQ(SeqInitMidi(0), 1u);
+    SeqDeviceTable copy = Devices();
+    copy.handle = &copy;
+
+    ASSERT_EQ(SeqSuspendMidi(1, &copy), 1u);
+    for (const SeqDeviceEntry* e : {&copy.inputs[0], &copy.inputs[1], &copy.outputs[0]}) {
+        EXPECT_EQ(e->state, 0u);
+        EXPECT_STREQ(e->status, "Closed");
+    }
+    // Another program may take the devices now.
+    vexa::mm::HMIDIOUT other = nullptr;
+    ASSERT_EQ(vexa::mm::midiOutOpen(&other, 0), vexa::mm::MMSYSERR_NOERROR);
+    vexa::mm::midiOutClose(other);
+
+    ASSERT_EQ(SeqSuspendMidi(0, &copy), 1u);
+    for (const SeqDeviceEntry* e : {&copy.inputs[0], &copy.inputs[1], &copy.outputs[0]}) {
+        EXPECT_EQ(e->state, 1u);
+        EXPECT_STREQ(e->status, "Opened");
+    }
+    EXPECT_EQ(copy.handle, &copy);
+    EXPECT_FALSE(virt::FeedInput(0, 0x403C90));  // open, not started
+    ASSERT_EQ(SeqCaptureOn(1), 1u);
+    EXPECT_TRUE(virt::FeedInput(0, 0x403C90));
+    EXPECT_TRUE(virt::FeedInput(1, 0x403C90));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DeviceTest, ResumeRecordsAnInputTakenMeanwhile) {
+    settings.Write({"In 1", "In 2"}, {"Out A"});
+    ASSERT_EQ(SeqInitMidi(0), 1u);
+    SeqDeviceTable copy = Devices();
+    ASSERT_EQ(SeqSuspendMidi(1, &copy), 1u);
+    vexa::mm::HMIDIIN taken = nullptr;
+    ASSERT_EQ(vexa::mm::midiInOpen(&taken, 0, nullptr, 0), vexa::mm::MMSYSERR_NOERROR);
+    ASSERT_EQ(SeqSuspendMidi(0, &copy), 1u);
+    vexa::mm::midiInClose(taken);
+    EXPECT_EQ(copy.inputs[0].state, 3u);
+    EXPECT_STREQ(copy.inputs[0].status, "is already in use \nand could not be opened");
+    EXPECT_EQ(copy.inputs[1].state, 0u);  // the inputs end at the first failure
+    EXPECT_EQ(copy.outputs[0].state, 1u);
+}
+
+TEST_F(DeviceTest, CloseMarksTheDevicesClosedAndOnlyWorksOnce) {
+    EXPECT_EQ(SeqSuspendMidi(1, nullptr), 0u);  // never initialised
+    settings.Write({"In 1"}, {"Out A"});
+    ASSERT_EQ(SeqInitMidi(0), 1u);
+    EXPECT_EQ(SeqCloseMidi(), 1u);
+    EXPECT_EQ(SeqCloseMidi(), 0u);
+    SeqDeviceTable t = Devices();  // the tables stay
+    EXPECT_STREQ(t.inputs[0].status, "Closed");
+    EXPECT_STREQ(t.outputs[0].status, "Closed");
+    // Reopening reuses them and finds the devices free.
+    ASSERT_EQ(SeqInitMidi(0), 1u);
+    EXPECT_EQ(Devices().outputs[0].state, 1u);
+}
+
+}  // namespace
