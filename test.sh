@@ -15,8 +15,13 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
-# The programs whose code runs on several threads, under ThreadSanitizer.
-"$root/scripts/build.sh" build-tsan -DCMAKE_BUILD_TYPE=Debug -DVEXA_TSAN=ON -DVEXA_BENCH=OFF
+# The programs whose code runs on several threads (tests/threaded.txt),
+# built and run again under ThreadSanitizer.
+threaded=$(grep -v '^#' "$root/tests/threaded.txt")
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXA_TSAN=ON -DVEXA_BENCH=OFF >/dev/null
+# shellcheck disable=SC2086
+cmake --build "$root/build-tsan" --target $threaded
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j "$jobs" -L "$(cat "$root/tests/threaded.txt")"
+  ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j "$jobs" \
+  -L "^($(echo $threaded | tr ' ' '|'))\$"
 echo "All tests passed (normal, address/undefined and thread sanitizer builds)."
