@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -117,12 +118,18 @@ int ReadExact(ByteSource& src, void* dst, std::size_t n) { return src.Read(dst, 
     return i;
 }
 
-// Stores one event in time order (after all events of its tick) and leaves
-// ReadIndex on it, as InsertEvent does. Reading a chunk appends almost every
-// event, so that case comes first; the fields are written one by one, never
-// through a temporary Event, which the stores would have to forward to a
-// wider load. Growth is geometric so a long chunk does not copy its array
-// over and over.
+// GrowForOne for the chunk's track and the pool of waiting notes, whose new
+// space is written before it is read; what the chunk's track leaves of it
+// is cleared when the chunk ends.
+int GrowUnclearedForOne(Track* t) {
+    return vexa::walk::GrowUncleared(t, t->Capacity + t->Capacity / 2 + 32);
+}
+
+// Stores one event of a special track in time order (after all events of
+// its tick) and leaves ReadIndex on it, as InsertEvent does. Appending comes
+// first; the fields are written one by one, never through a temporary Event,
+// which the stores would have to forward to a wider load. Growth is
+// geometric so a long chunk does not copy its array over and over.
 inline int AddEvent(Track* t, uint32_t tick, uint32_t message, uint16_t duration = 0) {
     uint32_t n = t->Count;
     if (n >= t->Capacity && !GrowForOne(t)) return 0;
@@ -166,151 +173,153 @@ char* CopyMetaText(const uint8_t* data, uint32_t len, const char* failure) {
     return copy;
 }
 
-// The note-ons of a chunk waiting for their note-off, in track 262 (time
-// order, as the ordered inserts leave them). A note-off takes the first one
-// of its channel and key in track order. Few notes sound at once, and a
-// short scan from event 0 is the quickest way to find it; only when many
-// wait (notes never released) does a table per channel and key take over,
-// counting them and keeping the tick of the first, so that a binary search
-// finds it and a note-off without one costs no search.
-class PendingNotes {
-public:
-    // Only the counts need zeros; a first tick is written before it is read.
-    PendingNotes() {}
+// The note-ons of a chunk waiting for their note-off. A note-off takes the
+// first waiting note-on of its channel and key in time order (equal ticks in
+// the order read). The first one of every channel and key is kept in the
+// table itself; a key struck again before its release queues more, as events
+// of track 262 linked through their duration field (1-based indexes, 0 ends
+// a queue), which bit 24 of the first one's message announces. The track is
+// sized as if it held every waiting note, so that it grows exactly when more
+// notes wait than it has room for.
+struct PendingNotes {
+    static constexpr uint32_t kQueued = 1u << 24;
+    static constexpr uint32_t kSlots = 16 * 256;  // channel and key (any byte)
+    // The table's parts, kSlots apart, so that one pointer reaches them all.
+    static constexpr uint32_t kTick = kSlots, kHead = 2 * kSlots, kTail = 3 * kSlots;
+
+    // Only the messages need zeros: the rest is written before it is read.
+    PendingNotes() { ClearMessages(); }
+    void ClearMessages() { std::fill_n(table, kSlots, 0u); }
 
     int Open() {
-        track_ = Track_Alloc(64);
-        if (!track_) return 0;
-        track_->Type = RecordTrack;
-        track_->Number = TrackNo::Record2;
+        track = Track_Alloc(64);
+        if (!track) return 0;
+        track->Type = RecordTrack;
+        track->Number = TrackNo::Record2;
+        used = freed = 0;
         return 1;
     }
     // Note-ons never closed by a note-off are dropped with the track.
-    void Close() {
-        if (indexed_) DropIndex();
-        Track_Free(track_);
-        track_ = nullptr;
+    void Close(uint32_t waiting) {
+        if (waiting) ClearMessages();
+        Track_Free(track);
+        track = nullptr;
     }
 
-    int NoteOn(uint32_t t, uint32_t message) {
-        if (!AddEvent(track_, t, message)) return 0;
-        if (indexed_) Count(t, message);
-        else if (track_->Count > kIndexFrom) BuildIndex();
-        return 1;
+    // An entry for the queues: from the free list, or one never used (there
+    // are fewer queued notes than waiting ones, and the track has room for
+    // all of those).
+    uint32_t Take() {
+        const uint32_t k = freed;
+        if (!k) return ++used;
+        freed = track->Events[k - 1].duration;
+        return k;
     }
 
-    // Takes the first waiting note-on of this note-on status and key out of
-    // the track, giving its tick and message; false when there is none.
-    bool TakeNoteOn(uint8_t status, uint8_t key, uint32_t& tick, uint32_t& message) {
-        const uint32_t want = uint32_t(status) | uint32_t(key) << 8;
-        if (indexed_) return TakeIndexed(want, tick, message);
-        const Event* ev = track_->Events;
-        const uint32_t n = track_->Count;
-        uint32_t i = 0;
-        while (i < n && !Wants(ev[i], want)) ++i;
-        if (i == n) return NoneWaiting();
-        Remove(i, tick, message);
-        return true;
-    }
-
-private:
-    // Built above kIndexFrom waiting notes, dropped below kIndexUntil, so
-    // that building and dropping never cost more than the notes added.
-    static constexpr uint32_t kIndexFrom = 32, kIndexUntil = 8;
-
-    bool NoneWaiting() {
-        track_->ReadIndex = track_->Count ? track_->Count - 1 : 0;  // where a failed scan ends
-        return false;
-    }
-
-    // Removed as DeleteEvent does: the rest moves down, the freed slot is
-    // cleared and the index rests on the follower or the new last event.
-    void Remove(uint32_t i, uint32_t& tick, uint32_t& message) {
-        Event* ev = track_->Events;
-        const uint32_t n = track_->Count;
-        tick = EventTime(ev[i]);
-        message = ev[i].message;
-        for (uint32_t j = i + 1; j < n; ++j) ev[j - 1] = ev[j];
-        ev[n - 1] = Event{};
-        track_->Count = n - 1;
-        track_->ReadIndex = i + 1 < n - 1 || n == 1 ? i : n - 2;
-    }
-
-    // The table's ways, out of line to keep the scan's small.
-    [[gnu::noinline]] void Count(uint32_t t, uint32_t message) {
-        uint32_t slot = Slot(message), tick = t & kTickMask;
-        // Only an earlier tick (past the 24-bit wrap) goes before the first.
-        if (waiting_[slot]++ == 0 || tick < first_[slot]) first_[slot] = tick;
-    }
-
-    [[gnu::noinline]] bool TakeIndexed(uint32_t want, uint32_t& tick, uint32_t& message) {
-        const uint32_t slot = Slot(want);
-        if (waiting_[slot] == 0) return NoneWaiting();
-        const Event* ev = track_->Events;
-        uint32_t i = FirstAtOrAfter(track_, first_[slot]);
-        while (!Wants(ev[i], want)) ++i;
-        Remove(i, tick, message);
-        --waiting_[slot];
-        if (track_->Count < kIndexUntil) {
-            DropIndex();
-        } else if (waiting_[slot]) {
-            while (!Wants(ev[i], want)) ++i;
-            first_[slot] = EventTime(ev[i]);
+    // A note-on for a channel and key that already has one waiting: after
+    // every waiting one of its tick or an earlier one, which only a tick past
+    // the 24-bit wrap can make go before the first.
+    [[gnu::noinline]] void Queue(uint32_t* slot, uint32_t tick, uint32_t message) {
+        const uint32_t k = Take();
+        Event* pool = track->Events;
+        Event& e = pool[k - 1];
+        const uint32_t now = slot[0];
+        if (tick < slot[kTick]) {  // the old first moves to the queue's front
+            e.time = slot[kTick];
+            e.message = now & ~kQueued;
+            e.duration = uint16_t(now & kQueued ? slot[kHead] : 0);
+            if (!(now & kQueued)) slot[kTail] = k;
+            slot[kHead] = k;
+            slot[kTick] = tick;
+            slot[0] = message | kQueued;
+            return;
         }
-        return true;
-    }
-
-    void BuildIndex() {
-        for (uint32_t i = 0; i < track_->Count; ++i) {
-            uint32_t slot = Slot(track_->Events[i].message);
-            if (waiting_[slot]++ == 0) first_[slot] = EventTime(track_->Events[i]);
+        e.time = tick;
+        e.message = message;
+        if (!(now & kQueued)) {
+            e.duration = 0;
+            slot[kHead] = slot[kTail] = k;
+            slot[0] = now | kQueued;
+            return;
         }
-        indexed_ = true;
-    }
-    void DropIndex() {
-        for (uint32_t i = 0; i < track_->Count; ++i) waiting_[Slot(track_->Events[i].message)] = 0;
-        indexed_ = false;
-    }
-
-    static uint32_t Slot(uint32_t message) { return (message & 0x0F) << 8 | (message >> 8 & 0xFF); }
-    static bool Wants(const Event& e, uint32_t statusKey) { return (e.message & 0xFFFF) == statusKey; }
-
-    static uint32_t FirstAtOrAfter(const Track* t, uint32_t tick) {
-        uint32_t lo = 0, hi = t->Count;
-        while (lo < hi) {
-            uint32_t mid = lo + (hi - lo) / 2;
-            if (EventTime(t->Events[mid]) < tick) lo = mid + 1;
-            else hi = mid;
+        if (pool[slot[kTail] - 1].time <= tick) {
+            e.duration = 0;
+            pool[slot[kTail] - 1].duration = uint16_t(k);
+            slot[kTail] = k;
+            return;
         }
-        return lo;
+        uint32_t prev = 0, at = slot[kHead];
+        while (pool[at - 1].time <= tick) {
+            prev = at;
+            at = pool[at - 1].duration;
+        }
+        e.duration = uint16_t(at);
+        if (prev) pool[prev - 1].duration = uint16_t(k);
+        else slot[kHead] = k;
     }
 
-    Track* track_ = nullptr;
-    bool indexed_ = false;
-    uint16_t waiting_[16 * 256] = {};  // a chunk holds fewer than 65536 note-ons
-    uint32_t first_[16 * 256];         // valid where waiting_ is not 0
+    // The note-off took the first one: the front of the queue follows it.
+    void Dequeue(uint32_t* slot) {
+        const uint32_t k = slot[kHead];
+        Event& e = track->Events[k - 1];
+        slot[kTick] = e.time;
+        slot[0] = e.message | (e.duration ? kQueued : 0);
+        slot[kHead] = e.duration;
+        e.duration = uint16_t(freed);
+        freed = k;
+    }
+
+    Track* track = nullptr;
+    uint32_t used = 0, freed = 0;  // queue entries handed out; the free list
+    // By channel and key: the first waiting note's message (0 for none), its
+    // tick, and the queue's ends where the message has kQueued.
+    uint32_t table[4 * kSlots];
 };
 
 // Zero bytes kept after a chunk's data: a channel event (at most 7 bytes) is
 // parsed first and checked against the end once, before it is used.
 constexpr uint32_t kChunkPad = 8;
 
+// Where the reading of a chunk stands: the bytes, the time and the running
+// status, the chunk's track (its array, count and capacity, and the tick of
+// its last event, below which an event cannot simply be appended) and the
+// room left for waiting notes. ReadIndex ends on the last event stored: the
+// last one appended, or the one stored slowly if none was appended after it.
+struct ChunkCursor {
+    const uint8_t* p;
+    const uint8_t* end;
+    uint32_t time, status;
+    Event* ev;
+    uint32_t n, cap, lastTick;
+    int32_t spare;
+    uint32_t slowAt, slowN;
+};
+
 // One reading of one file: the song, its special tracks and the running
 // status, which starts at 0 for every file so that no file's meaning
 // depends on what was read before it.
 struct FileReader {
+    // A constructor of its own: as an aggregate the reader would be cleared
+    // whole first, waiting-note table and all.
+    explicit FileReader(TrackList* s) : song(s) {}
+
     TrackList* song;
     Track* tempo = nullptr;
     Track* metre = nullptr;
     Track* marker = nullptr;
     Track* keySig = nullptr;
     uint8_t running = 0;
+    uint32_t waiting = 0;  // note-ons left without a note-off when a chunk ends
     PendingNotes pending{};
 
     int ReadFile(ByteSource& src, int32_t firstNumber);
     int ReadChunk(ByteSource& src, Track* track);
     int ParseEvents(const uint8_t* p, const uint8_t* end, Track* track);
-    int ChannelEvent(Track* track, uint32_t t, uint8_t status, uint8_t d1, uint8_t d2);
+    int OneEvent(ChunkCursor& c, Track* track);
+    int EventBody(ChunkCursor& c, Track* track);
+    void Sync(const ChunkCursor& c, Track* track);
+    bool Store(ChunkCursor& c, Track* track, uint32_t tick, uint32_t message, uint32_t duration);
+    int OtherEvent(const uint8_t*& p, const uint8_t* end, Track* track, uint32_t t, uint8_t b);
     int MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t* data, uint32_t len);
     int AppendText(const uint8_t* data, uint32_t len);
 };
@@ -385,86 +394,340 @@ int FileReader::ReadChunk(ByteSource& src, Track* track) {
         ok = pending.Open();
         if (ok) {
             ok = ParseEvents(data, data + length, track);
-            pending.Close();
+            pending.Close(waiting);
         }
     }
     vexa::MemFree(data);
     return ok;
 }
 
-// [p, end) is followed by kChunkPad zero bytes.
-int FileReader::ParseEvents(const uint8_t* p, const uint8_t* end, Track* track) {
-    uint32_t time = 0;
-    while (p < end) {
-        uint32_t delta = *p++;
-        if (delta & 0x80) {
-            delta &= 0x7F;
-            for (int i = 1;; ++i) {
-                if (i == 4) return 0;  // longer than 4 bytes
-                uint8_t b = *p++;
-                delta = delta << 7 | (b & 0x7F);
-                if (!(b & 0x80)) break;
-            }
-        }
-        time += delta;
-        uint8_t b = *p++;
-        if (b < 0xF0) {
-            uint8_t status = running, d1;
-            if (b & 0x80) {
-                status = running = b;
-                d1 = *p++;
-            } else {
-                d1 = b;
-            }
-            uint8_t d2 = 0;
-            if (status < 0xC0 || status >= 0xE0) d2 = *p++;
-            if (p > end) return 0;  // the event ran into the pad
-            if (!ChannelEvent(track, time, status, d1, d2)) return 0;
-            continue;
-        }
-        if (p >= end) return 0;  // no room for the meta type or the length
-        uint32_t len;
-        if (b == 0xFF) {
-            uint8_t type = *p++;
-            if (!ReadVlq(p, end, len) || len > uint32_t(end - p)) return 0;
-            const uint8_t* data = p;
-            p += len;
-            if (!MetaEvent(track, time, type, data, len)) return 0;
-        } else {
-            if (!ReadVlq(p, end, len) || len > uint32_t(end - p)) return 0;
-            p += len;
-        }
-    }
+// The out-of-line ways of storing into the chunk's track: growing, and a
+// note that goes before later events. Count is `n` on entry; on return the
+// track is up to date (Count, ReadIndex), 0 if it could not grow.
+[[gnu::noinline]] int StoreSlowly(Track* t, uint32_t n, uint32_t tick, uint32_t message,
+                                  uint32_t duration) {
+    t->Count = n;
+    if (n >= t->Capacity && !GrowUnclearedForOne(t)) return 0;
+    uint32_t i = n;
+    if (n && EventTime(t->Events[n - 1]) > tick) i = MakeRoomAt(t, tick);
+    Event& e = t->Events[i];
+    e.time = tick;
+    e.message = message;
+    e.duration = uint16_t(duration);
+    e.marks = 0;
+    t->ReadIndex = i;
+    t->Count = n + 1;
     return 1;
 }
 
-int FileReader::ChannelEvent(Track* track, uint32_t t, uint8_t status, uint8_t d1, uint8_t d2) {
-    uint8_t kind = status & 0xF0;
-    if (kind == 0x90 && d2 > 0) {
-        if (!pending.NoteOn(t, MakeMessage(status, d1, d2))) {
-            FileError("InsertEvent failed in NoteOn Track");
-            return 0;
+// Reads the common events from c.p on, in registers and without a call, up
+// to a limit before which no event can run past the end (kLongestFast bytes
+// at most), fill the track's array (every event takes 2 bytes or more) or
+// make more notes wait than the pool has room for (a note-on takes 3 bytes
+// or more), so that it needs none of these checks. Its own function, so
+// that the registers are all its own. Returns:
+//   kAtLimit  at the limit (or the end), before an event's delta time;
+//   kOther    after the delta time of an event it leaves to the slow way: a
+//             meta or system event, a key struck again before its release or
+//             a note-off for it, a note-off without a note-on, an event going
+//             before later ones, data before any status byte. A status byte
+//             already read leaves c.p on the data, which means the same;
+//   kTooLong  on a delta time longer than 4 bytes.
+// Stores of two neighbouring fields are kept apart: merged into one they
+// would first be packed into a vector register.
+enum Stop { kAtLimit, kOther, kTooLong };
+[[gnu::noinline, gnu::optimize("no-tree-slp-vectorize")]] Stop ReadCommonEvents(ChunkCursor& c,
+                                                                                PendingNotes& pend) {
+    constexpr std::ptrdiff_t kLongestFast = 7;  // a 4-byte delta, status, two data bytes
+    constexpr uint32_t kQueued = PendingNotes::kQueued, kTick = PendingNotes::kTick;
+    constexpr uint32_t kHead = PendingNotes::kHead, kTail = PendingNotes::kTail;
+    const uint8_t* p = c.p;
+    std::ptrdiff_t span = c.end - p - kLongestFast;
+    span = std::min(span, std::ptrdiff_t(c.cap - c.n) * 2);
+    span = std::min(span, std::ptrdiff_t(c.spare) * 3);
+    if (span <= 0) return kAtLimit;
+    const uint8_t* const limit = p + span;
+    uint32_t time = c.time, status = c.status, kind = status >> 4;
+    uint32_t* chan = pend.table + (status & 0x0F) * 256;  // its waiting notes by key
+    Event* const ev = c.ev;
+    uint32_t n = c.n, lastTick = c.lastTick;
+    int32_t spare = c.spare;
+    Stop stop = kAtLimit;
+    while (p < limit) {
+        uint32_t delta = *p++;
+        if (delta & 0x80) {
+            uint32_t b = *p++;
+            delta = (delta & 0x7F) << 7 | (b & 0x7F);
+            if (b & 0x80) {
+                b = *p++;
+                delta = delta << 7 | (b & 0x7F);
+                if (b & 0x80) {
+                    b = *p++;
+                    delta = delta << 7 | (b & 0x7F);
+                    if (b & 0x80) {
+                        stop = kTooLong;
+                        break;
+                    }
+                }
+            }
         }
-        return 1;
+        time += delta;
+        if (*p & 0x80) {
+            const uint32_t b = *p;
+            if (b >= 0xF0) {
+                stop = kOther;
+                break;
+            }
+            chan += (int32_t(b & 0x0F) - int32_t(status & 0x0F)) * 256;
+            status = b;
+            kind = b >> 4;
+            ++p;
+        }
+        uint32_t* const slot = chan + p[0];
+        if (kind == 0x9 && p[1]) {
+            uint16_t data;
+            std::memcpy(&data, p, 2);
+            const uint32_t message = status | uint32_t(data) << 8, tick = time & kTickMask;
+            const uint32_t waiting = slot[0];
+            if (!waiting) {
+                slot[0] = message;
+                slot[kTick] = tick;
+            } else {
+                // Behind the last one waiting; one of a later tick (past the
+                // 24-bit wrap) is left to the slow way.
+                Event* const pool = pend.track->Events;
+                if (waiting & kQueued ? pool[slot[kTail] - 1].time > tick : slot[kTick] > tick) {
+                    stop = kOther;
+                    break;
+                }
+                const uint32_t k = pend.Take();
+                Event& e = pool[k - 1];
+                e.time = tick;
+                e.message = message;
+                e.duration = 0;
+                if (waiting & kQueued) {
+                    pool[slot[kTail] - 1].duration = uint16_t(k);
+                } else {
+                    slot[kHead] = k;
+                    slot[0] = waiting | kQueued;
+                }
+                slot[kTail] = k;
+            }
+            --spare;
+            p += 2;
+        } else if (kind == 0x9 || kind == 0x8) {
+            // A note-off: the oldest waiting note of this key and channel ends.
+            const uint32_t waiting = slot[0], onTick = slot[kTick];
+            // None waiting, or one stored before later events.
+            if (!waiting || onTick < lastTick) {
+                stop = kOther;
+                break;
+            }
+            if (waiting & kQueued) pend.Dequeue(slot);
+            else slot[0] = 0;
+            ++spare;
+            Event& e = ev[n++];
+            e.time = onTick;
+            e.message = waiting & ~kQueued;
+            const uint32_t rest = (time - onTick) & 0xFFFF;  // duration, marks 0
+            std::memcpy(&e.duration, &rest, 4);
+            lastTick = onTick;
+            p += 2;
+        } else if (kind >= 0xA) {
+            const bool one = kind == 0xC || kind == 0xD;
+            const uint32_t tick = time & kTickMask;
+            if (tick < lastTick) {
+                stop = kOther;
+                break;
+            }
+            Event& e = ev[n++];
+            e.time = tick;
+            e.message = status | uint32_t(p[0]) << 8 | (one ? 0 : uint32_t(p[1]) << 16);
+            const uint32_t rest = 0;
+            std::memcpy(&e.duration, &rest, 4);
+            lastTick = tick;
+            p += one ? 1 : 2;
+        } else {
+            stop = kOther;  // data before any status byte
+            break;
+        }
     }
-    if (kind == 0x80 || kind == 0x90) {
-        // The oldest waiting note of this key and channel ends first.
-        uint32_t onTick, onMessage;
-        if (!pending.TakeNoteOn(uint8_t(0x90 | (status & 0x0F)), d1, onTick, onMessage)) {
+    c.p = p;
+    c.time = time;
+    c.status = status;
+    c.n = n;
+    c.lastTick = lastTick;
+    c.spare = spare;
+    return stop;
+}
+
+// [p, end) is followed by kChunkPad zero bytes.
+int FileReader::ParseEvents(const uint8_t* p, const uint8_t* end, Track* track) {
+    ChunkCursor c;
+    c.p = p;
+    c.end = end;
+    c.time = 0;
+    c.status = running;
+    c.ev = track->Events;
+    c.n = c.slowN = track->Count;
+    c.cap = track->Capacity;
+    c.lastTick = c.n ? EventTime(c.ev[c.n - 1]) : 0;
+    c.slowAt = track->ReadIndex;
+    c.spare = int32_t(pending.track->Capacity);
+    const uint32_t n0 = c.n, cap0 = c.cap;
+    int ok = 1;
+    while (c.p < c.end) {
+        const uint8_t* const start = c.p;
+        const Stop stop = ReadCommonEvents(c, pending);
+        if (stop == kTooLong) {
+            ok = 0;
+            break;
+        }
+        // At a limit it can pass again, the loop goes on.
+        if (stop == kAtLimit && c.p != start) continue;
+        if (c.p >= c.end) break;
+        if (!(stop == kOther ? EventBody(c, track) : OneEvent(c, track))) {
+            ok = 0;
+            break;
+        }
+    }
+    Sync(c, track);
+    if (c.cap != cap0) std::memset(c.ev + c.n, 0, std::size_t(c.cap - c.n) * sizeof(Event));
+    if (c.n != n0) track->Done.store(0, std::memory_order_relaxed);
+    waiting = uint32_t(int32_t(pending.track->Capacity) - c.spare);
+    return ok;
+}
+
+void FileReader::Sync(const ChunkCursor& c, Track* track) {
+    track->Count = c.n;
+    track->ReadIndex = c.n == c.slowN ? c.slowAt : c.n - 1;
+    running = uint8_t(c.status);
+}
+
+// Stores an event in time order, after all events of its tick, as
+// InsertEvent does.
+bool FileReader::Store(ChunkCursor& c, Track* track, uint32_t tick, uint32_t message,
+                       uint32_t duration) {
+    if (tick >= c.lastTick && c.n < c.cap) {
+        Event& e = c.ev[c.n++];
+        e.time = tick;
+        e.message = message;
+        e.duration = uint16_t(duration);
+        e.marks = 0;
+        c.lastTick = tick;
+        return true;
+    }
+    Sync(c, track);
+    if (!StoreSlowly(track, c.n, tick, message, duration)) return false;
+    c.ev = track->Events;
+    c.cap = track->Capacity;
+    c.n = c.slowN = track->Count;
+    c.slowAt = track->ReadIndex;
+    c.lastTick = EventTime(c.ev[c.n - 1]);
+    return true;
+}
+
+// Reads the event at c.p, whatever it is; 0 fails the chunk.
+int FileReader::OneEvent(ChunkCursor& c, Track* track) {
+    const uint8_t* p = c.p;
+    uint32_t delta = *p++;
+    if (delta & 0x80) {
+        delta &= 0x7F;
+        for (int i = 1;; ++i) {
+            if (i == 4) return 0;  // longer than 4 bytes
+            uint32_t b = *p++;
+            delta = delta << 7 | (b & 0x7F);
+            if (!(b & 0x80)) break;
+        }
+    }
+    c.time += delta;
+    c.p = p;
+    return EventBody(c, track);
+}
+
+// Reads the event after its delta time, at c.p; 0 fails the chunk.
+[[gnu::noinline]] int FileReader::EventBody(ChunkCursor& c, Track* track) {
+    const uint8_t* p = c.p;
+    const uint32_t b = *p;
+    if (b & 0x80) {
+        ++p;
+        if (b >= 0xF0) {
+            Sync(c, track);
+            int ok = OtherEvent(p, c.end, track, c.time, uint8_t(b));
+            c.p = p;
+            return ok;
+        }
+        c.status = b;
+    }
+    const uint32_t status = c.status, kind = status >> 4, d1 = p[0], d2 = p[1];
+    if (kind == 0x9 || kind == 0x8) {
+        p += 2;
+        if (p > c.end) return 0;  // the event ran into the pad
+        c.p = p;
+        uint32_t* const slot = pending.table + ((status & 0x0F) << 8 | d1);
+        if (kind == 0x9 && d2) {
+            if (--c.spare < 0) {
+                Track* pool = pending.track;
+                const uint32_t before = pool->Capacity;
+                Sync(c, track);
+                if (!GrowUnclearedForOne(pool)) {
+                    FileError("InsertEvent failed in NoteOn Track");
+                    return 0;
+                }
+                c.spare += int32_t(pool->Capacity - before);
+            }
+            const uint32_t message = status | d1 << 8 | d2 << 16, tick = c.time & kTickMask;
+            if (!slot[0]) {
+                slot[0] = message;
+                slot[PendingNotes::kTick] = tick;
+            } else {
+                pending.Queue(slot, tick, message);
+            }
+            return 1;
+        }
+        // A note-off: the oldest waiting note of this key and channel ends.
+        const uint32_t waiting = slot[0];
+        if (!waiting) {
+            Sync(c, track);
             FileWarning("Unpaired NoteOff in Event Stream");
             return 1;
         }
-        if (!AddEvent(track, onTick, onMessage, uint16_t(t - onTick))) {
+        const uint32_t onTick = slot[PendingNotes::kTick];
+        if (waiting & PendingNotes::kQueued) pending.Dequeue(slot);
+        else slot[0] = 0;
+        ++c.spare;
+        if (!Store(c, track, onTick, waiting & ~PendingNotes::kQueued, c.time - onTick)) {
             FileError("InsertEvent failed in Track");
             return 0;
         }
         return 1;
     }
+    const bool one = kind == 0xC || kind == 0xD;
+    p += one ? 1 : 2;
+    if (p > c.end) return 0;  // the event ran into the pad
+    c.p = p;
     if (status < 0x80) return 1;  // data before any status byte: nothing to keep
-    if (!AddEvent(track, t, MakeMessage(status, d1, d2))) {
+    if (!Store(c, track, c.time & kTickMask, status | d1 << 8 | (one ? 0 : d2 << 16), 0)) {
         FileError("Non-note InsertEvent failed in MIDI Track");
         return 0;
     }
+    return 1;
+}
+
+// A meta or system exclusive event starting after its status byte b.
+int FileReader::OtherEvent(const uint8_t*& p, const uint8_t* end, Track* track, uint32_t t,
+                           uint8_t b) {
+    if (p >= end) return 0;  // no room for the meta type or the length
+    uint32_t len;
+    if (b == 0xFF) {
+        uint8_t type = *p++;
+        if (!ReadVlq(p, end, len) || len > uint32_t(end - p)) return 0;
+        const uint8_t* data = p;
+        p += len;
+        return MetaEvent(track, t, type, data, len);
+    }
+    if (!ReadVlq(p, end, len) || len > uint32_t(end - p)) return 0;
+    p += len;
     return 1;
 }
 
@@ -591,7 +854,7 @@ int ReadLessonFile(const char* path, TrackList* song, int32_t firstNumber) {
     int ok;
     {
         FileSource src(fd);
-        FileReader reader{song};
+        FileReader reader(song);
         ok = reader.ReadFile(src, firstNumber);
     }
     ::close(fd);
@@ -602,7 +865,7 @@ int ReadLessonFile(const char* path, TrackList* song, int32_t firstNumber) {
 int ReadLessonBytes(const uint8_t* data, std::size_t size, TrackList* song, int32_t firstNumber) {
     if (!song) return 0;
     MemorySource src(data, size);
-    FileReader reader{song};
+    FileReader reader(song);
     int ok = reader.ReadFile(src, firstNumber);
     if (!ok) FileError("Error reading file");
     return ok;

@@ -6,6 +6,7 @@
 #include "platform/memory.h"
 #include "platform/message_service.h"
 #include "song/track_store.h"
+#include "song/track_walk.h"
 
 namespace {
 constexpr const char* kVexaError = "Vexa: Error";
@@ -46,7 +47,8 @@ int Track_Lock(Track* t) {
     return 1;
 }
 
-int Track_Grow(Track* t, uint32_t n) {
+namespace {
+int GrowArray(Track* t, uint32_t n, bool clear) {
     if (!t) return 0;
     if (n < t->Capacity) return 1;
     auto* grown = static_cast<Event*>(vexa::MemRealloc(t->Events, size_t(n) * sizeof(Event)));
@@ -54,12 +56,17 @@ int Track_Grow(Track* t, uint32_t n) {
         vexa::ShowMessage("Out of Memory", kVexaError, vexa::MsgIcon::Error);
         return 0;  // the old array stays in place and usable
     }
-    if (n > t->Capacity)
+    if (clear && n > t->Capacity)
         std::memset(grown + t->Capacity, 0, size_t(n - t->Capacity) * sizeof(Event));
     t->Events = grown;
     t->Capacity = n;
     return 1;
 }
+}  // namespace
+
+int Track_Grow(Track* t, uint32_t n) { return GrowArray(t, n, true); }
+
+int vexa::walk::GrowUncleared(Track* t, uint32_t n) { return GrowArray(t, n, false); }
 
 void Track_Free(Track* t) {
     if (!t) return;

@@ -11,6 +11,11 @@
 
 namespace vexa::walk {
 
+// Track_Grow without clearing the new space, for a writer that fills the
+// array and clears whatever it leaves beyond Count before anyone else sees
+// the track (the lesson reader).
+int GrowUncleared(Track* t, uint32_t n);
+
 // The application's index: a plain field, touched only by its own thread.
 struct ReadIx {
     static uint32_t Get(const Track* t) { return t->ReadIndex; }
