@@ -5,6 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/mm_midi.h"
 #include "platform/mm_timer.h"
@@ -40,10 +44,22 @@ private:
     TrackList song_;
 };
 
+// The library's device choice, in a settings file of the benchmark's own, so
+// that the output opens without a question and the real file is untouched.
+void ChooseBenchDevices() {
+    static const std::string path = [] {
+        std::string p = (std::filesystem::temp_directory_path() / "vexa-bench-RITMO32.INI").string();
+        std::ofstream(p) << "[MIDI Input Devices]\n[MIDI Output Devices]\n0=Bench Out\n";
+        return p;
+    }();
+    setenv("VEXA_RITMO32_INI", path.c_str(), 1);
+}
+
 void SetUpSequencer() {
     vexa::mm::SelectMidiBackend(vexa::mm::MidiBackend::Virtual);
     vexa::mm::SetManualTimers(true);
     vexa::mm::virt::SetDevices({}, {"Bench Out"});
+    ChooseBenchDevices();
     SeqInitMidi(0);
     SeqInit();
     SeqMetronome m{1, 1, 0, 1, 42, 42, 10, 10, {}, 1, 1, 120, 60, {}, 0, 0};
@@ -71,6 +87,9 @@ void BM_WorstTickStep(benchmark::State& state) {
         state.ResumeTiming();
         vexa::mm::StepManualTimers(1);
     }
+    // A step that sent nothing measured nothing.
+    if (vexa::mm::virt::Sent(0).size() < kTracks * kChordNotes)
+        state.SkipWithError("the chords were not sent: no output device open");
     SeqStopPlay();
     SeqCloseMidi();
 }
