@@ -81,9 +81,21 @@ int FindOutput(const std::string& name, uint32_t* index) {
 }
 
 // Start and end tick of measures `from` to `to` (counted from 1; 0: open).
+// The last measure in which a music track sounds, -1 without notes.
+int32_t LastSoundingMeasure(TrackList* song) {
+    int32_t last = -1;
+    for (Track* t = song->Head; t; t = t->Next) {
+        int32_t m = 0;
+        uint32_t tick = 0;
+        if (t->Type == MidiTrack && LastMeasure(song, t->Number, 1, &m, &tick)) last = std::max(last, m);
+    }
+    return last;
+}
+
 int PlayRange(TrackList* song, long from, long to, uint32_t* start, uint32_t* end) {
     *start = 0;
     *end = UINT32_MAX;  // never reached: the song ends by itself
+    if (from > 0 && from - 1 > LastSoundingMeasure(song)) return 0;
     if (from > 0 && !MeasureToTick(song, int32_t(from - 1), start, nullptr)) return 0;
     if (to > 0 && !MeasureToTick(song, int32_t(to), end, nullptr)) return 0;
     return 1;

@@ -153,7 +153,9 @@ int RunRender(int argc, char** argv) {
     request.range.trackB = trackB;
     request.first = request.range.sectionFirst;
     request.flags = o.flags >= 0 ? uint16_t(o.flags) : s.DisplayFlags;
-    request.commonTime = s.NotationVariant;
+    // The program draws 4/4 as the common-time symbol at random, one lesson
+    // in a few; a page rendered here must come out the same every time.
+    request.commonTime = 0;
 
     DrawingScoreEngine engine;
     engine.SetSoftenSyncopation(s.SoftenSyncopation);

@@ -1,75 +1,21 @@
 // vexa-lesson run as the build made it: compile sources, dump lessons.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tool_runner.h"
 #include "tools/tool_smf_writer.h"
-
-extern char** environ;
 
 namespace vexa::tool {
 namespace {
 
 using nlohmann::json;
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-class LessonTool : public ::testing::Test {
+class LessonTool : public ToolTest {
 protected:
-    std::string Path(const std::string& name) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        return ::testing::TempDir() + "vexa_" + info->name() + "_" + std::to_string(getpid()) + "_" + name;
-    }
-
-    ToolRun Run(const std::vector<std::string>& args) {
-        std::string out = Path("stdout"), err = Path("stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> argv{const_cast<char*>(VEXA_TOOL_PATH)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ToolRun run;
-        pid_t pid;
-        if (posix_spawn(&pid, VEXA_TOOL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
-    }
-
     // Compiles `source` and returns the dump of the result.
     json CompileAndDump(const std::string& source) {
         std::string src = Path("lesson.txt"), vex = Path("lesson.vex");

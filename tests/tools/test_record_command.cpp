@@ -1,0 +1,176 @@
+// vexa-lesson record run as the build made it: whole tries on the virtual
+// MIDI backend and the sequencer's real timer, with performances played into
+// the input. The lesson is two measures of 2/4 at 300 beats per minute, so a
+// try (one measure of count-in included) takes about a second.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+
+constexpr char kLesson[] = R"(
+division 96
+tempo 300
+time 2/4
+R | R |
+track 1 "{/NewStage}RH"
+  c5 q d5 | e5 h |
+track 2 "LH"
+  c3 q b2 | g2 h |
+)";
+
+// Performances: one track each, both hands as chords.
+constexpr char kHeader[] = "division 96\ntempo 300\ntime 2/4\nR | R |\ntrack 1 \"Both\"\n";
+constexpr char kExact[] = "<c5 c3> q <d5 b2> | <e5 g2> h |";
+constexpr char kWrong[] = "<c5 c3> q <f5 b2> | <e5 c2> h |";  // f5 for d5, c2 for g2
+constexpr char kRightHandOnly[] = "c5 q d5 | e5 h |";
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class RecordCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(Compile("lesson", kLesson), 0);
+    }
+    void TearDown() override {
+        for (const std::string& f : files_) std::remove(f.c_str());
+    }
+
+    std::string Path(const std::string& name) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string path = ::testing::TempDir() + "vexa_rec_" + info->name() + "_" + std::to_string(getpid()) + "_" + name;
+        files_.push_back(path);
+        return path;
+    }
+    ToolRun Run(const std::vector<std::string>& args) {
+        std::string out = Path("stdout"), err = Path("stderr");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> argv{const_cast<char*>(VEXA_TOOL_PATH)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ToolRun run;
+        pid_t pid;
+        if (posix_spawn(&pid, VEXA_TOOL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        run.out = ReadFile(out);
+        run.err = ReadFile(err);
+        return run;
+    }
+    // Compiles a source into NAME.vex.
+    int Compile(const std::string& name, const std::string& source) {
+        std::string src = Path(name + ".txt");
+        std::ofstream(src) << source;
+        ToolRun r = Run({"compile", src, Vex(name)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.status;
+    }
+    std::string Vex(const std::string& name) {
+        if (vex_.count(name) == 0) vex_[name] = Path(name + ".vex");
+        return vex_[name];
+    }
+    std::string Performance(const std::string& name, const char* notes) {
+        Compile(name, std::string(kHeader) + notes + "\n");
+        return Vex(name);
+    }
+    ToolRun Record(const std::string& performance, std::vector<std::string> extra = {"--in", "Virtual In", "--out", "Virtual Out"}) {
+        std::vector<std::string> args{"record", Vex("lesson"), "--midi", "virtual", "--play", performance};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return Run(args);
+    }
+
+private:
+    std::vector<std::string> files_;
+    std::map<std::string, std::string> vex_;
+};
+
+TEST_F(RecordCommand, TheLessonsOwnTargetPlayedIsAllCorrect) {
+    ToolRun r = Record(Performance("exact", kExact));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string first, second, rest;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first, "6 out of 6 = 100% correct.");
+    EXPECT_EQ(second, "stage 1 section 32765 measures 1-2 grid 24");
+    EXPECT_EQ(r.out.find("wrong"), std::string::npos) << r.out;
+}
+
+// Played ticks are stamped by the song clock when the note arrives: at its
+// tick or just after.
+void ExpectWrong(const json& wrong, int track, int tick, int note) {
+    for (const json& w : wrong)
+        if (w["track"] == track && w["note"] == note) {
+            EXPECT_NEAR(w["tick"].get<int>(), tick, 2);
+            return;
+        }
+    ADD_FAILURE() << "no wrong note " << note << " in " << wrong.dump();
+}
+
+TEST_F(RecordCommand, WrongNotesAreCountedAndSortedToTheirStaves) {
+    ToolRun r = Record(Performance("wrong", kWrong), {"--in", "Virtual In", "--out", "Virtual Out", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json out = json::parse(r.out);
+    EXPECT_EQ(out["correct"], 4);
+    EXPECT_EQ(out["targets"], 6);
+    EXPECT_EQ(out["text"], "4 out of 6 = 66% correct.");
+    EXPECT_EQ(out["count_in"], 1);
+    EXPECT_EQ(out["played"], 12);  // six notes pressed and released
+    EXPECT_EQ(out["recorded"], 6);
+    ASSERT_EQ(out["wrong"].size(), 2u);
+    ExpectWrong(out["wrong"], 254, 96, 77);  // near the right hand's d5
+    ExpectWrong(out["wrong"], 255, 192, 36);
+    EXPECT_EQ(out["matched"], json::parse(R"([{"track":1,"tick":0,"note":72},{"track":1,"tick":192,"note":76},
+        {"track":2,"tick":0,"note":48},{"track":2,"tick":96,"note":47}])"));
+}
+
+// Without --in and --out the library's remembered devices are used.
+TEST_F(RecordCommand, RemembersDevicesAndCountsWhatWasNotPlayed) {
+    std::string ini = Path("RITMO32.INI");
+    std::ofstream(ini) << "[MIDI Input Devices]\n0=Virtual In\n[MIDI Output Devices]\n0=Virtual Out\n";
+    setenv("VEXA_RITMO32_INI", ini.c_str(), 1);
+    ToolRun r = Record(Performance("right", kRightHandOnly), {});
+    unsetenv("VEXA_RITMO32_INI");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "3 out of 6 = 50% correct.");
+}
+
+TEST_F(RecordCommand, PlayingAFileNeedsTheVirtualBackend) {
+    ToolRun r = Run({"record", Vex("lesson"), "--midi", "alsa", "--play", Vex("lesson")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--play needs the virtual MIDI backend"), std::string::npos) << r.err;
+}
+
+}  // namespace
