@@ -1,6 +1,7 @@
 // vexa-lesson play: plays a lesson (or some of its measures) through the
 // sequencer library as the program would, and optionally logs every message
 // that reached the output device with its time and the song clock.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
