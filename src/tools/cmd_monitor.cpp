@@ -1,24 +1,20 @@
 // vexa-lesson monitor: opens MIDI devices through the sequencer library,
 // turns capture, recording and through-routing on, and prints every message
 // played into the input with the song clock it was stamped with.
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <thread>
 
-#include "platform/device_dialog.h"
-#include "platform/mm_midi.h"
 #include "platform/window_post.h"
 #include "sequencer/ritmo32.h"
 #include "song/capture_queue.h"
 #include "song/track_store.h"
 #include "tools/tool_commands.h"
+#include "tools/tool_devices.h"
 #include "tools/tool_json.h"
 #include "tools/tool_messages.h"
 #include "tools/tool_options.h"
@@ -58,39 +54,6 @@ private:
     Clock::time_point start_;
 };
 
-bool HasDevice(bool input, const std::string& name) {
-    uint32_t n = input ? mm::midiInGetNumDevs() : mm::midiOutGetNumDevs();
-    for (uint32_t i = 0; i < n && i < kSeqMaxDevices; ++i) {
-        std::string found;
-        if ((input ? mm::midiInGetDevCaps(i, &found) : mm::midiOutGetDevCaps(i, &found)) == mm::MMSYSERR_NOERROR &&
-            found == name)
-            return true;
-    }
-    return false;
-}
-
-// A settings file of the run's own, so that choosing devices on the command
-// line leaves the library's remembered choice alone.
-class PrivateSettings {
-public:
-    PrivateSettings() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vexa-monitor-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) dir_ = tmpl;
-        std::string path = dir_ + "/RITMO32.INI";
-        // Present but empty: nothing remembered, and no first-start notice.
-        if (std::FILE* f = std::fopen(path.c_str(), "w")) std::fclose(f);
-        setenv("VEXA_RITMO32_INI", path.c_str(), 1);
-    }
-    ~PrivateSettings() {
-        unsetenv("VEXA_RITMO32_INI");
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-    }
-
-private:
-    std::string dir_;
-};
-
 void PrintOne(bool json, const Captured& c, const SeqCaptureRecord* record) {
     uint8_t status = uint8_t(c.message), d1 = uint8_t(c.message >> 8), d2 = uint8_t(c.message >> 16);
     if (json) {
@@ -120,25 +83,6 @@ uint32_t PrintPaired(bool json, CaptureSink& sink, std::deque<SeqCaptureRecord>&
     return printed;
 }
 
-int OpenDevices(const ToolArgs& args) {
-    if (!args.Has("in") && !args.Has("out")) return SeqInitMidi(0) != 0;
-    for (bool input : {true, false}) {
-        const char* option = input ? "in" : "out";
-        if (args.Has(option) && !HasDevice(input, args.Value(option))) {
-            std::fprintf(stderr, "vexa-lesson: no %s device named %s\n", input ? "input" : "output",
-                         args.Value(option).c_str());
-            return 0;
-        }
-    }
-    PrivateSettings settings;
-    ScopedDeviceDialog dialog;
-    std::vector<std::string> ins, outs;
-    if (args.Has("in")) ins.push_back(args.Value("in"));
-    if (args.Has("out")) outs.push_back(args.Value("out"));
-    dialog.ChooseNames(ins, outs);
-    return SeqInitMidi(1) != 0;
-}
-
 int RunMonitor(int argc, char** argv) {
     ToolArgs args;
     std::string error;
@@ -157,22 +101,20 @@ int RunMonitor(int argc, char** argv) {
                     kUsage);
         return 0;
     }
-    if (args.Has("midi")) {
-        mm::MidiBackend backend;
-        if (!mm::ParseMidiBackend(args.Value("midi"), &backend))
-            return UsageError(kUsage, "unknown MIDI backend " + args.Value("midi"));
-        mm::SelectMidiBackend(backend);
-    }
+    if (!SelectMidiBackendOption(args, &error)) return UsageError(kUsage, error);
+    // The option texts outlive the parse: `end` points into them.
+    const std::string channelText = args.Value("thru-channel", "0");
+    const std::string secondsText = args.Value("seconds", "10");
     char* end = nullptr;
-    long channel = std::strtol(args.Value("thru-channel", "0").c_str(), &end, 10);
+    long channel = std::strtol(channelText.c_str(), &end, 10);
     if (*end != '\0' || channel < 0 || channel > 16) return UsageError(kUsage, "--thru-channel needs 0 to 16");
-    double seconds = std::strtod(args.Value("seconds", "10").c_str(), &end);
+    double seconds = std::strtod(secondsText.c_str(), &end);
     if (*end != '\0' || !(seconds > 0) || seconds > 86400) return UsageError(kUsage, "--seconds needs a positive number");
     if (!args.positional.empty()) return UsageError(kUsage, "monitor takes no FILE");
     const bool json = args.Has("json");
 
     ToolMessageService messages(true);
-    if (!OpenDevices(args) || !SeqInit()) {
+    if (!OpenToolDevices(args) || !SeqInit()) {
         std::fprintf(stderr, "vexa-lesson: the MIDI devices could not be opened\n");
         SeqCloseMidi();
         return 1;

@@ -17,6 +17,7 @@
 #include "song/song_maps.h"
 #include "song/track_store.h"
 #include "tools/tool_commands.h"
+#include "tools/tool_devices.h"
 #include "tools/tool_json.h"
 #include "tools/tool_messages.h"
 #include "tools/tool_options.h"
@@ -66,19 +67,6 @@ void ListDevices() {
         mm::midiInGetDevCaps(i, &name);
         std::printf("in %u %s\n", i, name.c_str());
     }
-}
-
-// The output named `name` among the ones the library opens (the first 8).
-int FindOutput(const std::string& name, uint32_t* index) {
-    uint32_t n = mm::midiOutGetNumDevs();
-    for (uint32_t i = 0; i < n && i < kSeqMaxDevices; ++i) {
-        std::string found;
-        if (mm::midiOutGetDevCaps(i, &found) == mm::MMSYSERR_NOERROR && found == name) {
-            *index = i;
-            return 1;
-        }
-    }
-    return 0;
 }
 
 // Start and end tick of measures `from` to `to` (counted from 1; 0: open).
@@ -167,11 +155,9 @@ int RunPlay(int argc, char** argv) {
     if (from && to && to < from) return UsageError(kUsage, "--to lies before --from");
     if (args.Has("tempo-factor") && !ParseCount(args.Value("tempo-factor"), 1, 250, &factor))
         return UsageError(kUsage, "--tempo-factor needs a percentage from 1 to 250");
-    uint32_t port = 0;
-    if (args.Has("out") && !FindOutput(args.Value("out"), &port)) {
-        std::fprintf(stderr, "vexa-lesson: no output device named %s\n", args.Value("out").c_str());
-        return 1;
-    }
+    // The music and the clicks go to the first output the library opened:
+    // the one named by --out, else the remembered (or first) one.
+    const uint32_t port = 0;
 
     ToolMessageService messages(true);
     TrackList song{};
@@ -189,7 +175,7 @@ int RunPlay(int argc, char** argv) {
     if (!ok) std::fprintf(stderr, "vexa-lesson: cannot read %s\n", path);
     if (ok && !(ok = PlayRange(&song, from, to, &start, &end)))
         std::fprintf(stderr, "vexa-lesson: the lesson has no such measures\n");
-    if (ok && !(ok = SeqInitMidi(0) && SeqInit()))
+    if (ok && !(ok = OpenToolDevices(args) && SeqInit()))
         std::fprintf(stderr, "vexa-lesson: the MIDI devices could not be opened\n");
     if (ok) {
         SeqClearTimers();

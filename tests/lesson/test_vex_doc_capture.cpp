@@ -170,22 +170,23 @@ TEST_F(DocTest, RecordingStartHoldsMutesAndClearsOldResults) {
     SetMarks(track(1), 0, 1);
     doc->State().FlowState = 4;
     frame.calls.clear();
-    doc->RecordToggle();
+    ASSERT_EQ(doc->RecordToggle(), 1);
+    ASSERT_NE(SeqGetState() & kSeqRecording, 0u);
     EXPECT_EQ(flow.events, std::vector<int32_t>{13});
     EXPECT_EQ(track(1)->Events[0].marks, 0);  // show results: the old ones are cleared
     EXPECT_EQ(frame.calls.back(), "hint 0");  // the Note Mode hint pane cleared
-    if (SeqGetState() & kSeqRecording) {
-        EXPECT_EQ(doc->State().TargetsHeldMute, 1);
-        EXPECT_EQ(doc->State().PerformanceHeldMute, 1);
-        EXPECT_EQ(PlayState(1), 1);
-        EXPECT_EQ(PlayState(256), 1);
-        EXPECT_EQ(doc->RecordStartTick(), 0u);
-    } else {
-        // The library refused to record: nothing stays held.
-        EXPECT_EQ(doc->State().TargetsHeldMute, 0);
-        EXPECT_EQ(doc->State().PerformanceHeldMute, 0);
-        EXPECT_EQ(PlayState(1), 0);
-    }
+    EXPECT_EQ(doc->State().TargetsHeldMute, 1);
+    EXPECT_EQ(doc->State().PerformanceHeldMute, 1);
+    EXPECT_EQ(PlayState(1), 1);
+    EXPECT_EQ(PlayState(2), 1);
+    EXPECT_EQ(PlayState(256), 1);
+    EXPECT_EQ(doc->RecordStartTick(), 0u);
+    // Stopping gives the held tracks back.
+    ASSERT_EQ(doc->RecordToggle(), 1);
+    EXPECT_EQ(SeqGetState() & (kSeqRecording | kSeqPlaying), 0u);
+    EXPECT_EQ(doc->State().TargetsHeldMute, 0);
+    EXPECT_EQ(PlayState(1), 0);
+    EXPECT_EQ(PlayState(256), 0);
 }
 
 // Each allocation of a recording start in turn: the scratch tracks, the

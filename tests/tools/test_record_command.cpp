@@ -4,13 +4,8 @@
 // try (one measure of count-in included) takes about a second.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,8 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "tool_runner.h"
 
+namespace vexa::tool {
 namespace {
 
 using nlohmann::json;
@@ -41,71 +37,37 @@ constexpr char kExact[] = "<c5 c3> q <d5 b2> | <e5 g2> h |";
 constexpr char kWrong[] = "<c5 c3> q <f5 b2> | <e5 c2> h |";  // f5 for d5, c2 for g2
 constexpr char kRightHandOnly[] = "c5 q d5 | e5 h |";
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-class RecordCommand : public ::testing::Test {
+class RecordCommand : public ToolTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(Compile("lesson", kLesson), 0);
-    }
+    void SetUp() override { ASSERT_EQ(Compile("lesson", kLesson), 0); }
     void TearDown() override {
         for (const std::string& f : files_) std::remove(f.c_str());
+        std::remove(Path("stdout").c_str());
+        std::remove(Path("stderr").c_str());
     }
 
-    std::string Path(const std::string& name) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string path = ::testing::TempDir() + "vexa_rec_" + info->name() + "_" + std::to_string(getpid()) + "_" + name;
-        files_.push_back(path);
-        return path;
-    }
-    ToolRun Run(const std::vector<std::string>& args) {
-        std::string out = Path("stdout"), err = Path("stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<char*> argv{const_cast<char*>(VEXA_TOOL_PATH)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ToolRun run;
-        pid_t pid;
-        if (posix_spawn(&pid, VEXA_TOOL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
+    std::string File(const std::string& name) {
+        files_.push_back(Path(name));
+        return files_.back();
     }
     // Compiles a source into NAME.vex.
     int Compile(const std::string& name, const std::string& source) {
-        std::string src = Path(name + ".txt");
-        std::ofstream(src) << source;
+        std::string src = File(name + ".txt");
+        WriteFile(src, source);
         ToolRun r = Run({"compile", src, Vex(name)});
         EXPECT_EQ(r.status, 0) << r.err;
         return r.status;
     }
     std::string Vex(const std::string& name) {
-        if (vex_.count(name) == 0) vex_[name] = Path(name + ".vex");
+        if (vex_.count(name) == 0) vex_[name] = File(name + ".vex");
         return vex_[name];
     }
     std::string Performance(const std::string& name, const char* notes) {
         Compile(name, std::string(kHeader) + notes + "\n");
         return Vex(name);
     }
-    ToolRun Record(const std::string& performance, std::vector<std::string> extra = {"--in", "Virtual In", "--out", "Virtual Out"}) {
+    ToolRun Record(const std::string& performance,
+                   std::vector<std::string> extra = {"--in", "Virtual In", "--out", "Virtual Out"}) {
         std::vector<std::string> args{"record", Vex("lesson"), "--midi", "virtual", "--play", performance};
         args.insert(args.end(), extra.begin(), extra.end());
         return Run(args);
@@ -120,7 +82,7 @@ TEST_F(RecordCommand, TheLessonsOwnTargetPlayedIsAllCorrect) {
     ToolRun r = Record(Performance("exact", kExact));
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
-    std::string first, second, rest;
+    std::string first, second;
     std::getline(lines, first);
     std::getline(lines, second);
     EXPECT_EQ(first, "6 out of 6 = 100% correct.");
@@ -158,8 +120,8 @@ TEST_F(RecordCommand, WrongNotesAreCountedAndSortedToTheirStaves) {
 
 // Without --in and --out the library's remembered devices are used.
 TEST_F(RecordCommand, RemembersDevicesAndCountsWhatWasNotPlayed) {
-    std::string ini = Path("RITMO32.INI");
-    std::ofstream(ini) << "[MIDI Input Devices]\n0=Virtual In\n[MIDI Output Devices]\n0=Virtual Out\n";
+    std::string ini = File("RITMO32.INI");
+    WriteFile(ini, "[MIDI Input Devices]\n0=Virtual In\n[MIDI Output Devices]\n0=Virtual Out\n");
     setenv("VEXA_RITMO32_INI", ini.c_str(), 1);
     ToolRun r = Record(Performance("right", kRightHandOnly), {});
     unsetenv("VEXA_RITMO32_INI");
@@ -174,3 +136,4 @@ TEST_F(RecordCommand, PlayingAFileNeedsTheVirtualBackend) {
 }
 
 }  // namespace
+}  // namespace vexa::tool

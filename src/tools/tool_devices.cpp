@@ -1,0 +1,117 @@
+#include "tools/tool_devices.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/device_dialog.h"
+#include "platform/ini_profile.h"
+#include "platform/mm_midi.h"
+#include "sequencer/ritmo32.h"
+
+namespace vexa::tool {
+namespace {
+
+// A settings file of the run's own, pointed at for the life of the object.
+class PrivateSeqSettings {
+public:
+    PrivateSeqSettings() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vexa-devices-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) dir_ = tmpl;
+        std::string path = dir_ + "/RITMO32.INI";
+        // Present but empty: nothing remembered, and no first-start notice.
+        if (std::FILE* f = std::fopen(path.c_str(), "w")) std::fclose(f);
+        setenv("VEXA_RITMO32_INI", path.c_str(), 1);
+    }
+    ~PrivateSeqSettings() {
+        unsetenv("VEXA_RITMO32_INI");
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    PrivateSeqSettings(const PrivateSeqSettings&) = delete;
+    PrivateSeqSettings& operator=(const PrivateSeqSettings&) = delete;
+
+private:
+    std::string dir_;
+};
+
+}  // namespace
+
+int SelectMidiBackendOption(const ToolArgs& args, std::string* error) {
+    if (!args.Has("midi")) return 1;
+    mm::MidiBackend backend;
+    if (!mm::ParseMidiBackend(args.Value("midi"), &backend)) {
+        *error = "unknown MIDI backend " + args.Value("midi");
+        return 0;
+    }
+    mm::SelectMidiBackend(backend);
+    return 1;
+}
+
+bool HasMidiDevice(bool input, const std::string& name) {
+    uint32_t n = input ? mm::midiInGetNumDevs() : mm::midiOutGetNumDevs();
+    for (uint32_t i = 0; i < n && i < kSeqMaxDevices; ++i) {
+        std::string found;
+        if ((input ? mm::midiInGetDevCaps(i, &found) : mm::midiOutGetDevCaps(i, &found)) == mm::MMSYSERR_NOERROR &&
+            found == name)
+            return true;
+    }
+    return false;
+}
+
+// The library's settings file, found as the library finds it.
+std::string LibrarySettingsPath() {
+    if (const char* own = std::getenv("VEXA_RITMO32_INI"); own && *own) return own;
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&SeqInitMidi), &info) || !info.dli_fname) return "RITMO32.INI";
+    std::string lib = info.dli_fname;
+    auto slash = lib.rfind('/');
+    return (slash == std::string::npos ? std::string() : lib.substr(0, slash + 1)) + "RITMO32.INI";
+}
+
+// The first device of each kind, for a run without a remembered choice.
+std::string FirstDevice(bool input) {
+    std::string name;
+    if ((input ? mm::midiInGetNumDevs() : mm::midiOutGetNumDevs()) == 0) return name;
+    if ((input ? mm::midiInGetDevCaps(0, &name) : mm::midiOutGetDevCaps(0, &name)) != mm::MMSYSERR_NOERROR)
+        name.clear();
+    return name;
+}
+
+int OpenToolDevices(const ToolArgs& args) {
+    if (!args.Has("in") && !args.Has("out")) {
+        // The user's remembered choice when there is one; otherwise the first
+        // devices for this run only, without asking (a tool has nobody to ask)
+        // and without remembering them.
+        if (!ProfileGetSection(LibrarySettingsPath(), "MIDI Output Devices").empty()) return SeqInitMidi(0) != 0;
+        PrivateSeqSettings settings;
+        ScopedDeviceDialog dialog;
+        std::vector<std::string> ins, outs;
+        if (std::string in = FirstDevice(true); !in.empty()) ins.push_back(in);
+        if (std::string out = FirstDevice(false); !out.empty()) outs.push_back(out);
+        if (outs.empty()) return 0;
+        dialog.ChooseNames(ins, outs);
+        return SeqInitMidi(1) != 0;
+    }
+    for (bool input : {true, false}) {
+        const char* option = input ? "in" : "out";
+        if (args.Has(option) && !HasMidiDevice(input, args.Value(option))) {
+            std::fprintf(stderr, "vexa-lesson: no %s device named %s\n", input ? "input" : "output",
+                         args.Value(option).c_str());
+            return 0;
+        }
+    }
+    PrivateSeqSettings settings;
+    ScopedDeviceDialog dialog;
+    std::vector<std::string> ins, outs;
+    if (args.Has("in")) ins.push_back(args.Value("in"));
+    if (args.Has("out")) outs.push_back(args.Value("out"));
+    dialog.ChooseNames(ins, outs);
+    return SeqInitMidi(1) != 0;
+}
+
+}  // namespace vexa::tool
