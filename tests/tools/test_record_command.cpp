@@ -4,6 +4,7 @@
 // try (one measure of count-in included) takes about a second.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "song/smf_builder.h"
 #include "tool_runner.h"
 
 namespace vexa::tool {
@@ -116,6 +118,41 @@ TEST_F(RecordCommand, WrongNotesAreCountedAndSortedToTheirStaves) {
     ExpectWrong(out["wrong"], 255, 192, 36);
     EXPECT_EQ(out["matched"], json::parse(R"([{"track":1,"tick":0,"note":72},{"track":1,"tick":192,"note":76},
         {"track":2,"tick":0,"note":48},{"track":2,"tick":96,"note":47}])"));
+}
+
+// Shifts finer than any written note value: the performance is written as
+// Standard MIDI File bytes. The start window is a quarter of the 24-tick
+// grid, 6 ticks; both hands come 4 ticks early, then 4 ticks late.
+TEST_F(RecordCommand, NotesShiftedWithinTheStartWindowAreStillCorrect) {
+    struct Note { int start, length, key; };
+    const Note notes[] = {{0, 96, 72}, {96, 96, 74}, {192, 192, 76}, {0, 96, 48}, {96, 96, 47}, {192, 192, 43}};
+    for (int shift : {-4, 4}) {
+        struct Edge { int tick; bool on; uint8_t key; };
+        std::vector<Edge> edges;
+        for (const Note& n : notes) {
+            // Released by the section end, so that nothing is still held.
+            edges.push_back({std::max(0, n.start + shift), true, uint8_t(n.key)});
+            edges.push_back({std::min(n.start + shift + n.length, 384), false, uint8_t(n.key)});
+        }
+        std::stable_sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) {
+            return a.tick < b.tick || (a.tick == b.tick && !a.on && b.on);
+        });
+        smf::Track track;
+        int last = 0;
+        for (const Edge& e : edges) {
+            const uint32_t delta = uint32_t(e.tick - last);
+            if (e.on) track.On(delta, 0, e.key, 80);
+            else track.Off(delta, 0, e.key);
+            last = e.tick;
+        }
+        const std::string name = "shifted" + std::to_string(shift + 10) + ".mid";
+        const std::string path = File(name);
+        const smf::Bytes file = smf::File(1, 96).Add(track).Build();
+        WriteFile(path, std::string(file.begin(), file.end()));
+        ToolRun r = Record(path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "6 out of 6 = 100% correct.") << "shift " << shift;
+    }
 }
 
 // Without --in and --out the library's remembered devices are used.
