@@ -4,29 +4,13 @@
 
 #include "platform/draw_context.h"
 #include "test_draw_picture.h"
+#include "gui_test_environment.h"
 
 using namespace vexa;
 using drawtest::Picture;
 using Rows = std::vector<std::string>;
 
 namespace {
-
-// Text needs the application's font services; everything else runs without.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "draw_tests";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QGuiApplication* app_ = nullptr;
-};
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 class DrawContextTest : public ::testing::Test {
 protected:

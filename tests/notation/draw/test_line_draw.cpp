@@ -9,26 +9,10 @@
 #include "notation/draw/score_render_chords.h"
 #include "notation/draw/score_render_staves.h"
 #include "test_line_draw_fixture.h"
+#include "gui_test_environment.h"
 
 namespace vexa::test {
 namespace {
-
-// Text needs the font services of a GUI application.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "notation_draw_tests";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QGuiApplication* app_ = nullptr;
-};
-const auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 // Two staves of a line on a white image, placed as on the one-line page.
 class BarLineTest : public ::testing::Test {
