@@ -35,6 +35,8 @@ void* MemRealloc(void* p, std::size_t size) {
     return std::realloc(p, size ? size : 1);
 }
 
+void* MemShrink(void* p, std::size_t size) { return std::realloc(p, size ? size : 1); }
+
 void MemFree(void* p) { std::free(p); }
 
 char* CopyText(const char* text, std::size_t len) {

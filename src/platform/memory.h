@@ -12,6 +12,9 @@ void* MemAlloc(std::size_t size);            // zeroed; null on failure
 // first would only cost time. Null on failure, like MemAlloc.
 void* MemAllocRaw(std::size_t size);
 void* MemRealloc(void* p, std::size_t size); // null on failure, p untouched
+// Cuts p's block down to size (no larger than it is). It needs no memory, so
+// the test hook never makes it fail; null if it fails all the same, p untouched.
+void* MemShrink(void* p, std::size_t size);
 void MemFree(void* p);
 char* CopyText(const char* text, std::size_t len);  // NUL-terminated copy of len bytes
 

@@ -1,7 +1,7 @@
 #include "song/lesson_reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,49 +53,40 @@ private:
     std::size_t left_;
 };
 
-// A regular file of a lesson's size is taken in with one read, so that the
-// many small header reads cost no system calls; whatever it does not hold
-// (another kind of file, a failed block, a file that grew) is read as asked.
+// Reads ask for a few header bytes, then a whole chunk, by turns. Each read
+// that finds the buffer short takes the rest of what was asked straight into
+// its destination and, in the same system call, what follows into the
+// buffer: one call a chunk, and the file is copied once, into the chunks.
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(int fd) : fd_(fd) {
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-            st.st_size > kWholeFileLimit)
-            return;
-        // A plain heap block: it is not part of the song.
-        buffer_ = static_cast<uint8_t*>(std::malloc(std::size_t(st.st_size)));
-        if (buffer_) size_ = ReadFd(buffer_, std::size_t(st.st_size));
-    }
-    ~FileSource() override { std::free(buffer_); }
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
+    explicit FileSource(int fd) : fd_(fd) {}
 
     std::size_t Read(void* dst, std::size_t n) override {
-        std::size_t got = n < size_ - pos_ ? n : size_ - pos_;
-        if (got) std::memcpy(dst, buffer_ + pos_, got);
+        auto* out = static_cast<uint8_t*>(dst);
+        std::size_t got = std::min(n, end_ - pos_);
+        if (got) std::memcpy(out, buffer_ + pos_, got);
         pos_ += got;
-        return got < n ? got + ReadFd(static_cast<uint8_t*>(dst) + got, n - got) : got;
+        while (got < n) {
+            iovec io[2] = {{out + got, n - got}, {buffer_, sizeof buffer_}};
+            ssize_t r = ::readv(fd_, io, 2);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            const std::size_t want = n - got;
+            if (std::size_t(r) <= want) {
+                got += std::size_t(r);
+            } else {
+                got = n;
+                pos_ = 0;
+                end_ = std::size_t(r) - want;
+            }
+        }
+        return got;
     }
 
 private:
-    // Every chunk at most 64 KB: no lesson comes near this.
-    static constexpr off_t kWholeFileLimit = off_t(64) << 20;
-
-    std::size_t ReadFd(uint8_t* dst, std::size_t n) {
-        std::size_t done = 0;
-        while (done < n) {
-            ssize_t r = ::read(fd_, dst + done, n - done);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            done += std::size_t(r);
-        }
-        return done;
-    }
-
     int fd_;
-    uint8_t* buffer_ = nullptr;
-    std::size_t size_ = 0, pos_ = 0;
+    std::size_t pos_ = 0, end_ = 0;
+    uint8_t buffer_[4096];
 };
 
 uint32_t BigEndian(const uint8_t* p, int n) {
@@ -118,9 +109,8 @@ int ReadExact(ByteSource& src, void* dst, std::size_t n) { return src.Read(dst, 
     return i;
 }
 
-// GrowForOne for the chunk's track and the pool of waiting notes, whose new
-// space is written before it is read; what the chunk's track leaves of it
-// is cleared when the chunk ends.
+// GrowForOne for the pool of waiting notes, whose new space is written
+// before it is read.
 int GrowUnclearedForOne(Track* t) {
     return vexa::walk::GrowUncleared(t, t->Capacity + t->Capacity / 2 + 32);
 }
@@ -403,11 +393,16 @@ int FileReader::ReadChunk(ByteSource& src, Track* track) {
 
 // The out-of-line ways of storing into the chunk's track: growing, and a
 // note that goes before later events. Count is `n` on entry; on return the
-// track is up to date (Count, ReadIndex), 0 if it could not grow.
+// track is up to date (Count, ReadIndex), 0 if it could not grow. `left`
+// bytes of the chunk follow this event, and every event kept takes two of
+// them or more: the track grows once, to room for all of them, so that no
+// array is copied again and again (the pages never written cost nothing,
+// and the chunk's end gives back what is left over). The new space is not
+// cleared: it is written before it is read.
 [[gnu::noinline]] int StoreSlowly(Track* t, uint32_t n, uint32_t tick, uint32_t message,
-                                  uint32_t duration) {
+                                  uint32_t duration, std::size_t left) {
     t->Count = n;
-    if (n >= t->Capacity && !GrowUnclearedForOne(t)) return 0;
+    if (n >= t->Capacity && !vexa::walk::GrowUncleared(t, n + 1 + uint32_t(left / 2))) return 0;
     uint32_t i = n;
     if (n && EventTime(t->Events[n - 1]) > tick) i = MakeRoomAt(t, tick);
     Event& e = t->Events[i];
@@ -592,7 +587,14 @@ int FileReader::ParseEvents(const uint8_t* p, const uint8_t* end, Track* track) 
         }
     }
     Sync(c, track);
-    if (c.cap != cap0) std::memset(c.ev + c.n, 0, std::size_t(c.cap - c.n) * sizeof(Event));
+    // A grown array is cut to the events kept; whatever it still holds
+    // beyond them is cleared, as Track_Grow leaves it.
+    if (c.cap != cap0) {
+        vexa::walk::ShrinkTo(track, c.n);
+        c.ev = track->Events;
+        c.cap = track->Capacity;
+        if (c.cap > c.n) std::memset(c.ev + c.n, 0, std::size_t(c.cap - c.n) * sizeof(Event));
+    }
     if (c.n != n0) track->Done.store(0, std::memory_order_relaxed);
     waiting = uint32_t(int32_t(pending.track->Capacity) - c.spare);
     return ok;
@@ -618,7 +620,7 @@ bool FileReader::Store(ChunkCursor& c, Track* track, uint32_t tick, uint32_t mes
         return true;
     }
     Sync(c, track);
-    if (!StoreSlowly(track, c.n, tick, message, duration)) return false;
+    if (!StoreSlowly(track, c.n, tick, message, duration, std::size_t(c.end - c.p))) return false;
     c.ev = track->Events;
     c.cap = track->Capacity;
     c.n = c.slowN = track->Count;

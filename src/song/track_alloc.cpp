@@ -68,6 +68,16 @@ int Track_Grow(Track* t, uint32_t n) { return GrowArray(t, n, true); }
 
 int vexa::walk::GrowUncleared(Track* t, uint32_t n) { return GrowArray(t, n, false); }
 
+void vexa::walk::ShrinkTo(Track* t, uint32_t n) {
+    if (!t || n >= t->Capacity || n < t->Count) return;
+    // An empty array keeps room for one event: Events is never null.
+    const uint32_t keep = n ? n : 1;
+    auto* cut = static_cast<Event*>(vexa::MemShrink(t->Events, size_t(keep) * sizeof(Event)));
+    if (!cut) return;
+    t->Events = cut;
+    t->Capacity = keep;
+}
+
 void Track_Free(Track* t) {
     if (!t) return;
     vexa::MemFree(t->TrackName);

@@ -15,6 +15,9 @@ namespace vexa::walk {
 // array and clears whatever it leaves beyond Count before anyone else sees
 // the track (the lesson reader).
 int GrowUncleared(Track* t, uint32_t n);
+// Gives back the array's room beyond `n` events (n >= Count). Not a failure
+// where it cannot: the array stays as it was.
+void ShrinkTo(Track* t, uint32_t n);
 
 // The application's index: a plain field, touched only by its own thread.
 struct ReadIx {
