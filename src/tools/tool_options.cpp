@@ -18,7 +18,7 @@ std::string ToolArgs::Value(const std::string& name, const std::string& fallback
     return value;
 }
 
-int ParseToolArgs(int argc, char** argv, std::initializer_list<OptionSpec> specs, ToolArgs* out,
+int ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules, ToolArgs* out,
                   std::string* error) {
     *out = ToolArgs{};
     bool optionsEnded = false;
@@ -47,20 +47,20 @@ int ParseToolArgs(int argc, char** argv, std::initializer_list<OptionSpec> specs
             value = name.substr(eq + 1);
             name.resize(eq);
         }
-        const OptionSpec* spec = nullptr;
-        for (const auto& s : specs)
-            if (name == s.name) spec = &s;
-        if (!spec) {
+        const OptionRule* rule = nullptr;
+        for (const auto& s : rules)
+            if (name == s.name) rule = &s;
+        if (!rule) {
             *error = "unknown option --" + name;
             return 0;
         }
-        if (spec->takesValue && !inlineValue) {
+        if (rule->takesValue && !inlineValue) {
             if (i + 1 >= argc) {
                 *error = "option --" + name + " needs a value";
                 return 0;
             }
             value = argv[++i];
-        } else if (!spec->takesValue && inlineValue) {
+        } else if (!rule->takesValue && inlineValue) {
             *error = "option --" + name + " takes no value";
             return 0;
         }

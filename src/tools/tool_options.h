@@ -8,7 +8,7 @@
 
 namespace vexa::tool {
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;  // without the leading "--"
     bool takesValue;
 };
@@ -25,7 +25,7 @@ struct ToolArgs {
 
 // Parses argv[1..argc-1] (argv[0] is the command name). Returns nonzero on
 // success; on failure `error` says which option is wrong.
-int ParseToolArgs(int argc, char** argv, std::initializer_list<OptionSpec> specs, ToolArgs* out,
+int ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules, ToolArgs* out,
                   std::string* error);
 
 // Prints "usage: vexa-lesson USAGE" (and the error first, when there is one)

@@ -89,7 +89,7 @@ public:
 // A lesson: a conductor track 0 with the optional tempo, metre, key and
 // markers, then one music track per name, each with a note in every
 // measure (a whole measure long, one octave lower per track).
-struct LessonSpec {
+struct LessonRecipe {
     uint16_t division = 480;
     uint32_t tempo = 500000;  // 0: no tempo event
     uint8_t numerator = 4, exponent = 2;
@@ -101,12 +101,12 @@ struct LessonSpec {
     std::vector<std::pair<int, std::string>> markers;  // measure, text
 };
 
-inline smf::Bytes BuildLesson(const LessonSpec& s) {
+inline smf::Bytes BuildLesson(const LessonRecipe& s) {
     const uint32_t measure = uint32_t(s.numerator) * s.division * 4 / (1u << s.exponent);
     smf::Track conductor;
     if (s.tempo) conductor.Tempo(0, s.tempo);
     if (s.metre) conductor.Meta(0, 0x58, {s.numerator, s.exponent, 24, 8});
-    if (s.key != LessonSpec::kNoKey) conductor.Meta(0, 0x59, {uint8_t(int8_t(s.key)), 0});
+    if (s.key != LessonRecipe::kNoKey) conductor.Meta(0, 0x59, {uint8_t(int8_t(s.key)), 0});
     uint32_t at = 0;
     for (const auto& [m, text] : s.markers) {
         conductor.Meta(uint32_t(m) * measure - at, 0x06, text);
@@ -166,8 +166,8 @@ protected:
                                                     std::streamsize(bytes.size()));
         return path;
     }
-    int Open(const LessonSpec& spec = {}) {
-        path = WriteLesson(BuildLesson(spec));
+    int Open(const LessonRecipe& recipe = {}) {
+        path = WriteLesson(BuildLesson(recipe));
         return doc->OnOpenDocument(path.c_str(), &frame);
     }
     Track* track(int32_t n) { return FindTrack(doc->Song(), n); }

@@ -10,10 +10,10 @@ using vexa::ScopedMessageRecorder;
 namespace {
 
 TEST_F(DocTest, OpenRegistersTheSongAndShowsItsSettings) {
-    LessonSpec spec;
-    spec.tempo = 600000;  // 100 beats per minute
-    spec.names = {"RH", "LH", "Band {/Accomp}", "RH2 {/NewStage}", "LH2"};
-    ASSERT_EQ(Open(spec), 1);
+    LessonRecipe recipe;
+    recipe.tempo = 600000;  // 100 beats per minute
+    recipe.names = {"RH", "LH", "Band {/Accomp}", "RH2 {/NewStage}", "LH2"};
+    ASSERT_EQ(Open(recipe), 1);
     EXPECT_TRUE(doc->IsOpen());
     EXPECT_EQ(doc->PathName(), path);
     // Tempo factor, tempo, stages, the stage's stored grid and tempo factor
@@ -52,11 +52,11 @@ TEST_F(DocTest, OpenRegistersTheSongAndShowsItsSettings) {
 // Without key, tempo or time signature the lesson is C major at 120 beats
 // per minute in 4/4.
 TEST_F(DocTest, OpenFillsInMissingKeyTempoAndMetre) {
-    LessonSpec spec;
-    spec.tempo = 0;
-    spec.metre = false;
-    spec.key = LessonSpec::kNoKey;
-    ASSERT_EQ(Open(spec), 1);
+    LessonRecipe recipe;
+    recipe.tempo = 0;
+    recipe.metre = false;
+    recipe.key = LessonRecipe::kNoKey;
+    ASSERT_EQ(Open(recipe), 1);
     ASSERT_NE(track(TrackNo::KeySig), nullptr);
     ASSERT_EQ(track(TrackNo::KeySig)->Count, 1u);
     EXPECT_EQ(track(TrackNo::KeySig)->Events[0].message, 0u);
@@ -73,11 +73,11 @@ TEST_F(DocTest, OpenFillsInMissingKeyTempoAndMetre) {
 }
 
 TEST_F(DocTest, MapsAnswerForTheLessonsMetreAndKey) {
-    LessonSpec spec;
-    spec.numerator = 3;
-    spec.exponent = 3;  // 3/8: 720 ticks a measure
-    spec.key = -3;
-    ASSERT_EQ(Open(spec), 1);
+    LessonRecipe recipe;
+    recipe.numerator = 3;
+    recipe.exponent = 3;  // 3/8: 720 ticks a measure
+    recipe.key = -3;
+    ASSERT_EQ(Open(recipe), 1);
     int32_t num = 0, den = 0, key = 0, mode = -1;
     EXPECT_EQ(doc->MetreAtMeasure(0, &num, &den), 1);
     EXPECT_EQ(num, 3);
@@ -98,7 +98,7 @@ TEST_F(DocTest, FailedOpenShowsItsMessageAndFreesTheSong) {
         smf::Bytes bytes;
         vexa::ShownMessage message;
     };
-    LessonSpec badMetre;
+    LessonRecipe badMetre;
     badMetre.exponent = 8;
     smf::Bytes notMidi = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
     const Case cases[] = {

@@ -85,9 +85,9 @@ TEST_F(DocTest, ScoreOptionsAreStoredOnlyWhenConfirmedAndChanged) {
 // wrong note: the targets are marked, the wrong note goes to its staff, and
 // clearing takes it all away again.
 TEST_F(DocTest, EvaluateTryJudgesThePerformanceAndClearResultsUndoesIt) {
-    LessonSpec spec;
-    spec.measures = 2;
-    ASSERT_EQ(Open(spec), 1);
+    LessonRecipe recipe;
+    recipe.measures = 2;
+    ASSERT_EQ(Open(recipe), 1);
     doc->State().SectionRequest = SectionRequest::Whole;
     doc->Stages().ComputeSection();
     Track* perf = NewTrack(doc->Song(), TrackNo::Performance, MidiTrack);

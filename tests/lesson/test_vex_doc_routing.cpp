@@ -6,10 +6,10 @@ using vexa::ViewKind;
 
 namespace {
 
-LessonSpec WithAccompaniment() {
-    LessonSpec spec;
-    spec.names = {"RH", "LH", "Band {/Accomp}", "Drums {/Accomp}"};
-    return spec;
+LessonRecipe WithAccompaniment() {
+    LessonRecipe recipe;
+    recipe.names = {"RH", "LH", "Band {/Accomp}", "Drums {/Accomp}"};
+    return recipe;
 }
 
 TEST_F(DocTest, RoutingSetsPortsAndChannelsAndSilencesTheWrongNotes) {
@@ -93,9 +93,9 @@ TEST_F(DocTest, GridIndexSetsResolutionAndWindows) {
         {2, 3, 25, 50, 1, 1, 1},  // a coarse division keeps a grid of one tick
     };
     for (const Case& c : cases) {
-        LessonSpec spec;
-        spec.division = c.division;
-        ASSERT_EQ(Open(spec), 1);
+        LessonRecipe recipe;
+        recipe.division = c.division;
+        ASSERT_EQ(Open(recipe), 1);
         settings->AccuracyStartPercentage = c.startPercent;
         settings->AccuracyDurationPercentage = c.durationPercent;
         ASSERT_EQ(doc->SetGridIndex(c.index), 1);
@@ -167,9 +167,9 @@ TEST_F(DocTest, HintsGoToTheViewsOfTheCurrentModeOnly) {
 // Selecting another stage tells the views, moves the stage control (except
 // for hint 20) and shows the Note Mode hint of a stage that asks for it.
 TEST_F(DocTest, StageSelectionNotifiesViewsAndFrame) {
-    LessonSpec spec;
-    spec.names = {"RH", "LH", "RH2 {/NewStage}{/NmActivate}", "LH2"};
-    ASSERT_EQ(Open(spec), 1);
+    LessonRecipe recipe;
+    recipe.names = {"RH", "LH", "RH2 {/NewStage}{/NmActivate}", "LH2"};
+    ASSERT_EQ(Open(recipe), 1);
     FakeView phrase(ViewKind::PhraseMode);
     doc->AddView(&phrase);
     doc->State().Mode = 2;
@@ -195,9 +195,9 @@ TEST_F(DocTest, StageSelectionNotifiesViewsAndFrame) {
 }
 
 TEST_F(DocTest, PositionAtMeasureMovesTheSequencerOnlyWhenIdle) {
-    LessonSpec spec;
-    spec.measures = 6;
-    ASSERT_EQ(Open(spec), 1);
+    LessonRecipe recipe;
+    recipe.measures = 6;
+    ASSERT_EQ(Open(recipe), 1);
     Track* t = track(TrackNo::Tempo);
     InsertEvent(t, MakeEvent(2 * 1920, 400000));  // 150 beats per minute from measure 2
     frame.calls.clear();
