@@ -230,10 +230,9 @@ void LessonStages::ComputeSection() {
         s.ExampleSectionsExist = 0;
         s.ExampleMode = 0;
     }
-    uint32_t start = 0, length = 0;
-    MeasureToTick(song_, r.first, &start, &length);
-    s.SectionStartTick = start;
-    s.SectionEndTick = MeasureToTick(song_, r.last, &start, &length) ? start + length : 0x7FFFFFFF;
+    s.SectionStartTick = MeasureStart(song_, r.first);
+    const uint32_t end = MeasureEnd(song_, r.last);
+    s.SectionEndTick = end ? end : 0x7FFFFFFF;
     if (host_) host_->ResultsFlags(1);
     CopyField(s.SectionCaption, sizeof s.SectionCaption,
               SectionCaption(song_, s.SectionMode, s.SectionLength, r.first, r.last));

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "lesson/setting_text.h"
 #include "lesson/vex_doc.h"
 #include "platform/ini_profile.h"
 #include "platform/message_service.h"
@@ -17,13 +18,8 @@ namespace vexa {
 
 namespace {
 
-// Settings values are read from at most this many characters, as the
-// program always has.
-constexpr std::size_t kSettingTextMax = 31;
-
 int32_t ReadSetting(const std::string& file, const char* section, const char* key, const char* def) {
-    std::string text = ProfileGetString(file, section, key, def);
-    if (text.size() > kSettingTextMax) text.resize(kSettingTextMax);
+    const std::string text = SettingText(file, section, key, def);
     const char* cursor = text.c_str();
     return ReadNumber(cursor);
 }
@@ -101,12 +97,7 @@ void CVexDoc::ReadLessonSettings() {
     state_.MultiBeatRests = ReadSetting(file, "Score", "CompMultbeatRests", "1");
 }
 
-float CVexDoc::TempoAtTick(uint32_t tick) {
-    Event e;
-    if (!TempoAt(&song_, tick, &e)) return 120.0f;
-    const uint32_t usec = e.message & 0xFFFFFF;
-    return usec ? float(60000000u / usec) : 120.0f;
-}
+float CVexDoc::TempoAtTick(uint32_t tick) { return TempoBpmAt(&song_, tick); }
 
 // Steps that can fail; the song is not yet known to the sequencer.
 int CVexDoc::OpenSteps(const char* path) {

@@ -46,9 +46,8 @@ void CVexDoc::ApplyRouting() {
 void CVexDoc::PositionAtMeasure(int32_t measure) {
     uint32_t tick = 0, length = 0;
     MeasureToTick(&song_, measure, &tick, &length);
-    SeekAllTracks(&song_, tick);
+    // The tempo lookup moves the tempo track, so it comes before the seek.
     const float tempo = TempoAtTick(tick);
-    // The tempo lookup moved the tempo track: put it back with the others.
     SeekAllTracks(&song_, tick);
     if (SeqGetState() & (kSeqRecording | kSeqPlaying)) return;
     SavePlayPositions(&song_);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "lesson/setting_text.h"
 #include "lesson/vex_doc.h"
 #include "platform/ini_profile.h"
 #include "platform/read_number.h"
@@ -54,8 +55,7 @@ void CVexDoc::ShowTempoFactor(int32_t percent) {
 void CVexDoc::LoadStageSettings(int32_t stage) {
     char key[32];
     std::snprintf(key, sizeof key, "PhStage%d", stage);
-    std::string text = ProfileGetString(settings_.UserFile(), path_, key, "0 100 16 0");
-    if (text.size() > 31) text.resize(31);
+    const std::string text = SettingText(settings_.UserFile(), path_, key, "0 100 16 0");
     const char* cursor = text.c_str();
     ReadNumber(cursor);  // passed: not used here
     const int32_t tempo = ReadNumber(cursor);

@@ -58,6 +58,12 @@ uint32_t TempoToBpm(uint32_t usecPerQuarter) {
     return usecPerQuarter ? 60000000u / usecPerQuarter : 120;
 }
 
+float TempoBpmAt(TrackList* song, uint32_t tick) {
+    Event e;
+    if (!TempoAt(song, tick, &e)) return 120.0f;
+    return float(TempoToBpm(e.message & kTickMask));
+}
+
 int BuildMetreMap(TrackList* song) {
     Track* t = song ? FindTrack(song, TrackNo::Metre) : nullptr;
     if (!t) return 0;

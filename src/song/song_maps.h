@@ -15,6 +15,8 @@
 uint32_t MetreMeasureLength(uint32_t numerator, uint32_t exponent, uint32_t ticksPerQuarter);
 // 60,000,000 / microseconds per quarter (integer division); 120 for 0.
 uint32_t TempoToBpm(uint32_t usecPerQuarter);
+// The tempo in force at a tick in beats per minute; 120 without a tempo.
+float TempoBpmAt(TrackList* song, uint32_t tick);
 
 // Stores in every time signature the measure where it takes effect; inserts
 // 4/4 at tick 0 into an empty metre track. Shows "Metre Map Error" for a

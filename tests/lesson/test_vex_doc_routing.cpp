@@ -206,6 +206,12 @@ TEST_F(DocTest, PositionAtMeasureMovesTheSequencerOnlyWhenIdle) {
     EXPECT_EQ(track(1)->ReadIndex, 3u);  // one note a measure
     EXPECT_EQ(track(1)->SeqIndex.load(), 3u);
     EXPECT_EQ(frame.calls, std::vector<std::string>{"tempo 150.0"});
+    // The tempo lookup leaves the tempo track on the tempo in force (event 0);
+    // the sequencer must find it where every track is: on its first event
+    // from the tick on.
+    doc->PositionAtMeasure(1);
+    EXPECT_EQ(track(TrackNo::Tempo)->SeqIndex.load(), 1u);
+    doc->PositionAtMeasure(3);
 
     SeqModState(kSeqPlaying, 1);
     frame.calls.clear();
