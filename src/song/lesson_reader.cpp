@@ -467,6 +467,10 @@ enum Stop { kAtLimit, kOther, kTooLong };
             }
         }
         time += delta;
+        // Where the event's body starts: the slow way reads it again from
+        // here, status byte included (a data byte with its high bit set
+        // must not pass for one).
+        const uint8_t* const start = p;
         if (*p & 0x80) {
             const uint32_t b = *p;
             if (b >= 0xF0) {
@@ -492,6 +496,7 @@ enum Stop { kAtLimit, kOther, kTooLong };
                 // 24-bit wrap) is left to the slow way.
                 Event* const pool = pend.track->Events;
                 if (waiting & kQueued ? pool[slot[kTail] - 1].time > tick : slot[kTick] > tick) {
+                    p = start;
                     stop = kOther;
                     break;
                 }
@@ -515,6 +520,7 @@ enum Stop { kAtLimit, kOther, kTooLong };
             const uint32_t waiting = slot[0], onTick = slot[kTick];
             // None waiting, or one stored before later events.
             if (!waiting || onTick < lastTick) {
+                p = start;
                 stop = kOther;
                 break;
             }
@@ -532,6 +538,7 @@ enum Stop { kAtLimit, kOther, kTooLong };
             const bool one = kind == 0xC || kind == 0xD;
             const uint32_t tick = time & kTickMask;
             if (tick < lastTick) {
+                p = start;
                 stop = kOther;
                 break;
             }
@@ -543,6 +550,7 @@ enum Stop { kAtLimit, kOther, kTooLong };
             lastTick = tick;
             p += one ? 1 : 2;
         } else {
+            p = start;
             stop = kOther;  // data before any status byte
             break;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -640,7 +641,119 @@ TEST_F(LessonFile, TheFileIsClosedBeforeTheErrorIsShown) {
 
 // ---- Robustness ------------------------------------------------------------------
 
-TEST_F(LessonReader, MutatedFilesNeverCrashAndKeepTracksInTimeOrder) {
+// A plain reading of the music tracks, written for clarity, not speed: the
+// fast reader must store exactly what it stores, whatever the bytes.
+struct RefEvent {
+    uint32_t tick, message;
+    uint16_t duration;
+    bool operator==(const RefEvent&) const = default;
+};
+using RefTrack = std::vector<RefEvent>;
+std::ostream& operator<<(std::ostream& os, const RefEvent& e) {
+    return os << "{" << e.tick << ", 0x" << std::hex << e.message << std::dec << ", " << e.duration << "}";
+}
+
+// Inserts after every event of the same or an earlier tick, as a track does.
+void RefInsert(RefTrack& t, const RefEvent& e) {
+    auto at = std::find_if(t.begin(), t.end(), [&](const RefEvent& x) { return x.tick > e.tick; });
+    t.insert(at, e);
+}
+
+bool RefVlq(const uint8_t*& p, const uint8_t* end, uint32_t& v) {
+    v = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (p >= end) return false;
+        const uint8_t b = *p++;
+        v = v << 7 | (b & 0x7F);
+        if (!(b & 0x80)) return true;
+    }
+    return false;
+}
+
+// The music tracks of a file, or nothing when it is not read.
+std::optional<std::vector<RefTrack>> RefRead(const smf::Bytes& b) {
+    if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0) return std::nullopt;
+    auto be = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v = v << 8 | b[at + i];
+        return v;
+    };
+    const uint32_t format = be(8, 2), count = be(10, 2), division = be(12, 2);
+    if (be(4, 4) != 6 || format > 2 || (format == 0 && count != 1) || count > 254 || (division & 0x8000) ||
+        division == 0)
+        return std::nullopt;
+    std::vector<RefTrack> tracks;
+    size_t pos = 14;
+    uint8_t running = 0;
+    for (uint32_t c = 0; c < count; ++c) {
+        if (pos + 8 > b.size() || std::memcmp(&b[pos], "MTrk", 4) != 0) return std::nullopt;
+        const uint32_t length = be(pos + 4, 4);
+        pos += 8;
+        if (length > 65534 || pos + length > b.size()) return std::nullopt;
+        const uint8_t* p = &b[pos];
+        const uint8_t* end = p + length;
+        pos += length;
+        RefTrack track, pending;
+        uint32_t time = 0;
+        while (p < end) {
+            uint32_t delta;
+            if (!RefVlq(p, end, delta) || p >= end) return std::nullopt;
+            time += delta;
+            const uint32_t tick = time & 0xFFFFFF;
+            uint8_t first = *p++;
+            if (first == 0xFF) {
+                uint32_t n;
+                if (p >= end) return std::nullopt;
+                ++p;  // the type
+                if (!RefVlq(p, end, n) || n > uint32_t(end - p)) return std::nullopt;
+                p += n;
+                continue;
+            }
+            if (first >= 0xF0) {
+                uint32_t n;
+                if (!RefVlq(p, end, n) || n > uint32_t(end - p)) return std::nullopt;
+                p += n;
+                continue;
+            }
+            uint8_t status = running, d1;
+            if (first & 0x80) {
+                status = running = first;
+                if (p >= end) return std::nullopt;
+                d1 = *p++;
+            } else {
+                d1 = first;
+            }
+            uint8_t d2 = 0;
+            const bool two = status < 0xC0 || status >= 0xE0;
+            if (two) {
+                if (p >= end) return std::nullopt;
+                d2 = *p++;
+            }
+            if (status == 0) continue;
+            const uint8_t kind = status & 0xF0;
+            const uint32_t message = MakeMessage(status, d1, d2);
+            if (kind == 0x90 && d2 > 0) {
+                RefInsert(pending, {tick, message, 0});
+            } else if (kind == 0x80 || kind == 0x90) {
+                const uint8_t on = uint8_t(0x90 | (status & 0x0F));
+                auto it = std::find_if(pending.begin(), pending.end(), [&](const RefEvent& e) {
+                    return uint8_t(e.message) == on && uint8_t(e.message >> 8) == d1;
+                });
+                if (it == pending.end()) continue;
+                RefEvent note = *it;
+                note.duration = uint16_t(tick - note.tick);
+                pending.erase(it);
+                RefInsert(track, note);
+            } else {
+                RefInsert(track, {tick, message, 0});
+            }
+        }
+        tracks.push_back(std::move(track));
+    }
+    return tracks;
+}
+
+TEST_F(LessonReader, MutatedFilesNeverCrashAndReadAsAPlainReadingDoes) {
     smf::Track t0, t1;
     t0.Meta(0, 0x03, "Title").Meta(0, 0x01, "Text\n").Meta(0, 0x01, "more").Tempo(0, 500000);
     t0.Meta(0, 0x58, {4, 2, 24, 8}).Meta(0, 0x59, {1, 0}).Meta(0, 0x06, "{S1}").EndOfTrack();
@@ -672,7 +785,20 @@ TEST_F(LessonReader, MutatedFilesNeverCrashAndKeepTracksInTimeOrder) {
         }
         TrackList_Clear(&song);
         rec.Clear();
-        ReadLessonBytes(b.data(), b.size(), &song, 0);
+        const int read = ReadLessonBytes(b.data(), b.size(), &song, 0);
+        const auto expected = RefRead(b);
+        ASSERT_EQ(read != 0, expected.has_value()) << round;
+        for (size_t n = 0; expected && n < expected->size(); ++n) {
+            const Track* t = T(int32_t(n));
+            ASSERT_NE(t, nullptr) << round;
+            RefTrack got;
+            for (uint32_t i = 0; i < t->Count; ++i)
+                got.push_back({EventTime(t->Events[i]), t->Events[i].message, t->Events[i].duration});
+            const RefTrack& want = (*expected)[n];
+            ASSERT_EQ(got.size(), want.size()) << round << " track " << n;
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_EQ(got[i], want[i]) << round << " track " << n << " event " << i;
+        }
         uint16_t linked = 0;
         for (Track* t = song.Head; t; t = t->Next, ++linked) {
             ASSERT_LE(t->Count, t->Capacity) << round;
