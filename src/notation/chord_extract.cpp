@@ -126,10 +126,7 @@ int MeasureChords(NotationSource& src, int32_t track, int32_t measure, MeasureCh
 int HeldIntoMeasure(TrackList* song, int32_t track, int32_t measure, const SnapSettings& snap,
                     NotationChord* chord) {
     if (!chord) return 0;
-    chord->ClearNotes();
-    chord->start = 0;
-    chord->duration = 0;
-    chord->tie = 0;
+    chord->Clear();
     NoteAcross across;
     if (measure <= 0 || !NoteAcrossMeasure(song, track, measure, 0, &across)) return 0;
     const uint32_t m = across.measureStart;

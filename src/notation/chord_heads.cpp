@@ -9,8 +9,6 @@ namespace vexa {
 
 namespace {
 
-bool IsDottedValue(int32_t v) { return v == 6 || v == 12 || v == 24 || v == 48 || v == 96; }
-
 int32_t GroupWidth(int32_t a, int32_t v, int32_t stem, bool seconds) {
     if (stem == 1) {
         if (v == 6 || v == 12 || v == 24 || v == 48) return a + (seconds ? 29 : 20);

@@ -10,13 +10,6 @@ namespace vexa {
 
 namespace {
 
-void EmptyCarry(NotationChord* carry) {
-    carry->ClearNotes();
-    carry->start = 0;
-    carry->duration = 0;
-    carry->tie = 0;
-}
-
 // The part of a chord that sounds past the bar line at `length`.
 void MakeCarry(const NotationChord& from, int32_t end, int32_t length, NotationChord* carry) {
     carry->CopyNotes(from);
@@ -57,7 +50,7 @@ public:
         const int32_t rest = length_ - end_;
         if (rest > 0 && rest >= std::max(m_.grid, 1)) Rests(end_, rest);
         if (crossed_) *carry = next_;
-        else EmptyCarry(carry);
+        else carry->Clear();
     }
 
 private:
@@ -117,7 +110,7 @@ int NotateMeasure(ScoreEngine& e, const MeasureChordList& list, uint16_t word, N
         RestItem* r = out->AppendRestItem();
         r->start = L / 2;
         r->duration = uint16_t(L);
-        EmptyCarry(carry);
+        carry->Clear();
         return 1;
     }
     MeasureWriter w(e, word, L, out);
@@ -147,7 +140,7 @@ int CarryOut(const MeasureChordList& list, NotationChord* carry) {
         }
     }
     if (!from) {
-        EmptyCarry(carry);
+        carry->Clear();
         return 1;
     }
     NotationChord next;

@@ -70,6 +70,8 @@ int32_t ValueCode(uint16_t duration, int32_t q) {
     return 128;
 }
 
+bool IsDottedValue(int32_t v) { return v == 6 || v == 12 || v == 24 || v == 48 || v == 96; }
+
 bool IsNoteValue(const MetreTable& m, int32_t length) {
     for (int32_t i = 0; i <= kDottedWhole; ++i)
         if (m.values[i] == length) return length > 0;

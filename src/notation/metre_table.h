@@ -33,6 +33,8 @@ void BuildMetreTable(MetreTable& m, int32_t ticksPerQuarter, uint16_t timeSignat
 
 // Note value code (sixty-fourths of a whole) of a duration.
 int32_t ValueCode(uint16_t duration, int32_t ticksPerQuarter);
+// Whether a value code is a dotted value (written with one dot).
+bool IsDottedValue(int32_t v);
 // Whether a length is one of the single note values up to the longest.
 bool IsNoteValue(const MetreTable& m, int32_t length);
 int32_t FitValue(const MetreTable& m, int32_t a);

@@ -88,6 +88,13 @@ public:
     int RemoveNote(uint8_t note);
     int HasNote(uint8_t note) const;
     void ClearNotes() { count = 0; }
+    // Empties a carry: no notes, nothing held, no tie.
+    void Clear() {
+        ClearNotes();
+        start = 0;
+        duration = 0;
+        tie = 0;
+    }
     int CopyNotes(const NotationChord& other);
     int SamePitches(const NotationChord& other) const;
     int AverageNote();

@@ -19,13 +19,6 @@ int32_t KeyOf(NotationSource& doc, int32_t measure) {
     return key;
 }
 
-void EmptyCarry(NotationChord& c) {
-    c.ClearNotes();
-    c.start = 0;
-    c.duration = 0;
-    c.tie = 0;
-}
-
 // Lays out one page, measure by measure; `a` is the next measure to place.
 class PageLayout {
 public:
@@ -34,8 +27,8 @@ public:
         const int32_t before = a > 0 ? a - 1 : a;
         prevTime_ = MetreWord(doc, before, e.timeSignature);
         prevKey_ = KeyOf(doc, before);
-        EmptyCarry(carry_[0]);
-        EmptyCarry(carry_[1]);
+        carry_[0].Clear();
+        carry_[1].Clear();
     }
 
     bool MoreMeasures() const { return a_ <= range_.sectionLast; }

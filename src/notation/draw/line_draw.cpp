@@ -13,13 +13,6 @@ namespace {
 constexpr int32_t kWrongUpperTrack = TrackNo::WrongUpper;
 constexpr int32_t kWrongLowerTrack = TrackNo::WrongLower;
 
-void EmptyCarry(NotationChord& c) {
-    c.ClearNotes();
-    c.start = 0;
-    c.duration = 0;
-    c.tie = 0;
-}
-
 void TakeMetre(ScoreEngine& e, NotationSource& doc, int32_t measure) {
     int32_t n = 0, d = 0;
     if (!doc.MetreAtMeasure(measure, &n, &d)) return;
@@ -38,7 +31,7 @@ public:
     LineDrawing(ScoreEngine& e, DrawContext& dc, NotationSource& doc, int32_t upper, int32_t lower,
                 const LayoutRange& range, uint16_t flags)
         : e_(e), dc_(dc), doc_(doc), range_(range), flags_(flags), staff_{upper, lower} {
-        for (NotationChord& c : carry_) EmptyCarry(c);
+        for (NotationChord& c : carry_) c.Clear();
         wrong_ = (flags & (kShowWrongHeads | kShowWrongBars)) != 0;
     }
 
@@ -81,31 +74,28 @@ private:
     int32_t Measure(MeasureHeader& h, int32_t x, bool first, bool last) {
         const int32_t m = h.measure;
         if (first && m > 0) PrepareCarries(m);
-        DrawBarLine(e_, dc_, x, staff_[0], staff_[1], h.startBar);
-        x += BarLineWidth(h.startBar);
+        MeasurePlaces p;
+        MeasureGeometry(h, x, first, &p);
+        DrawBarLine(e_, dc_, p.startBarX, staff_[0], staff_[1], h.startBar);
         MeasureChordList lists[2];
         MeasureChords(doc_, range_.trackA, m, &lists[0]);
         MeasureChords(doc_, range_.trackB, m, &lists[1]);
-        if (first) x += kClefRoom;
-        if (h.key != kNoKey) {
+        if (h.key != kNoKey)
             for (int32_t s : staff_) {
                 e_.staves[s].SetKey(h.key);
-                DrawKeyChange(e_, dc_, s, x + kSignatureInset, kCodeBlack, h.previousKey);
+                DrawKeyChange(e_, dc_, s, p.keyX, kCodeBlack, h.previousKey);
             }
-            x += KeySignatureWidth(h);
-        }
         if (h.showTimeSignature) {
             TakeTimeSignature(e_, h.timeSignature);
             for (int32_t s : staff_)
-                DrawTimeSignature(dc_, e_.staves[s], h.timeSignature, x + kSignatureInset, kCodeBlack, e_.commonTime);
-            x += TimeSignatureWidth(h);
+                DrawTimeSignature(dc_, e_.staves[s], h.timeSignature, p.timeX, kCodeBlack, e_.commonTime);
         }
         // Every measure is notated in its own metre, shown or not.
         TakeTimeSignature(e_, h.timeSignature);
-        const MeasureFrame frame{x + h.leadWidth + kPad, h.contentWidth, h.timeSignature};
+        const MeasureFrame frame{p.contentX, h.contentWidth, h.timeSignature};
         h.x = e_.staves[staff_[0]].leftX + frame.contentX;
         if (first)
-            for (int32_t k = 0; k < 4; ++k) tieIn_[k] = e_.staves[staff_[k % 2]].leftX + x - 3;
+            for (int32_t k = 0; k < 4; ++k) tieIn_[k] = e_.staves[staff_[k % 2]].leftX + p.tieInX;
         if (flags_ & kShowGridLines)
             DrawGridLines(e_, dc_, staff_[0], staff_[1], lists[0], frame.contentX,
                           frame.contentX + frame.contentWidth, e_.grid);
@@ -121,9 +111,8 @@ private:
                                                tieIn_[2 + k], last, flags_);
             }
         }
-        const int32_t endX = frame.contentX + frame.contentWidth + kPad;
-        DrawBarLine(e_, dc_, endX, staff_[0], staff_[1], h.endBar);
-        return endX + BarLineWidth(h.endBar);
+        DrawBarLine(e_, dc_, p.endBarX, staff_[0], staff_[1], h.endBar);
+        return p.nextX;
     }
 
     ScoreEngine& e_;

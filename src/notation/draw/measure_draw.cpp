@@ -5,17 +5,13 @@
 #include "notation/draw/score_render_glyphs.h"
 #include "notation/draw/stems_beams.h"
 #include "notation/measure_notation.h"
+#include "notation/score_layout.h"
 
 namespace vexa {
 
 namespace {
 
 constexpr int32_t kTieOutPast = 10;  // a tie out of a line ends past the content
-
-int32_t ScaledX(int32_t x0, int32_t width, int32_t length, int32_t start) {
-    if (length <= 0) return x0;
-    return x0 + int32_t(int64_t(start) * width / length);
-}
 
 double Scale(int32_t width, int32_t length) { return length > 0 ? double(width) / length : 0.0; }
 
@@ -26,7 +22,7 @@ int32_t PlaceItems(NotatedMeasure& nm, int32_t x0, int32_t width, int32_t tieInX
     int32_t f = x0;
     bool firstChord = true;
     for (auto& item : nm.items) {
-        const int32_t x = ScaledX(x0, width, nm.length, item->start);
+        const int32_t x = ItemX(x0, width, nm.length, item->start);
         item->x = x;
         if (item->Kind() == kChordItem) {
             auto& c = static_cast<NotationChord&>(*item);
@@ -40,14 +36,14 @@ int32_t PlaceItems(NotatedMeasure& nm, int32_t x0, int32_t width, int32_t tieInX
 }
 
 void DrawMeasureRest(ScoreEngine& e, DrawContext& dc, const Staff& s, const ScoreItem& rest,
-                     const NotatedMeasure& nm, int32_t code) {
+                     const NotatedMeasure& nm, int32_t x0, int32_t width, int32_t code) {
     const bool only = nm.items.size() == 1;
     // A rest filling the measure is written as a whole rest, whatever the metre.
     const uint16_t duration = rest.duration == nm.length ? uint16_t(4 * e.ticksPerQuarter) : rest.duration;
     const RestGlyphInfo g = RestGlyph(duration, e.ticksPerQuarter);
     const int32_t t = g.rest == kRestThirtySecond ? 1 : g.rest == kRestQuarter ? 2 : 3;
     const int32_t tDot = g.rest == kRestQuarter ? t + 1 : t;
-    const int32_t x = rest.x - (only ? 14 : 0);
+    const int32_t x = RestItemX(x0, width, nm.length, rest.start, only);
     DrawRest(e, dc, RestBitmap(e, g.rest), x, s.topY + 4 * t - 4, g.dots, s.topY + 4 * tDot - 2, code);
 }
 
@@ -75,7 +71,7 @@ int32_t DrawMeasure(ScoreEngine& e, DrawContext& dc, int32_t staff, const Measur
             const int32_t tieOut = last && i + 1 == n ? x0 + w + kTieOutPast : 0;
             DrawChord(e, dc, staff, c.layout, c.tie, tieOut, code, chordFlags);
         } else {
-            DrawMeasureRest(e, dc, *s, item, nm, code);
+            DrawMeasureRest(e, dc, *s, item, nm, x0, w, code);
         }
     }
     if (flags & kShowMissedBars) {

@@ -10,8 +10,6 @@ namespace {
 
 constexpr Colour kKey = 0xFFFFFF;  // every glyph's background
 
-bool IsDotted(int32_t v) { return v == 6 || v == 12 || v == 24 || v == 48 || v == 96; }
-
 // Dots are copied transparently: an opaque copy would punch the dot cell's
 // white row into the staff line of a note on a line.
 int DrawDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots, int32_t code) {
@@ -105,7 +103,7 @@ RestGlyphInfo RestGlyph(uint16_t duration, int32_t ticksPerQuarter) {
     case 32: case 48: g.rest = kRestHalf; break;
     default: g.rest = kRestWhole; break;
     }
-    g.dots = IsDotted(g.value) ? 1 : 0;
+    g.dots = IsDottedValue(g.value) ? 1 : 0;
     return g;
 }
 
