@@ -1,14 +1,11 @@
 // vexa-lesson dump: reads a lesson exactly as the program opens it and shows
 // what the song then holds, as text or as one JSON document.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
-#include "song/lesson_reader.h"
-#include "song/song_maps.h"
 #include "song/track_store.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_json.h"
+#include "tools/tool_lesson.h"
 #include "tools/tool_messages.h"
 #include "tools/tool_options.h"
 #include "tools/tool_song_json.h"
@@ -40,20 +37,8 @@ int RunDump(int argc, char** argv) {
     ToolMessageService messages(!quiet);
     TrackList song{};
     TrackList_Init(&song);
-    // The program's order: read, then the metre map and the marker measures;
-    // it refuses the lesson when either of the first two fails.
-    const bool read = ReadLessonFile(path, &song, 0) != 0;
-    const bool metreMap = read && BuildMetreMap(&song) != 0;
-    if (metreMap) ComputeMarkerMeasures(&song);
-    const bool ok = read && metreMap;
-
-    if (!read && messages.shown.empty() && !quiet) {
-        // The reader fails silently when the file cannot be opened.
-        if (std::FILE* f = std::fopen(path, "rb"))
-            std::fclose(f);
-        else
-            std::fprintf(stderr, "vexa-lesson: cannot open %s: %s\n", path, std::strerror(errno));
-    }
+    const ToolLessonRead lesson = ReadToolLesson(path, &song, messages, !quiet);
+    const bool read = lesson.read, metreMap = lesson.metreMap, ok = lesson.ok();
     if (!quiet) {
         if (json) {
             Json doc = {{"file", path}, {"ok", ok}, {"read", read}, {"metreMap", metreMap}};

@@ -102,14 +102,13 @@ int RunMonitor(int argc, char** argv) {
         return 0;
     }
     if (!SelectMidiBackendOption(args, &error)) return UsageError(kUsage, error);
-    // The option texts outlive the parse: `end` points into them.
-    const std::string channelText = args.Value("thru-channel", "0");
-    const std::string secondsText = args.Value("seconds", "10");
-    char* end = nullptr;
-    long channel = std::strtol(channelText.c_str(), &end, 10);
-    if (*end != '\0' || channel < 0 || channel > 16) return UsageError(kUsage, "--thru-channel needs 0 to 16");
-    double seconds = std::strtod(secondsText.c_str(), &end);
-    if (*end != '\0' || !(seconds > 0) || seconds > 86400) return UsageError(kUsage, "--seconds needs a positive number");
+    long channel = 0;
+    if (args.Has("thru-channel") && !ParseLongValue(args.Value("thru-channel"), 0, 16, &channel))
+        return UsageError(kUsage, "--thru-channel needs 0 to 16");
+    double seconds = 10;
+    if (args.Has("seconds") && (!ParseDoubleValue(args.Value("seconds"), &seconds) || !(seconds > 0) ||
+                                seconds > 86400))
+        return UsageError(kUsage, "--seconds needs a positive number");
     if (!args.positional.empty()) return UsageError(kUsage, "monitor takes no FILE");
     const bool json = args.Has("json");
 

@@ -4,20 +4,18 @@
 // head placement. It runs the same measure pass as the score layout and
 // drawing, so what it prints is what the score shows.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "notation/chord_extract.h"
 #include "notation/chord_heads.h"
 #include "notation/measure_notation.h"
-#include "song/lesson_reader.h"
 #include "song/song_maps.h"
 #include "song/track_store.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_json.h"
+#include "tools/tool_lesson.h"
 #include "tools/tool_messages.h"
 #include "tools/tool_options.h"
 #include "tools/tool_song_text.h"
@@ -36,18 +34,18 @@ struct Options {
 };
 
 bool ParseInt(const std::string& s, int32_t* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (*end || errno || v < INT32_MIN || v > INT32_MAX) return false;
+    long v = 0;
+    if (!ParseLongValue(s, INT32_MIN, INT32_MAX, &v)) return false;
     *out = int32_t(v);
     return true;
 }
 
 bool ParsePair(const std::string& s, char sep, int32_t* a, int32_t* b) {
-    const size_t at = s.find(sep);
-    return at != std::string::npos && ParseInt(s.substr(0, at), a) && ParseInt(s.substr(at + 1), b);
+    long x = 0, y = 0;
+    if (!ParseLongPair(s, sep, INT32_MIN, INT32_MAX, &x, &y)) return false;
+    *a = int32_t(x);
+    *b = int32_t(y);
+    return true;
 }
 
 std::string PitchName(const SpelledPitch& p) {
@@ -248,12 +246,7 @@ int RunNotate(int argc, char** argv) {
     ToolMessageService messages(!o.json);
     TrackList song{};
     TrackList_Init(&song);
-    bool ok = ReadLessonFile(path.c_str(), &song, 0) && BuildMetreMap(&song);
-    if (ok) ComputeMarkerMeasures(&song);
-    if (!ok && messages.shown.empty()) {
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) std::fclose(f);
-        else std::fprintf(stderr, "vexa-lesson: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
-    }
+    bool ok = ReadToolLesson(path.c_str(), &song, messages).ok();
     if (ok && (!IsMusicTrack(&song, o.trackA) || !IsMusicTrack(&song, o.trackB))) {
         std::fprintf(stderr, "vexa-lesson: %s has no music track %d\n", path.c_str(),
                      IsMusicTrack(&song, o.trackA) ? o.trackB : o.trackA);

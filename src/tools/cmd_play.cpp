@@ -13,12 +13,12 @@
 #include "platform/mm_midi.h"
 #include "sequencer/ritmo32.h"
 #include "sequencer/seq_send_hook.h"
-#include "song/lesson_reader.h"
 #include "song/song_maps.h"
 #include "song/track_store.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_devices.h"
 #include "tools/tool_json.h"
+#include "tools/tool_lesson.h"
 #include "tools/tool_messages.h"
 #include "tools/tool_options.h"
 
@@ -46,14 +46,6 @@ int64_t NowNanos() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-bool ParseCount(const std::string& text, long lo, long hi, long* out) {
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < lo || v > hi) return false;
-    *out = v;
-    return true;
 }
 
 void ListDevices() {
@@ -135,12 +127,7 @@ int RunPlay(int argc, char** argv) {
                     kUsage);
         return 0;
     }
-    if (args.Has("midi")) {
-        mm::MidiBackend backend;
-        if (!mm::ParseMidiBackend(args.Value("midi"), &backend))
-            return UsageError(kUsage, "unknown MIDI backend " + args.Value("midi"));
-        mm::SelectMidiBackend(backend);
-    }
+    if (!SelectMidiBackendOption(args, &error)) return UsageError(kUsage, error);
     if (args.Has("list-devices")) {
         ListDevices();
         return 0;
@@ -148,12 +135,12 @@ int RunPlay(int argc, char** argv) {
     if (args.positional.size() != 1)
         return UsageError(kUsage, args.positional.empty() ? "play needs a FILE" : "play takes one FILE");
     long from = 0, to = 0, factor = 100;
-    if (args.Has("from") && !ParseCount(args.Value("from"), 1, 1000000, &from))
+    if (args.Has("from") && !ParseLongValue(args.Value("from"), 1, 1000000, &from))
         return UsageError(kUsage, "--from needs a measure number from 1");
-    if (args.Has("to") && !ParseCount(args.Value("to"), 1, 1000000, &to))
+    if (args.Has("to") && !ParseLongValue(args.Value("to"), 1, 1000000, &to))
         return UsageError(kUsage, "--to needs a measure number from 1");
     if (from && to && to < from) return UsageError(kUsage, "--to lies before --from");
-    if (args.Has("tempo-factor") && !ParseCount(args.Value("tempo-factor"), 1, 250, &factor))
+    if (args.Has("tempo-factor") && !ParseLongValue(args.Value("tempo-factor"), 1, 250, &factor))
         return UsageError(kUsage, "--tempo-factor needs a percentage from 1 to 250");
     // The music and the clicks go to the first output the library opened:
     // the one named by --out, else the remembered (or first) one.
@@ -164,11 +151,11 @@ int RunPlay(int argc, char** argv) {
     TrackList_Init(&song);
     const char* path = args.positional[0].c_str();
     uint32_t start = 0, end = 0;
-    int ok = ReadLessonFile(path, &song, 0) && BuildMetreMap(&song);
+    // Play reports a lesson not read in its own words.
+    int ok = ReadToolLesson(path, &song, messages, false).ok();
     if (ok) {
-        // As the program opens a lesson: marker measures, then each track's
-        // channel and its program change at tick 0.
-        ComputeMarkerMeasures(&song);
+        // As the program opens a lesson: after the marker measures, each
+        // track's channel and its program change at tick 0.
         DetectChannels(&song);
         DetectPrograms(&song);
     }

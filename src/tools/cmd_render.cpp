@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/tool_commands.h"
+#include "tools/tool_render_usage.h"
 
 namespace vexa::tool {
 namespace {
@@ -37,9 +38,6 @@ int RunRender(int argc, char** argv) {
 
 }  // namespace
 
-VEXA_TOOL_COMMAND(render, "render",
-                  "render LESSON [--stage S | --tracks A,B] [--measures M-N] [--size WxH] [--scale K] "
-                  "[--flags HEX] [--performance FILE.mid] --out PAGE.png",
-                  RunRender);
+VEXA_TOOL_COMMAND(render, "render", kRenderUsage, RunRender);
 
 }  // namespace vexa::tool

@@ -1,21 +1,19 @@
 // vexa-lesson stages: the stages a lesson's track names give and the
 // sections of each stage in the three section modes, as the program finds
 // them when it opens the lesson.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
 #include "lesson/stages.h"
-#include "song/lesson_reader.h"
 #include "song/song_maps.h"
 #include "song/track_store.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_json.h"
+#include "tools/tool_lesson.h"
 #include "tools/tool_messages.h"
 #include "tools/tool_options.h"
 #include "tools/tool_song_text.h"
@@ -133,11 +131,8 @@ int RunStages(int argc, char** argv) {
         return UsageError(kUsage, args.positional.empty() ? "stages needs a FILE" : "stages takes one FILE");
     int32_t length = 16;
     if (args.Has("length")) {
-        const std::string v = args.Value("length");
-        char* end = nullptr;
-        errno = 0;
-        const long n = std::strtol(v.c_str(), &end, 10);
-        if (v.empty() || *end || errno || n < INT32_MIN || n > INT32_MAX)
+        long n = 0;
+        if (!ParseLongValue(args.Value("length"), INT32_MIN, INT32_MAX, &n))
             return UsageError(kUsage, "--length needs a whole number");
         length = int32_t(n);
     }
@@ -147,14 +142,7 @@ int RunStages(int argc, char** argv) {
     ToolMessageService messages(true);
     TrackList song{};
     TrackList_Init(&song);
-    const bool ok = ReadLessonFile(path, &song, 0) && BuildMetreMap(&song);
-    if (ok) ComputeMarkerMeasures(&song);
-    if (!ok && messages.shown.empty()) {
-        if (std::FILE* f = std::fopen(path, "rb"))
-            std::fclose(f);
-        else
-            std::fprintf(stderr, "vexa-lesson: cannot open %s: %s\n", path, std::strerror(errno));
-    }
+    const bool ok = ReadToolLesson(path, &song, messages).ok();
 
     Json doc = {{"file", path}, {"ok", ok}, {"section_length", length}};
     LessonState state;

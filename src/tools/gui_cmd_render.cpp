@@ -5,7 +5,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,28 +18,10 @@
 #include "tools/tool_messages.h"
 #include "tools/tool_options.h"
 #include "tools/tool_performance.h"
+#include "tools/tool_render_usage.h"
 
 namespace vexa::tool {
 namespace {
-
-constexpr char kUsage[] =
-    "render LESSON [--stage S | --tracks A,B] [--measures M-N] [--size WxH] [--scale K] [--flags HEX] "
-    "[--performance FILE.mid] --out PAGE.png";
-
-bool ParseLong(const std::string& v, int base, long low, long high, long* out) {
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(v.c_str(), &end, base);
-    if (v.empty() || *end || errno || n < low || n > high) return false;
-    *out = n;
-    return true;
-}
-
-bool ParsePair(const std::string& v, char sep, long low, long high, long* a, long* b) {
-    const size_t at = v.find(sep);
-    return at != std::string::npos && ParseLong(v.substr(0, at), 10, low, high, a) &&
-           ParseLong(v.substr(at + 1), 10, low, high, b);
-}
 
 QImage Enlarge(const QImage& page, int k) {
     if (k <= 1) return page;
@@ -56,26 +37,26 @@ struct Options {
 
 int ParseOptions(const ToolArgs& args, Options* o, std::string* error) {
     if (args.Has("stage") && args.Has("tracks")) return *error = "--stage and --tracks exclude each other", 0;
-    if (args.Has("stage") && !ParseLong(args.Value("stage"), 10, 1, kMaxStages, &o->stage))
+    if (args.Has("stage") && !ParseLongValue(args.Value("stage"), 1, kMaxStages, &o->stage))
         return *error = "--stage needs a stage number from 1", 0;
     if (args.Has("tracks")) {
-        if (!ParsePair(args.Value("tracks"), ',', 0, 253, &o->trackA, &o->trackB))
+        if (!ParseLongPair(args.Value("tracks"), ',', 0, 253, &o->trackA, &o->trackB))
             return *error = "--tracks needs two track numbers A,B", 0;
         o->tracks = true;
     }
     if (args.Has("measures")) {
-        if (!ParsePair(args.Value("measures"), '-', 1, 32766, &o->first, &o->last) || o->last < o->first)
+        if (!ParseLongPair(args.Value("measures"), '-', 1, 32766, &o->first, &o->last) || o->last < o->first)
             return *error = "--measures needs M-N with 1 <= M <= N", 0;
         o->measures = true;
     }
-    if (args.Has("size") && !ParsePair(args.Value("size"), 'x', 64, 8192, &o->width, &o->height))
+    if (args.Has("size") && !ParseLongPair(args.Value("size"), 'x', 64, 8192, &o->width, &o->height))
         return *error = "--size needs WxH, each from 64 to 8192", 0;
-    if (args.Has("scale") && !ParseLong(args.Value("scale"), 10, 1, 8, &o->scale))
+    if (args.Has("scale") && !ParseLongValue(args.Value("scale"), 1, 8, &o->scale))
         return *error = "--scale needs a factor from 1 to 8", 0;
     if (args.Has("flags")) {
         std::string v = args.Value("flags");
         if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) v = v.substr(2);
-        if (!ParseLong(v, 16, 0, 0xFFFF, &o->flags)) return *error = "--flags needs a hexadecimal word", 0;
+        if (!ParseLongValue(v, 0, 0xFFFF, &o->flags, 16)) return *error = "--flags needs a hexadecimal word", 0;
     }
     if (args.Value("out").empty()) return *error = "render needs --out PAGE.png", 0;
     return 1;
@@ -92,7 +73,7 @@ void PrintHelp() {
                 "(default the lesson's, results included after a judged try). --scale\n"
                 "enlarges the finished page by K with whole pixels.\n"
                 "Exit status: 0 written, 1 a file not read or written, 2 usage error.\n",
-                kUsage);
+                kRenderUsage);
 }
 
 int RunRender(int argc, char** argv) {
@@ -102,11 +83,11 @@ int RunRender(int argc, char** argv) {
                        {{"stage", true}, {"tracks", true}, {"measures", true}, {"size", true}, {"scale", true},
                         {"flags", true}, {"performance", true}, {"out", true}},
                        &args, &error))
-        return UsageError(kUsage, error);
+        return UsageError(kRenderUsage, error);
     if (args.help) return PrintHelp(), 0;
-    if (args.positional.size() != 1) return UsageError(kUsage, "render needs one LESSON");
+    if (args.positional.size() != 1) return UsageError(kRenderUsage, "render needs one LESSON");
     Options o;
-    if (!ParseOptions(args, &o, &error)) return UsageError(kUsage, error);
+    if (!ParseOptions(args, &o, &error)) return UsageError(kRenderUsage, error);
 
     // Measure numbers are text, which needs the font services.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -175,6 +156,6 @@ int RunRender(int argc, char** argv) {
 
 }  // namespace
 
-VEXA_TOOL_COMMAND(render, "render", kUsage, RunRender);
+VEXA_TOOL_COMMAND(render, "render", kRenderUsage, RunRender);
 
 }  // namespace vexa::tool

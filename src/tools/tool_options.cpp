@@ -1,6 +1,8 @@
 #include "tools/tool_options.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace vexa::tool {
@@ -73,6 +75,37 @@ int UsageError(const char* usage, const std::string& error) {
     if (!error.empty()) std::fprintf(stderr, "vexa-lesson: %s\n", error.c_str());
     std::fprintf(stderr, "usage: vexa-lesson %s\n", usage);
     return 2;
+}
+
+bool ParseLongValue(const std::string& text, long low, long high, long* out, int base) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text.c_str(), &end, base);
+    if (*end || errno || n < low || n > high) return false;
+    *out = n;
+    return true;
+}
+
+bool ParseDoubleValue(const std::string& text, double* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double x = std::strtod(text.c_str(), &end);
+    if (*end || errno) return false;
+    *out = x;
+    return true;
+}
+
+bool ParseLongPair(const std::string& text, char sep, long low, long high, long* a, long* b) {
+    const size_t at = text.find(sep);
+    long first = 0, second = 0;
+    if (at == std::string::npos || !ParseLongValue(text.substr(0, at), low, high, &first) ||
+        !ParseLongValue(text.substr(at + 1), low, high, &second))
+        return false;
+    *a = first;
+    *b = second;
+    return true;
 }
 
 }  // namespace vexa::tool

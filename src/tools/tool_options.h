@@ -32,4 +32,12 @@ int ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules
 // to standard error; returns the usage exit status 2.
 int UsageError(const char* usage, const std::string& error);
 
+// Reads an option value as a number from `low` to `high`: the whole text,
+// which must not be empty nor out of range. `out` is left alone on failure.
+bool ParseLongValue(const std::string& text, long low, long high, long* out, int base = 10);
+bool ParseDoubleValue(const std::string& text, double* out);
+
+// Reads "A<sep>B" (such as "2,3" or "1-4"), each part as ParseLongValue.
+bool ParseLongPair(const std::string& text, char sep, long low, long high, long* a, long* b);
+
 }  // namespace vexa::tool

@@ -1,6 +1,5 @@
 #include "tools/tool_try.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -12,10 +11,8 @@ namespace vexa::tool {
 namespace {
 
 int ParseInt(const std::string& v, long low, long high, int32_t* out) {
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end || errno || n < low || n > high) return 0;
+    long n = 0;
+    if (!ParseLongValue(v, low, high, &n)) return 0;
     *out = int32_t(n);
     return 1;
 }

@@ -166,6 +166,22 @@ TEST_F(RecordCommand, RemembersDevicesAndCountsWhatWasNotPlayed) {
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "3 out of 6 = 50% correct.");
 }
 
+// A remembered choice of the output alone opens no input, where the first
+// device (taken when nothing is remembered) would be the virtual input and
+// the try would be judged. The remembered choice is read, not rewritten.
+TEST_F(RecordCommand, RemembersAChoiceWithoutAnInput) {
+    const std::string ini = File("RITMO32.INI");
+    const std::string remembered = "[MIDI Output Devices]\n0=Virtual Out\n";
+    WriteFile(ini, remembered);
+    setenv("VEXA_RITMO32_INI", ini.c_str(), 1);
+    ToolRun r = Record(Performance("right", kRightHandOnly), {});
+    unsetenv("VEXA_RITMO32_INI");
+    EXPECT_EQ(ReadFile(ini), remembered);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("vexa-lesson: no MIDI input device is open\n"), std::string::npos) << r.err;
+}
+
 TEST_F(RecordCommand, PlayingAFileNeedsTheVirtualBackend) {
     ToolRun r = Run({"record", Vex("lesson"), "--midi", "alsa", "--play", Vex("lesson")});
     EXPECT_EQ(r.status, 2);

@@ -324,7 +324,7 @@ TEST_F(ToolCommands, NotateRefusesTracksThatAreNotMusic) {
     json doc = ParseJson(run);
     EXPECT_EQ(doc["ok"], false);
     EXPECT_EQ(doc["measures"], json::array());
-    EXPECT_NE(run.err.find("9"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("vexa-lesson: " + vex + " has no music track 9\n"), std::string::npos) << run.err;
 }
 
 // ---- stages --json
@@ -689,25 +689,23 @@ TEST_F(ToolCommands, RenderWritesAPageOfTheRequestedSize) {
         }
     EXPECT_GT(dark, 400u) << "staves and notes should be drawn";
 
-    // --scale enlarges the finished page with whole pixels: 2 x 2 blocks of
-    // one colour. (Not compared with the page above: the time signature may
-    // be drawn as a symbol or as figures, by a random choice at each run.)
+    // --scale enlarges the finished page with whole pixels: every pixel of
+    // the page becomes a 2 x 2 block of its colour. The drawing is the same
+    // at every run, so the blocks are compared with the page above.
     ToolRun scaled = Run({"render", vex, "--size", "400x300", "--scale", "2", "--out", big});
     ASSERT_EQ(scaled.status, 0) << scaled.err;
     Image twice;
     ASSERT_TRUE(ReadPng(ReadFile(big), &twice));
     ASSERT_EQ(twice.width, 800);
     ASSERT_EQ(twice.height, 600);
-    size_t split = 0, blocksDark = 0;
-    for (int y = 0; y < twice.height; y += 2)
-        for (int x = 0; x < twice.width; x += 2) {
+    ASSERT_EQ(twice.channels, image.channels);
+    size_t differ = 0;
+    for (int y = 0; y < twice.height; ++y)
+        for (int x = 0; x < twice.width; ++x) {
             const uint8_t* p = twice.At(x, y);
-            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
-                if (!std::equal(p, p + twice.channels, twice.At(x + dx, y + dy))) ++split;
-            if (p[0] < 128 && p[1] < 128 && p[2] < 128) ++blocksDark;
+            if (!std::equal(p, p + twice.channels, image.At(x / 2, y / 2))) ++differ;
         }
-    EXPECT_EQ(split, 0u);
-    EXPECT_GT(blocksDark, 400u);
+    EXPECT_EQ(differ, 0u);
 
     // A judged performance is reported as it is drawn.
     std::vector<LessonNote> targets;
