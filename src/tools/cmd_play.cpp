@@ -82,12 +82,6 @@ int PlayRange(TrackList* song, long from, long to, uint32_t* start, uint32_t* en
     return 1;
 }
 
-float StartTempo(TrackList* song, uint32_t start) {
-    Event e;
-    if (!TempoAt(song, start, &e) || (e.message & 0xFFFFFF) == 0) return 120.0f;
-    return float(TempoToBpm(e.message & 0xFFFFFF));
-}
-
 size_t LogRoom(TrackList* song) {
     size_t events = 0;
     for (Track* t = song->Head; t; t = t->Next) events += t->Count;
@@ -178,7 +172,7 @@ int RunPlay(int argc, char** argv) {
         SeqSetTicksPerQ(float(song.TicksPerQuarter));
         SeqSetTime(start);
         SeqSetTempoFactor(uint32_t(factor));
-        SeqSetTempo(StartTempo(&song, start));
+        SeqSetTempo(TempoBpmAt(&song, start));
         SeekAllTracks(&song, start);
         SavePlayPositions(&song);
 
