@@ -67,17 +67,25 @@ void SleepUntil(int64_t deadline) {
     }
 }
 
-// Under T().m: joins the killed threads that have finished.
-void JoinFinishedLocked() {
-    auto& killed = T().killed;
-    for (auto it = killed.begin(); it != killed.end();) {
-        if ((*it)->finished.load()) {
-            if ((*it)->thread.joinable()) (*it)->thread.join();
-            it = killed.erase(it);
-        } else {
-            ++it;
+// Joins the killed threads that have finished. Never from inside a
+// callback, which would keep every other timer waiting on the join; the
+// join itself happens outside T().m for the same reason.
+void JoinFinished() {
+    std::vector<TimerPtr> done;
+    {
+        std::lock_guard lock(T().m);
+        auto& killed = T().killed;
+        for (auto it = killed.begin(); it != killed.end();) {
+            if ((*it)->finished.load()) {
+                done.push_back(*it);
+                it = killed.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
+    for (auto& t : done)
+        if (t->thread.joinable()) t->thread.join();
 }
 
 // Under T().m.
@@ -114,6 +122,9 @@ void AskForRealTime() {
 
 void Run(TimerPtr t) {
     AskForRealTime();
+    // Timers restarted from callbacks leave finished threads behind; the
+    // new thread, outside any callback, joins them.
+    JoinFinished();
     int64_t next = t->start + t->period;
     while (!t->dead) {
         for (int64_t now = Now(); now < next && !t->dead; now = Now())
@@ -173,8 +184,8 @@ uint32_t timeSetEvent(uint32_t delay, uint32_t, TimerProc callback, uintptr_t us
     t->callback = callback;
     t->user = user;
     t->periodic = (flags & TIME_PERIODIC) != 0;
+    if (!tInCallback) JoinFinished();
     std::lock_guard lock(T().m);
-    JoinFinishedLocked();
     t->id = T().nextId++;
     if (T().nextId == 0) T().nextId = 1;
     t->manual = T().manual;
@@ -194,14 +205,18 @@ MMRESULT timeKillEvent(uint32_t id) {
         std::lock_guard lock(T().m);
         auto it = T().live.find(id);
         if (it == T().live.end()) return TIMERR_NOCANDO;
-        TimerPtr t = it->second;
+        TimerPtr t = it->second;  // a copy: ending it erases the map's
         EndLocked(t);
-        JoinFinishedLocked();
     }
     // From outside the callbacks: wait for the one in progress, if any. It
     // could be this timer's; the next one checks the flag under this lock.
-    if (!tInCallback) std::lock_guard wait(T().callback);
+    timeWaitCallbacks();
+    if (!tInCallback) JoinFinished();
     return TIMERR_NOERROR;
+}
+
+void timeWaitCallbacks() {
+    if (!tInCallback) std::lock_guard wait(T().callback);
 }
 
 MMRESULT timeBeginPeriod(uint32_t period) {
@@ -235,6 +250,19 @@ void StepManualTimers(uint32_t periods) {
 uint32_t LiveTimerCount() {
     std::lock_guard lock(T().m);
     return uint32_t(T().live.size());
+}
+
+std::vector<uint32_t> LiveTimerIds() {
+    std::lock_guard lock(T().m);
+    std::vector<uint32_t> ids;
+    for (auto& [id, t] : T().live) ids.push_back(id);
+    return ids;
+}
+
+uint32_t TimerPeriodMs(uint32_t id) {
+    std::lock_guard lock(T().m);
+    auto it = T().live.find(id);
+    return it == T().live.end() ? 0 : uint32_t(it->second->period / kNanosPerMs);
 }
 
 }  // namespace vexa::mm

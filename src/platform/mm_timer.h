@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace vexa::mm {
 
@@ -38,10 +39,16 @@ uint32_t timeSetEvent(uint32_t delay, uint32_t resolution, TimerProc callback, u
 // After it returns no further callback of that timer starts, and, when
 // called from outside a timer callback, none is still running. Called from
 // a timer callback (its own or another's) it returns at once; the thread
-// ends after the callback and is joined later (by the next timeSetEvent or
-// timeKillEvent, at the latest when the process ends). TIMERR_NOCANDO for
-// an identifier that is not live.
+// ends after the callback and is joined later (by the next timer thread to
+// start, or by a timeSetEvent or timeKillEvent made outside the callbacks,
+// at the latest when the process ends). TIMERR_NOCANDO for an identifier
+// that is not live.
 MMRESULT timeKillEvent(uint32_t id);
+// From outside the callbacks: returns once no timer callback is running, so
+// that state a callback was still touching (say, one that killed its own
+// timer and went on working) is the caller's alone. Inside a callback it
+// returns at once, the callbacks being serialised already.
+void timeWaitCallbacks();
 // The clock needs no raising here: they check the period and succeed.
 MMRESULT timeBeginPeriod(uint32_t period);
 MMRESULT timeEndPeriod(uint32_t period);
@@ -55,9 +62,14 @@ int64_t TimerDeadlineNanos();
 // threads, and StepManualTimers runs one period of every live manual timer
 // in creation order, on the caller's thread (a timer made during a step
 // first fires in the next one; a one-shot timer fires once and ends).
-// LiveTimerCount counts the timers not killed or ended, of both kinds.
+// LiveTimerCount counts the timers not killed or ended, of both kinds;
+// LiveTimerIds lists them in creation order and TimerPeriodMs gives a live
+// timer's period (0 when not live), so that a restart shows as a new
+// identifier with the new period.
 void SetManualTimers(bool on);
 void StepManualTimers(uint32_t periods = 1);
 uint32_t LiveTimerCount();
+std::vector<uint32_t> LiveTimerIds();
+uint32_t TimerPeriodMs(uint32_t id);
 
 }  // namespace vexa::mm

@@ -17,12 +17,19 @@ namespace {
 
 constexpr uint32_t kActiveSensing = 0xFE;
 
+// Every input gets the queue before the recording bit is set, so that no
+// message of the new recording goes into an earlier (maybe freed) queue,
+// whichever inputs start.
+void GiveQueue(SeqCaptureQueue* queue) {
+    for (uint32_t i = 0; i < kSeqMaxDevices; ++i)
+        if (g.inputData[i]) g.inputData[i]->queue.store(queue, std::memory_order_release);
+}
+
 // Inputs deliver only while started; either capture or recording starts them.
-void StartInputs(SeqCaptureQueue* queue, bool giveQueue) {
+void StartInputs() {
     for (uint32_t i = 0; i < kSeqMaxDevices; ++i) {
         mm::HMIDIIN in = g.inputs[i].load();
         if (!in) continue;
-        if (giveQueue && g.inputData[i]) g.inputData[i]->queue.store(queue, std::memory_order_release);
         if (mm::midiInStart(in) != mm::MMSYSERR_NOERROR) return;
     }
 }
@@ -70,7 +77,7 @@ void SeqMidiInHandler(mm::HMIDIIN, uint32_t kind, uintptr_t instance, uintptr_t 
 uint32_t SeqCaptureOn(vexa::WindowHandle window) {
     if (!window) return 0;
     g.captureWindow.store(window);
-    vexa::seq::StartInputs(nullptr, false);
+    vexa::seq::StartInputs();
     g.state.fetch_or(uint8_t(kSeqCapturing));
     return 1;
 }
@@ -86,8 +93,9 @@ uint32_t SeqStartRecord(uint32_t end, SeqCaptureQueue* queue) {
     uint32_t now = g.time.load();
     end = now < end ? end : 0;
     g.captureQueue = queue;
+    vexa::seq::GiveQueue(queue);
     g.state.fetch_or(uint8_t(kSeqRecording));
-    vexa::seq::StartInputs(queue, true);
+    vexa::seq::StartInputs();
     SeqStartPlay(now, end, 0);
     return 1;
 }

@@ -110,6 +110,9 @@ uint32_t SeqStartPlay(uint32_t start, uint32_t end, uint32_t) {
         if (!metre && t->Type == MetreTrack) metre = t;
     }
     if (metre) metre->Done = 0;
+    // A run still going (or a callback still ending one) uses the note-off
+    // tracks: its timer stops, and its callback finishes, before they go.
+    vexa::seq::TimerStop(0);
     vexa::seq::FreeNoteOffTracks();
 
     const SeqMetronome& m = g.metronome;
@@ -118,10 +121,14 @@ uint32_t SeqStartPlay(uint32_t start, uint32_t end, uint32_t) {
     g.clickDevice = outputs ? g.metronomeDevice.load() : 0;
     if (g.metronomeOn && outputs && g.clickDevice >= outputs) {
         vexa::ShowMessage("Invalid MIDI Device for Metronome", "Vexa", vexa::MsgIcon::Information);
-        g.state.fetch_and(uint8_t(~kSeqRecording));
+        // The timer of any earlier run is stopped by now: nothing plays.
+        g.state.fetch_and(uint8_t(~(kSeqRecording | kSeqPlaying)));
         return 0;
     }
-    if (!vexa::seq::MakeNoteOffTracks()) return 0;
+    if (!vexa::seq::MakeNoteOffTracks()) {
+        g.state.fetch_and(uint8_t(~kSeqPlaying));
+        return 0;
+    }
 
     SeqSetTime(start);
     g.nextEventTick = start;

@@ -58,6 +58,10 @@ void TimerStop(uint32_t stray) {
     // replacement too.
     while ((current = g.timerId.exchange(0)) != 0) mm::timeKillEvent(current);
     EndPeriod();
+    // A callback may have cleared the identifier itself (end of song) and be
+    // still releasing notes: with nothing left to kill, the caller would
+    // otherwise go on beside it. From inside a callback this returns at once.
+    mm::timeWaitCallbacks();
 }
 
 int TimerRestartFromCallback(uint32_t self, mm::TimerProc callback) {

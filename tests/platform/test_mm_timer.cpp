@@ -148,6 +148,7 @@ void RestartProc(uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
 
 TEST_F(ManualTimers, KillAndRestartFromInsideAStep) {
     gOrder.clear();
+    gSelfKills = 0;
     uint32_t a = timeSetEvent(4, 4, RestartProc, 0, TIME_PERIODIC);
     StepManualTimers(2);
     EXPECT_EQ(gSelfKills, 1);
@@ -247,6 +248,35 @@ TEST(TimerThread, KillFromOutsideWaitsForTheRunningCallback) {
         LetPeriodsPass(3);
         EXPECT_EQ(g.calls, 1);
     }
+}
+
+namespace {
+// Kills its own timer at once, then goes on working: the timer is gone but
+// its callback is not over.
+struct SelfKiller {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> done{false};
+};
+
+void SelfKillProc(uint32_t id, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+    auto* k = reinterpret_cast<SelfKiller*>(user);
+    timeKillEvent(id);
+    k->entered = true;
+    std::this_thread::sleep_for(20ms);
+    k->done = true;
+}
+}  // namespace
+
+TEST(TimerThread, WaitCallbacksOutlastsACallbackThatKilledItsOwnTimer) {
+    SelfKiller k;
+    uint32_t id = timeSetEvent(1, 1, SelfKillProc, uintptr_t(&k), TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!k.entered && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(k.entered);
+    EXPECT_EQ(timeKillEvent(id), TIMERR_NOCANDO);  // nothing left to kill, nor to wait for
+    timeWaitCallbacks();
+    EXPECT_TRUE(k.done);
 }
 
 TEST(TimerThread, OneShotFiresOnceAndEnds) {

@@ -1,5 +1,6 @@
 // Playback steps: what is sent, at which tick, and when playback ends.
 #include <bit>
+#include <vector>
 
 #include "platform/memory.h"
 #include "platform/recording_message_service.h"
@@ -53,15 +54,24 @@ TEST_F(PlaybackTest, TracksAtOneTickPlayInTrackOrderAndTempoAppliesAfterThem) {
 
 TEST_F(PlaybackTest, TempoEventRestartsTheTimerWithTheNewIncrement) {
     TestSong song;
-    song.Tempo(10, 300000).Note(10000, 1);  // 200 bpm at 120 tpq: period 2, 0.8 per step
+    song.Tempo(10, 300000).Note(10000, 1);  // 200 bpm, 100 at 50%: period 4, 0.8 per step
     SeqSetTempoFactor(50);
     ASSERT_EQ(Play(song), 1u);
+    std::vector<uint32_t> first = vexa::mm::LiveTimerIds();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(vexa::mm::TimerPeriodMs(first[0]), 9u);
     for (int i = 0; i < 100 && SeqGetTime() < 10; ++i) vexa::mm::StepManualTimers(1);
     ASSERT_EQ(SeqGetTime(), 10u);
-    EXPECT_EQ(vexa::mm::LiveTimerCount(), 1u);
+    EXPECT_EQ(vexa::mm::LiveTimerIds(), first);  // the event is walked next step
     uint32_t before = SeqGetTime();
     vexa::mm::StepManualTimers(10);
     EXPECT_EQ(SeqGetTime() - before, 8u);
+    // Manual timers fire once per step whatever their period: only a new
+    // identifier with the new period shows the restart.
+    std::vector<uint32_t> restarted = vexa::mm::LiveTimerIds();
+    ASSERT_EQ(restarted.size(), 1u);
+    EXPECT_NE(restarted[0], first[0]);
+    EXPECT_EQ(vexa::mm::TimerPeriodMs(restarted[0]), 4u);
     float factored = 0;
     SeqGetFactoredTempo(&factored);
     EXPECT_EQ(Delivered(), (std::vector<Posted>{

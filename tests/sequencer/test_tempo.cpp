@@ -1,5 +1,6 @@
 // Tempo arithmetic, the clock it drives, and the calls around it.
 #include <bit>
+#include <vector>
 
 #include "platform/message_service.h"
 #include "seq_fixture.h"
@@ -51,8 +52,16 @@ TEST_F(TempoTest, FactorChangeWhilePlayingRestartsTheTimerAtTheNewPeriod) {
     ASSERT_EQ(Play(song), 1u);
     vexa::mm::StepManualTimers(10);
     EXPECT_EQ(SeqGetTime(), 8u);
+    // Manual timers fire once per step whatever their period: only a new
+    // identifier with the new period shows the restart.
+    std::vector<uint32_t> before = vexa::mm::LiveTimerIds();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(vexa::mm::TimerPeriodMs(before[0]), 4u);
     EXPECT_EQ(SeqSetTempoFactor(50), 1u);  // playing: 1, not the period
-    EXPECT_EQ(vexa::mm::LiveTimerCount(), 1u);
+    std::vector<uint32_t> after = vexa::mm::LiveTimerIds();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], before[0]);
+    EXPECT_EQ(vexa::mm::TimerPeriodMs(after[0]), 9u);
     vexa::mm::StepManualTimers(10);
     EXPECT_EQ(SeqGetTime(), 16u);  // 8.0000001 + 10 x 0.89999998
     SeqStopPlay();
