@@ -1,6 +1,5 @@
 // RITMO32.INI: the chosen devices by name, inputs and outputs under keys
 // "0" to "7" in device-index order.
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "platform/ini_profile.h"
 #include "platform/message_service.h"
 #include "sequencer/seq_devices.h"
+#include "sequencer/settings_path.h"
 
 namespace vexa::seq {
 namespace {
@@ -55,14 +55,7 @@ void SetEntryState(SeqDeviceEntry* entry, uint32_t state, uint32_t error, const 
     std::memcpy(entry->status, status.data(), std::min(status.size(), sizeof entry->status - 1));
 }
 
-std::string SettingsPath() {
-    if (const char* own = std::getenv("VEXA_RITMO32_INI"); own && *own) return own;
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&SeqInitMidi), &info) || !info.dli_fname) return "RITMO32.INI";
-    std::string lib = info.dli_fname;
-    size_t slash = lib.rfind('/');
-    return slash == std::string::npos ? "RITMO32.INI" : lib.substr(0, slash + 1) + "RITMO32.INI";
-}
+std::string SettingsPath() { return SeqSettingsPath(); }
 
 bool SettingsExist(const std::string& path) {
     struct stat st{};

@@ -1,6 +1,5 @@
 #include "tools/tool_devices.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "platform/ini_profile.h"
 #include "platform/mm_midi.h"
 #include "sequencer/ritmo32.h"
+#include "sequencer/settings_path.h"
 
 namespace vexa::tool {
 namespace {
@@ -63,16 +63,6 @@ bool HasMidiDevice(bool input, const std::string& name) {
     return false;
 }
 
-// The library's settings file, found as the library finds it.
-std::string LibrarySettingsPath() {
-    if (const char* own = std::getenv("VEXA_RITMO32_INI"); own && *own) return own;
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&SeqInitMidi), &info) || !info.dli_fname) return "RITMO32.INI";
-    std::string lib = info.dli_fname;
-    auto slash = lib.rfind('/');
-    return (slash == std::string::npos ? std::string() : lib.substr(0, slash + 1)) + "RITMO32.INI";
-}
-
 // The first device of each kind, for a run without a remembered choice.
 std::string FirstDevice(bool input) {
     std::string name;
@@ -87,7 +77,7 @@ int OpenToolDevices(const ToolArgs& args) {
         // The user's remembered choice when there is one; otherwise the first
         // devices for this run only, without asking (a tool has nobody to ask)
         // and without remembering them.
-        if (!ProfileGetSection(LibrarySettingsPath(), "MIDI Output Devices").empty()) return SeqInitMidi(0) != 0;
+        if (!ProfileGetSection(seq::SeqSettingsPath(), "MIDI Output Devices").empty()) return SeqInitMidi(0) != 0;
         PrivateSeqSettings settings;
         ScopedDeviceDialog dialog;
         std::vector<std::string> ins, outs;
