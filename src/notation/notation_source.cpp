@@ -16,24 +16,11 @@ TrackListSource::TrackListSource(TrackList* song, int32_t gridIndex) : song_(son
 }
 
 int TrackListSource::MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) {
-    Event e;
-    if (!song_ || !FindMetreForMeasure(song_, measure, &e)) return 0;
-    const uint32_t exponent = EventData1(e);
-    if (exponent >= 8) return 0;
-    if (numerator) *numerator = EventStatus(e);
-    if (denominator) *denominator = int32_t(1u << exponent);
-    return 1;
+    return MetreOfMeasure(song_, measure, numerator, denominator);
 }
 
 int TrackListSource::KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) {
-    if (key) *key = 0;
-    if (mode) *mode = 0;
-    uint32_t start = 0, length = 0;
-    Event e;
-    if (!song_ || !MeasureToTick(song_, measure, &start, &length) || !KeyAt(song_, start, &e)) return 0;
-    if (key) *key = int8_t(EventStatus(e));
-    if (mode) *mode = EventData1(e);
-    return 1;
+    return KeyOfMeasure(song_, measure, key, mode);
 }
 
 }  // namespace vexa

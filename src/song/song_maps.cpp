@@ -153,6 +153,27 @@ int KeyAt(TrackList* song, uint32_t tick, Event* out) {
     return EventAt(song, TrackNo::KeySig, tick, out);
 }
 
+int MetreOfMeasure(TrackList* song, int32_t measure, int32_t* numerator, int32_t* denominator) {
+    Event e;
+    if (!song || !FindMetreForMeasure(song, measure, &e)) return 0;
+    const uint32_t exponent = EventData1(e);
+    if (exponent >= 8) return 0;
+    if (numerator) *numerator = EventStatus(e);
+    if (denominator) *denominator = int32_t(1u << exponent);
+    return 1;
+}
+
+int KeyOfMeasure(TrackList* song, int32_t measure, int32_t* key, int32_t* mode) {
+    if (key) *key = 0;
+    if (mode) *mode = 0;
+    uint32_t start = 0, length = 0;
+    Event e;
+    if (!song || !MeasureToTick(song, measure, &start, &length) || !KeyAt(song, start, &e)) return 0;
+    if (key) *key = int8_t(EventStatus(e));
+    if (mode) *mode = EventData1(e);
+    return 1;
+}
+
 int FindMetreForMeasure(TrackList* song, int32_t measure, Event* out) {
     return EventForMeasure(song, TrackNo::Metre, measure, out);
 }

@@ -41,6 +41,11 @@ int MetreAt(TrackList* song, uint32_t tick, Event* out);
 int FindMetreForMeasure(TrackList* song, int32_t measure, Event* out);
 int TempoAt(TrackList* song, uint32_t tick, Event* out);
 int KeyAt(TrackList* song, uint32_t tick, Event* out);
+// The time signature in force at a measure as numerator and denominator (a
+// plain number), and the key (sharps positive, flats negative) and mode at
+// a measure's start.
+int MetreOfMeasure(TrackList* song, int32_t measure, int32_t* numerator, int32_t* denominator);
+int KeyOfMeasure(TrackList* song, int32_t measure, int32_t* key, int32_t* mode);
 int FindMarkerForMeasure(TrackList* song, int32_t measure, Event* out);
 // Measure of marker `index` and of the next marker (its own for the last).
 int MarkerMeasureRange(TrackList* song, uint32_t index, uint32_t* first, uint32_t* next);
