@@ -95,7 +95,7 @@ KVexToolBar::KVexToolBar(QWidget* parent, Handlers handlers)
     connect(targetBox_, &QCheckBox::clicked, this, [this](bool on) {
         if (handlers_.targetClicked) handlers_.targetClicked(on);
     });
-    addWidget(Slot(targetBox_, 61, 1, 24));
+    addWidget(Slot(targetBox_, 66, 1, 24));
     resultsBox_ = new QCheckBox(QStringLiteral("Results"));
     resultsBox_->setFont(font);
     resultsBox_->setFocusPolicy(Qt::NoFocus);
@@ -103,7 +103,7 @@ KVexToolBar::KVexToolBar(QWidget* parent, Handlers handlers)
     connect(resultsBox_, &QCheckBox::clicked, this, [this](bool on) {
         if (handlers_.resultsClicked) handlers_.resultsClicked(on);
     });
-    addWidget(Slot(resultsBox_, 65, 1, 24));
+    addWidget(Slot(resultsBox_, 72, 1, 24));
     addSeparator();
     AddButton(cmd::ShowResults, "Show Results");
     addWidget(Gap(12));
@@ -120,7 +120,7 @@ KVexToolBar::KVexToolBar(QWidget* parent, Handlers handlers)
     connect(gridBox_, &QComboBox::activated, this, [this](int index) {
         if (handlers_.gridSelected) handlers_.gridSelected(index);
     });
-    addWidget(Slot(gridBox_, 78, 1, 23));
+    addWidget(Slot(gridBox_, 96, 1, 23));
     addWidget(Gap(12));
 
     tempoEdit_ = new QLineEdit(QStringLiteral("    "));
@@ -129,7 +129,7 @@ KVexToolBar::KVexToolBar(QWidget* parent, Handlers handlers)
     tempoEdit_->setReadOnly(true);
     tempoEdit_->setFocusPolicy(Qt::NoFocus);
     tempoEdit_->setAlignment(Qt::AlignRight);
-    addWidget(Slot(tempoEdit_, 38, 1, 22));
+    addWidget(Slot(tempoEdit_, 46, 1, 22));
     tempoSpin_ = new UpDownControl;
     tempoSpin_->setObjectName(QStringLiteral("TempoSpin"));
     tempoSpin_->SetRange(10, 250);
@@ -206,7 +206,7 @@ void KVexToolBar::ShowStage(int stage) {
 
 void KVexToolBar::SetStageRange(int current, int first, int last) {
     stageSpin_->SetRange(first, last);
-    stageSpin_->SetPosition(current);
+    ShowStage(current);
 }
 
 }  // namespace vexa
