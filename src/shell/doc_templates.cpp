@@ -1,6 +1,7 @@
 #include "shell/doc_templates.h"
 
 #include "lesson/vex_doc.h"
+#include "lesson/view/phrase_view.h"
 #include "lesson/view/score_view.h"
 #include "shell/child_frames.h"
 
@@ -39,7 +40,7 @@ CVexViewFrame* CreateModeFrame(ViewKind kind, CVexDoc* doc, RandomSource& random
         return frame;
     }
     auto* frame = new CVexViewFrame(doc);
-    auto* view = new PlainModeView(kind, doc, random);
+    auto* view = new CPhraseVw(doc, random);
     frame->SetView(view);
     view->OnInitialUpdate();
     return frame;

@@ -254,7 +254,7 @@ void CMainFrame::ModeSwitch(ViewKind kind) {
     CVexDoc* doc = ActiveDocument();
     OpenLesson* lesson = doc ? app_.Find(doc) : nullptr;
     if (!lesson) return;
-    doc->State().SectionRequest = SectionRequest::None;
+    doc->Stages().ResetSectionRequest();
     doc->NotifyViews(HintModeSwitch);
     CVexViewFrame* other = kind == ViewKind::NoteMode ? lesson->phraseFrame : lesson->noteFrame;
     CVexViewFrame* target = app_.FrameFor(*lesson, kind, false);
@@ -338,6 +338,7 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
 
 void CMainFrame::UpdateUserInterface() {
     toolbar_->UpdateButtons();
+    if (KScoreVw* v = ActiveView()) v->OnIdleUpdate();
     // Pane 750 shows the hint only while the active lesson offers it.
     CVexDoc* d = ActiveDocument();
     const int32_t hint = d ? d->NoteModeHintShown() : 0;

@@ -2,6 +2,10 @@
 // the lesson flow and the other parts of the program put in place.
 #pragma once
 
+#include <map>
+#include <memory>
+
+#include "lesson/lesson_flow.h"
 #include "shell/vex_app.h"
 
 namespace vexa {
@@ -14,6 +18,7 @@ public:
 
 private:
     CVexApp& app_;
+    std::map<CVexDoc*, std::unique_ptr<LessonFlow>> flows_;
 };
 
 }  // namespace vexa
