@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -36,7 +37,7 @@ std::vector<std::string> BundledLessons() {
 // entry names the fault and goes once the fix has landed. Stage or section
 // -1 stands for any. The other stages and sections are still checked, and
 // the test is then reported as skipped with the faults it met.
-enum class Check { Sections, Notation, Judge };
+enum class Check { Sections, Notation, Beams, Judge };
 struct KnownFault {
     const char* lesson;
     Check check;
@@ -46,6 +47,7 @@ struct KnownFault {
 const KnownFault kKnownFaults[] = {
     {"Begin04", Check::Judge, 1, 3,
      "issue 17: a section where one hand has nothing to play is judged below 100 %"},
+    {"Begin23", Check::Beams, -1, -1, "issue 18: eighths in 3/8 are not beamed"},
 };
 
 const char* KnownFaultOf(const std::string& lesson, Check check, int32_t stage = -1, int32_t section = -1) {
@@ -200,6 +202,7 @@ int32_t KeyAlterationOf(int32_t key, int32_t letter) {
 
 TEST_P(BundledLesson, EveryMeasureIsWellNotated) {
     if (const char* fault = KnownFaultOf(GetParam(), Check::Notation)) GTEST_SKIP() << fault;
+    const char* beamFault = KnownFaultOf(GetParam(), Check::Beams);
     for (int32_t stage = 1; stage <= S().StageCount; ++stage) {
         doc->Stages().SelectStage(stage);
         Compute(0, SectionRequest::Whole);
@@ -252,6 +255,27 @@ TEST_P(BundledLesson, EveryMeasureIsWellNotated) {
                     if (!empty) {
                         EXPECT_EQ(p, L);
                     }
+                    // Every item sits in exactly one beam group, and notes
+                    // shorter than a quarter that follow each other within
+                    // a beat share one: in x/8 time with three eighths to
+                    // the beat, a beat is three eighths.
+                    std::map<const vexa::ScoreItem*, int32_t> groupOf;
+                    int32_t grouped = 0;
+                    for (int32_t g = 0; g < nm.groupCount; ++g) {
+                        grouped += nm.Group(g)->count;
+                        for (int32_t i = 0; i < nm.Group(g)->count; ++i) groupOf[nm.Group(g)->items[i]] = g;
+                    }
+                    EXPECT_EQ(grouped, int32_t(nm.items.size()));
+                    const int32_t q = e.ticksPerQuarter;
+                    const int32_t beat = d == 8 && n % 3 == 0 ? 3 * q / 2 : d == 8 ? q / 2 : q;
+                    for (size_t i = 1; i < nm.items.size(); ++i) {
+                        const vexa::ScoreItem& a = *nm.items[i - 1];
+                        const vexa::ScoreItem& b = *nm.items[i];
+                        if (beamFault || a.Kind() != vexa::kChordItem || b.Kind() != vexa::kChordItem || a.duration >= q ||
+                            b.duration >= q || a.start + a.duration != b.start || a.start / beat != b.start / beat)
+                            continue;
+                        EXPECT_EQ(groupOf[&a], groupOf[&b]) << "unbeamed at " << a.start << " and " << b.start;
+                    }
 
                     // The accidentals in force as a reader keeps them: the
                     // key's, then each drawn sign until the bar line.
@@ -269,6 +293,14 @@ TEST_P(BundledLesson, EveryMeasureIsWellNotated) {
                         pendingTie[s] = c.tie == 1 || c.tie == 2;
                         tiedFrom[s] = c;
                         const bool continued = c.tie == -1 || c.tie == 2;
+                        EXPECT_GT(c.layout.width, 0);
+                        // Heads a step apart sit on opposite sides of the stem.
+                        for (int32_t i = 0; i < c.count; ++i)
+                            for (int32_t j = i + 1; j < c.count; ++j)
+                                if (std::abs(c.layout.heads[i].position - c.layout.heads[j].position) == 1) {
+                                    EXPECT_NE(c.layout.heads[i].headOffset, c.layout.heads[j].headOffset)
+                                        << "a second at " << c.start;
+                                }
                         for (int32_t i = 0; i < c.count; ++i) {
                             const vexa::HeadEntry& h = c.layout.heads[i];
                             const int32_t played = c.notes[i].note;
@@ -292,6 +324,7 @@ TEST_P(BundledLesson, EveryMeasureIsWellNotated) {
             EXPECT_EQ(pendingTie[0] + pendingTie[1], 0) << "a tie runs past the end";
         }
     }
+    if (beamFault) GTEST_SKIP() << beamFault;
 }
 
 TEST_P(BundledLesson, HasTheTextsOfTheFileInfoDialog) {
