@@ -108,8 +108,15 @@ std::vector<LessonEntry> ListLessons(const std::string& lessonsDir, const std::s
         e.path = lessonsDir + (lessonsDir.empty() || lessonsDir.back() == '/' ? "" : "/") + e.fileName;
         out.push_back(std::move(e));
     }
-    std::sort(out.begin(), out.end(),
-              [](const LessonEntry& a, const LessonEntry& b) { return a.fileName < b.fileName; });
+    // Name order as a user reads it: letters compare without regard to case.
+    auto folded = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return s;
+    };
+    std::sort(out.begin(), out.end(), [&](const LessonEntry& a, const LessonEntry& b) {
+        const std::string fa = folded(a.fileName), fb = folded(b.fileName);
+        return fa != fb ? fa < fb : a.fileName < b.fileName;
+    });
     QuietMessages quiet;
     for (LessonEntry& e : out) {
         ReadLesson(&e);

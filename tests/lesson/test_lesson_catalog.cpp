@@ -56,7 +56,7 @@ protected:
 TEST_F(LessonCatalog, ListsTheFolderInNameOrderWithTextsAndStages) {
     WriteLesson("Begin02.vex", "Begin 02", "Bass staff", {"{/NewStage}RH", "LH", "RH", "LH", "Solo"});
     WriteLesson("Begin01.vex", "Begin 01", "Middle C", {"RH", "LH"});
-    WriteLesson("Mine.VEX", "My own", "Added by the user", {"RH", "LH", "Band {/Accomp}"});
+    WriteLesson("begin03.VEX", "My own", "Added by the user", {"RH", "LH", "Band {/Accomp}"});
     WriteBytes("Broken.vex", smf::Bytes{'M', 'T', 'h', 'd', 0, 0});
     WriteBytes("notes.txt", smf::Bytes{'x'});
     fs::create_directories(dir_ / "Lessons" / "Folder.vex");
@@ -71,18 +71,18 @@ TEST_F(LessonCatalog, ListsTheFolderInNameOrderWithTextsAndStages) {
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0].fileName, "Begin01.vex");
     EXPECT_EQ(list[1].fileName, "Begin02.vex");
-    EXPECT_EQ(list[2].fileName, "Broken.vex");
-    EXPECT_EQ(list[3].fileName, "Mine.VEX");
+    EXPECT_EQ(list[2].fileName, "begin03.VEX");  // name order without regard to case
+    EXPECT_EQ(list[3].fileName, "Broken.vex");
     EXPECT_EQ(list[0].path, lessons_ + "/Begin01.vex");
     EXPECT_EQ(list[1].title, "Begin 02");
     EXPECT_EQ(list[1].subtitle, "Bass staff");
     EXPECT_EQ(list[0].stageCount, 1);
     EXPECT_EQ(list[1].stageCount, 3);  // the last stage is the single track "Solo"
-    EXPECT_EQ(list[3].stageCount, 1);  // the accompaniment belongs to the first stage
-    EXPECT_FALSE(list[2].readable);
-    EXPECT_EQ(list[2].title, "");
-    EXPECT_EQ(list[2].stageCount, 0);
-    EXPECT_TRUE(list[3].readable);
+    EXPECT_EQ(list[2].stageCount, 1);  // the accompaniment belongs to the first stage
+    EXPECT_TRUE(list[2].readable);
+    EXPECT_FALSE(list[3].readable);
+    EXPECT_EQ(list[3].title, "");
+    EXPECT_EQ(list[3].stageCount, 0);
     for (const auto& e : list) EXPECT_EQ(vexa::ProgressText(e), "not started") << e.fileName;
 
     // A trailing slash on the folder gives the same section names.
