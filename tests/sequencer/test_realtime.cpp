@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/recording_message_service.h"
 #include "seq_fixture.h"
 
 namespace {
@@ -67,6 +68,47 @@ TEST_F(RealTimerTest, StopOrRestartAtTheSongsOwnEndReleasesOnce) {
         EXPECT_EQ(count(sent, Msg(0x80, 60, 0)), ons) << "run " << run;
     }
     EXPECT_EQ(vexa::mm::LiveTimerCount(), 0u);
+}
+
+// The program names its user-interface thread; a failure met by the timer
+// thread must not show its message box there (the callback holds the lock
+// every timer callback shares, and the interface thread may be waiting on
+// it to stop the sequencer): it is shown when the interface thread asks.
+TEST_F(RealTimerTest, AMessageRaisedOnTheTimerThreadIsShownOnTheInterfaceThread) {
+    struct Recorder : vexa::ScopedMessageRecorder {
+        vexa::MsgResult Show(std::string_view text, std::string_view caption, vexa::MsgIcon icon,
+                             vexa::MsgButtons buttons) override {
+            threads.push_back(std::this_thread::get_id());
+            return ScopedMessageRecorder::Show(text, caption, icon, buttons);
+        }
+        std::vector<std::thread::id> threads;
+    } messages;
+    static std::atomic<int> wakeups{0};
+    vexa::SetMessageThread();
+    vexa::SetDeferredMessageWakeup([] { wakeups.fetch_add(1); });
+
+    vexa::mm::SetManualTimers(false);
+    Tempo(480, 600.0f);
+    TestSong song;
+    song.Note(0, 1, 60, 0).Note(0, 1, 62, 1).Note(20, 1, 64, 1);
+    SeekAllTracks(song.song(), 0);
+    SavePlayPositions(song.song());
+    song.track(0)->SeqIndex = 5;  // past its end: the walk reports it
+    SeqRegisterTrackList(song.song());
+    ASSERT_EQ(SeqStartPlay(0, 100000, 0), 1u);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((SeqGetState() & kSeqPlaying) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(SeqGetState() & kSeqPlaying);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(wakeups.load(), 1);
+
+    EXPECT_EQ(vexa::ShowDeferredMessages(), 1u);
+    EXPECT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{{"Track SeqIndex error in SeqGetCurrentEvent", "Error",
+                                                                 vexa::MsgIcon::Error, vexa::MsgButtons::Ok}}));
+    EXPECT_EQ(messages.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    vexa::SetDeferredMessageWakeup(nullptr);
+    vexa::ClearMessageThread();
 }
 
 }  // namespace
