@@ -7,7 +7,18 @@
 
 namespace {
 
-using MetronomeTest = SeqTest;
+class MetronomeTest : public SeqTest {
+protected:
+    // A recording of one 3/4 measure with a note at 0, counted in by two
+    // measures at 0.8 ticks per step.
+    void StartCountIn(TestSong& song) {
+        Tempo(480, 100.0f);
+        song.Metre(0, 3, 2).Note(0, 1, 60);
+        SeqRegisterTrackList(song.song());  // a new song would end the recording
+        SeqModState(kSeqRecording, 1);
+        ASSERT_EQ(Play(song), 1u);
+    }
+};
 
 std::vector<SentAt> Clicks(const std::vector<SentAt>& sent) {
     std::vector<SentAt> c;
@@ -75,12 +86,8 @@ TEST_F(MetronomeTest, SettingsChooseDeviceAndChannelOfTheClicks) {
 }
 
 TEST_F(MetronomeTest, CountInPostsItsMeasuresThenPlaybackStartsOnTheFirstBeat) {
-    Tempo(480, 100.0f);  // 0.8 ticks per step
     TestSong song(480);
-    song.Metre(0, 3, 2).Note(0, 1, 60);
-    SeqRegisterTrackList(song.song());  // a new song would end the recording
-    SeqModState(kSeqRecording, 1);
-    ASSERT_EQ(Play(song), 1u);
+    ASSERT_NO_FATAL_FAILURE(StartCountIn(song));
 
     // Two 3/4 measures of count-in: its clock reaches 0 + 2879 in step 3599.
     vexa::mm::StepManualTimers(3599);
@@ -148,12 +155,8 @@ TEST_F(MetronomeTest, TempoFactorChangeAtTheHandOverGivesOneClickAndOneBeat) {
     SeqMetronome m = DefaultMetronome(0);
     m.NormalDur = 478;
     SeqSetMetronome(&m);
-    Tempo(480, 100.0f);  // 0.8 ticks per step
     TestSong song(480);
-    song.Metre(0, 3, 2).Note(0, 1, 60);
-    SeqRegisterTrackList(song.song());  // a new song would end the recording
-    SeqModState(kSeqRecording, 1);
-    ASSERT_EQ(Play(song), 1u);
+    ASSERT_NO_FATAL_FAILURE(StartCountIn(song));
     vexa::mm::StepManualTimers(3598);
     ASSERT_EQ(Delivered().size(), 6u);
     TakeSent();
