@@ -83,8 +83,8 @@ void Defer(bool beep, std::string_view text, std::string_view caption, MsgIcon i
         d.buttons = buttons;
         d.textSize = uint16_t(Fit(text, sizeof d.text));
         d.captionSize = uint16_t(Fit(caption, sizeof d.caption));
-        std::memcpy(d.text, text.data(), d.textSize);
-        std::memcpy(d.caption, caption.data(), d.captionSize);
+        if (d.textSize) std::memcpy(d.text, text.data(), d.textSize);  // a beep has no text
+        if (d.captionSize) std::memcpy(d.caption, caption.data(), d.captionSize);
         ++g_queue.count;
     }
     if (auto wake = g_wakeup.load(std::memory_order_acquire)) wake();
