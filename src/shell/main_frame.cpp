@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -77,6 +81,7 @@ CMainFrame::CMainFrame(CVexApp& app) : app_(app), mdi_(new QMdiArea(this)) {
     setWindowTitle(QStringLiteral("Vexa"));
     setWindowIcon(QIcon(BitmapPixmap(kBmpBall, true)));
     setCentralWidget(mdi_);
+    setAcceptDrops(true);
     mdi_->setViewMode(QMdiArea::SubWindowView);
     // The background behind the lesson windows: the tiled texture.
     const QPixmap texture = BitmapPixmap(kBmpTexture, false);
@@ -353,6 +358,28 @@ bool CMainFrame::HandleShortcut(int keyWithModifiers) {
     // A key acts only while its command is enabled.
     if (UpdateCommand(command).enabled) RouteCommand(command);
     return true;
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        // Colours changed: every view makes its drawing objects again.
+        for (const auto& lesson : app_.Lessons())
+            for (CVexViewFrame* f : {lesson->noteFrame, lesson->phraseFrame})
+                if (f && f->ActiveView()) f->ActiveView()->OnSysColourChange();
+        RepaintBackground();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    // Dropped lessons open as they are, without closing the active one.
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) app_.OpenDocumentFile(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "platform/framework/post_bridge.h"
 #include "platform/framework/qt_message_service.h"
+#include "platform/framework/system_colours.h"
 #include "shell/main_frame.h"
 #include "shell/shell_hooks.h"
 #include "shell/vex_app.h"
@@ -35,6 +36,7 @@ int RunVexa(QApplication& app, const std::vector<std::string>& files) {
     QtMessageService messages;
     SetMessageService(&messages);
     InstallPostBridge();
+    InstallPaletteColours();
     int status = 0;
     {
         CVexApp vex(ProgramPath());
@@ -47,6 +49,7 @@ int RunVexa(QApplication& app, const std::vector<std::string>& files) {
             vex.ExitInstance();
         }
     }
+    RemovePaletteColours();
     RemovePostBridge();
     SetMessageService(nullptr);
     return status;
