@@ -14,27 +14,12 @@
 
 #include "platform/ini_profile.h"
 #include "shell/chooser/lesson_chooser.h"
+#include "shell/widget_test_environment.h"
 #include "song/smf_builder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class WidgetEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "chooser-tests";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
 
 class LessonChooser : public ::testing::Test {
 protected:
