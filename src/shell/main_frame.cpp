@@ -306,6 +306,8 @@ bool CMainFrame::OnCommand(uint32_t id) {
         ShowMessage("Context-sensitive Help is not implemented \n in this version.", "Vexa",
                     MsgIcon::Information);
         return true;
+    case cmd::HelpContents:
+    case cmd::UsingHelp: ShowHelp(); return true;
     case cmd::ViewToolbar: toolbar_->setVisible(!toolbar_->isVisible()); return true;
     case cmd::ViewStatusBar: status_->setVisible(!status_->isVisible()); return true;
     case cmd::Cascade: mdi_->cascadeSubWindows(); return true;
@@ -327,6 +329,8 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
     case cmd::StageAndSections:
     case cmd::FileClose: ui.Enable(lesson); return true;
     case cmd::SelectMidiDevices:
+    case cmd::HelpContents:
+    case cmd::UsingHelp:
     case cmd::Statistics:
     case cmd::ContextHelp:
     case cmd::Cascade:
@@ -494,6 +498,18 @@ void CMainFrame::SelectMidiDevices() {
     s.CheckPorts(s.Midi.Devices.outputCount);
     if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
     if (s.Midi.ShareMidiDevs == 0) UpdateLampAs(false);
+}
+
+void CMainFrame::ShowHelp() {
+    ShowMessage(
+        "Note Mode: press Space to start the game. Play the notes of the chord shown before the ball "
+        "lands; wrong notes cost shields. Pass the stage and the passage follows in Phrase Mode.\n\n"
+        "Phrase Mode: R or Space records a try after the metronome's count-in; L or Shift+Space listens "
+        "once the stage is passed; W or Home rewinds; the arrow keys move by a bar; C clears the results.\n\n"
+        "Settings: choose your MIDI keyboard and sound with Select MIDI Devices and MIDI; the metronome, "
+        "the stage and its sections, the score and the pass criteria have dialogs of their own.\n\n"
+        "The status bar names the command under the mouse.",
+        "Vexa Help", MsgIcon::Information);
 }
 
 void CMainFrame::ShowStatistics() {

@@ -113,6 +113,7 @@ private:
     void Prompt(uint32_t id);
     void SelectMidiDevices();
     void ShowStatistics();
+    void ShowHelp();
 
     CVexApp& app_;
     QMdiArea* mdi_;
