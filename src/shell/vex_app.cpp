@@ -11,6 +11,7 @@
 
 #include "lesson/command_ids.h"
 #include "lesson/vex_doc.h"
+#include "shell/chooser/lesson_chooser.h"
 #include "shell/child_frames.h"
 #include "shell/doc_templates.h"
 #include "shell/main_frame.h"
@@ -182,6 +183,15 @@ bool CVexApp::OnCommand(uint32_t id) {
         OpenRecent(id - cmd::RecentFile1);
         return true;
     }
+    if (id == cmd::Lessons) {
+        // The course in the lessons folder with the user's progress; the
+        // chosen lesson replaces the active one.
+        const std::string path = RunLessonChooser(frame_.get(), lessonsDir_, settings_.UserFile());
+        if (path.empty()) return true;
+        CloseActiveLesson();
+        OpenDocumentFile(path);
+        return true;
+    }
     if (id == cmd::Exit) {
         if (frame_) frame_->close();
         return true;
@@ -190,7 +200,7 @@ bool CVexApp::OnCommand(uint32_t id) {
 }
 
 bool CVexApp::OnUpdateCommand(CmdUI& ui) {
-    if (ui.id == cmd::FileOpen || ui.id == cmd::Exit ||
+    if (ui.id == cmd::FileOpen || ui.id == cmd::Exit || ui.id == cmd::Lessons ||
         (ui.id >= cmd::RecentFile1 && ui.id < cmd::RecentFile1 + RecentFileList::kSize)) {
         ui.Enable(true);
         return true;
