@@ -10,6 +10,7 @@
 
 #include "notation/chord_extract.h"
 #include "notation/chord_heads.h"
+#include "notation/held_notes.h"
 #include "notation/measure_notation.h"
 #include "song/song_maps.h"
 #include "song/track_store.h"
@@ -117,7 +118,7 @@ public:
         if (m <= 0) return;
         TakeMetre(m - 1);
         for (int s = 0; s < 2; ++s) {
-            HeldIntoMeasure(src_, Track(s), m - 1, &carry_[s]);
+            CarryIntoMeasure(src_, Track(s), m - 1, &carry_[s]);
             MeasureChordList list;
             MeasureChords(src_, Track(s), m - 1, &list);
             CarryOut(list, &carry_[s]);
