@@ -224,9 +224,16 @@ std::vector<std::vector<int32_t>> EighthGroupings(int32_t n) {
     return out;
 }
 
+size_t UnitOf(const std::vector<int32_t>& starts, int32_t tick) {
+    size_t u = 0;
+    while (u + 1 < starts.size() && starts[u + 1] <= tick) ++u;
+    return u;
+}
+
 // The start ticks of the beam units of a measure: its beats, or in a simple
 // x/8 metre the groups of eighths that the notes fit best (the fewest notes
-// across a group's end; the usual grouping when several fit as well).
+// across a group's end, then the fewest short notes left alone with a flag;
+// the usual grouping when several fit as well).
 std::vector<int32_t> BeamUnitStarts(const NotatedMeasure& nm, int32_t q, const MetreTable& m) {
     std::vector<int32_t> starts;
     const int32_t eighth = q / 2;
@@ -243,21 +250,21 @@ std::vector<int32_t> BeamUnitStarts(const NotatedMeasure& nm, int32_t q, const M
             at += size * eighth;
         }
         int32_t across = 0;
-        for (const auto& item : nm.items)
+        std::vector<int32_t> shortNotes(cut.size(), 0);
+        for (const auto& item : nm.items) {
             for (int32_t c : cut)
                 if (item->start < c && item->start + item->duration > c) ++across;
-        if (best < 0 || across < best) {
-            best = across;
+            if (item->Kind() == kChordItem && ValueCode(item->duration, q) <= 12)
+                ++shortNotes[UnitOf(cut, item->start)];
+        }
+        const int32_t alone = int32_t(std::count(shortNotes.begin(), shortNotes.end(), 1));
+        const int32_t score = 2 * across + alone;
+        if (best < 0 || score < best) {
+            best = score;
             starts = cut;
         }
     }
     return starts;
-}
-
-size_t UnitOf(const std::vector<int32_t>& starts, int32_t tick) {
-    size_t u = 0;
-    while (u + 1 < starts.size() && starts[u + 1] <= tick) ++u;
-    return u;
 }
 
 }  // namespace
