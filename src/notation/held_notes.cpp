@@ -28,7 +28,7 @@ int CarryIntoMeasure(NotationSource& src, int32_t track, int32_t measure, Notati
     // still sounds there (a note struck again ends the earlier one).
     struct Held {
         NoteEntry entry;
-        uint32_t end;
+        uint32_t start, end;
     };
     std::vector<Held> held;
     NotationChord c;
@@ -41,8 +41,13 @@ int CarryIntoMeasure(NotationSource& src, int32_t track, int32_t measure, Notati
         for (int32_t i = 0; i < c.count; ++i) {
             const NoteEntry& n = c.notes[i];
             auto same = std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.entry.note == n.note; });
-            if (same != held.end()) held.erase(same);
-            held.push_back({n, s + c.duration});
+            uint32_t end = s + c.duration;
+            if (same != held.end()) {
+                // Struck twice at once, the note lasts as the longer stroke.
+                if (same->start == s) end = std::max(end, same->end);
+                held.erase(same);
+            }
+            held.push_back({n, s, end});
         }
     }
     int32_t longest = 0;

@@ -12,7 +12,7 @@ namespace vexa {
 // The chord extraction and the judging take at most six notes at once; a
 // written chord gathers every note that sounds at its moment.
 constexpr int32_t kMaxChordNotes = 6;
-constexpr int32_t kMaxWrittenNotes = 16;
+constexpr int32_t kMaxWrittenNotes = 32;
 constexpr int32_t kMaxSplitPieces = 32;
 
 // A note of a chord as taken from its event.
