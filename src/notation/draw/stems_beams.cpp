@@ -64,12 +64,16 @@ struct Pending {
 void DrawGroupBeams(DrawContext& dc, const BeamGroup& g, const MetreTable& m, int32_t q) {
     const int32_t v0 = g.smallestValue;
     const int32_t c = v0 == 2 ? 2 : (v0 == 4 || v0 == 6) ? 1 : 0;
-    int32_t u1 = m.beamNumbers[c];
-    const int32_t u2 = m.beamNumbers[3 + c], u3 = m.beamNumbers[6 + c];
-    // A group of eighths of an x/8 measure is under one main beam.
+    int32_t u1 = m.beamNumbers[c], u2 = m.beamNumbers[3 + c];
+    const int32_t u3 = m.beamNumbers[6 + c];
+    // A group of eighths of an x/8 measure is under one main beam, and its
+    // sixteenths under one second beam, as in a beat of 6/8.
     const bool eighthGroups = !m.compound && q > 0 && m.beat * 2 == q;
     const int32_t thirtySecond = std::max(q / 8, 1);
-    if (eighthGroups && g.unitLength > 0) u1 = g.unitLength / thirtySecond;
+    if (eighthGroups && g.unitLength > 0) {
+        u1 = g.unitLength / thirtySecond;
+        if (c <= 1) u2 = u1;
+    }
     const bool up = g.stem == -1;
     const int32_t d = up ? 1 : -1;
     BeamRows rows{dc, up, {g.beamY, g.beamY + 5 * d, g.beamY + 10 * d}};
