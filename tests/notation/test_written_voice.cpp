@@ -80,6 +80,15 @@ public:
         std::vector<Span> spans = Expected(list, incoming);
         NotatedMeasure nm;
         ASSERT_EQ(RunMeasurePass(e_, 0, list, word, &carry_, &nm), 1);
+        LayoutMeasureChords(e_, 0, nm);
+        // Every item sits in exactly one beam group; every chord has a width.
+        int32_t grouped = 0;
+        for (int32_t g = 0; g < nm.groupCount; ++g) grouped += nm.Group(g)->count;
+        EXPECT_EQ(grouped, int32_t(nm.items.size()));
+        for (const auto& item : nm.items)
+            if (const NotationChord* c = ChordOf(*item)) {
+                EXPECT_GT(c->layout.width, 0);
+            }
         const bool empty = spans.empty();
         int32_t p = 0;
         for (const auto& item : nm.items) {
