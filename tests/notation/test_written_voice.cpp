@@ -155,8 +155,10 @@ private:
     std::map<uint8_t, bool> previous_;  // notes of the chord before, and whether they tie on
 };
 
-// Every music track of a song, measure by measure, in all four grids.
-void CheckSong(TrackList* song, const std::string& name) {
+// Every music track of a song, measure by measure, in all four grids;
+// returns the number of staff-measures checked.
+int32_t CheckSong(TrackList* song, const std::string& name) {
+    int32_t checked = 0;
     for (int32_t grid = 0; grid < 4; ++grid) {
         TrackListSource src(song, grid);
         std::vector<int32_t> numbers;
@@ -186,10 +188,12 @@ void CheckSong(TrackList* song, const std::string& name) {
                 MeasureChordList list;
                 MeasureChords(src, number, m, &list);
                 check.Measure(list, word);
-                if (::testing::Test::HasFatalFailure()) return;
+                ++checked;
+                if (::testing::Test::HasFatalFailure()) return checked;
             }
         }
     }
+    return checked;
 }
 
 TEST(WrittenVoice, EveryBundledLesson) {
@@ -200,7 +204,7 @@ TEST(WrittenVoice, EveryBundledLesson) {
         TrackList_Init(&song);
         ASSERT_EQ(ReadLessonFile(entry.path().c_str(), &song, 0), 1) << entry.path();
         BuildMetreMap(&song);
-        CheckSong(&song, entry.path().filename().string());
+        EXPECT_GT(CheckSong(&song, entry.path().filename().string()), 0) << entry.path();
         TrackList_Clear(&song);
         ++lessons;
     }
@@ -211,9 +215,9 @@ TEST(WrittenVoice, EveryBundledLesson) {
 // notes over bar lines, in several metres and resolutions.
 TEST(WrittenVoice, GeneratedOverlappingTracks) {
     struct Metre { uint8_t n, exponent; };
-    const Metre metres[] = {{4, 2}, {3, 4 - 1}, {6, 3}, {5, 3}, {7, 3}, {2, 1}, {6, 2}, {3, 3}};
+    const Metre metres[] = {{4, 2}, {3, 2}, {6, 3}, {5, 3}, {7, 3}, {2, 1}, {4, 1}, {3, 1}, {6, 2}, {3, 3}};
     std::mt19937 rng(1807u);
-    for (uint32_t q : {120u, 96u, 480u}) {
+    for (uint32_t q : {120u, 96u, 480u, 960u}) {
         for (const Metre& metre : metres) {
             TrackList song{};
             TrackList_Init(&song);
@@ -227,7 +231,7 @@ TEST(WrittenVoice, GeneratedOverlappingTracks) {
             std::uniform_int_distribution<int> coin(0, 3);
             uint32_t t = 0;
             const uint32_t unit = q / 4;
-            for (int k = 0; k < 60; ++k) {
+            for (int k = 0; k < 240; ++k) {
                 const uint32_t c = coin(rng) == 0 ? count(rng) : 1;
                 const uint32_t length = unit * len(rng) + (coin(rng) == 0 ? unit / 3 : 0);
                 for (uint32_t i = 0; i < c; ++i)
@@ -235,8 +239,9 @@ TEST(WrittenVoice, GeneratedOverlappingTracks) {
                                                  MakeMessage(0x90, uint8_t(pitch(rng)), 80), uint16_t(length)));
                 t += unit * step(rng) / 2;
             }
-            CheckSong(&song, std::to_string(metre.n) + "/" + std::to_string(1 << metre.exponent) + " at " +
-                                 std::to_string(q));
+            const int32_t checked = CheckSong(
+                &song, std::to_string(metre.n) + "/" + std::to_string(1 << metre.exponent) + " at " + std::to_string(q));
+            EXPECT_GT(checked, 4 * 10) << "every grid, ten measures and more";
             TrackList_Clear(&song);
         }
     }
