@@ -287,7 +287,7 @@ TEST_F(LessonReader, NoteOffsPairWithTheOldestWaitingNoteOn) {
         {"other channel or key does not pair",
          smf::Track().On(0, 0, 60).Off(5, 1, 60).Off(0, 0, 61).Off(5, 0, 60),
          {{0, 0x90, 60, 10}},
-         {Warn("Unpaired NoteOff in Event Stream"), Warn("Unpaired NoteOff in Event Stream")}},
+         {Warn("Unpaired NoteOff in Event Stream")}},
         {"a note still waiting at the chunk end is dropped",
          smf::Track().On(0, 0, 60).On(0, 0, 64).Off(8, 0, 64), {{0, 0x90, 64, 8}}, {}},
         {"duration keeps 16 bits", smf::Track().On(0, 0, 60).Off(70000, 0, 60), {{0, 0x90, 60, 4464}}, {}},
@@ -343,8 +343,9 @@ TEST_F(LessonReader, ManyWaitingNotesPairLikeTheFewDo) {
     ASSERT_GT(pending.size(), 32u);  // the chunk ends with many still held
     ASSERT_TRUE(ReadTrack(track));
     EXPECT_EQ(NotesOf(T(0)), expected);
-    EXPECT_EQ(std::count(rec.shown.begin(), rec.shown.end(), Warn("Unpaired NoteOff in Event Stream")),
-              unpaired);
+    ASSERT_GT(unpaired, 1);
+    // Shown once for the reading, however many there were.
+    EXPECT_EQ(rec.shown, std::vector<ShownMessage>{Warn("Unpaired NoteOff in Event Stream")});
 }
 
 TEST_F(LessonReader, TimesAreStoredIn24Bits) {
@@ -365,8 +366,7 @@ TEST_F(LessonReader, RunningStatusContinuesAcrossMetaEventsAndChunks) {
     // Notes pair within their own chunk only: track 0's are dropped.
     EXPECT_EQ(T(0)->Count, 0u);
     EXPECT_EQ(NotesOf(T(1)), (std::vector<Note>{{0, 0x90, 64, 10}}));
-    EXPECT_EQ(rec.shown, (std::vector<ShownMessage>{Warn("Unpaired NoteOff in Event Stream"),
-                                                    Warn("Unpaired NoteOff in Event Stream")}));
+    EXPECT_EQ(rec.shown, std::vector<ShownMessage>{Warn("Unpaired NoteOff in Event Stream")});
 }
 
 TEST_F(LessonReader, RunningStatusStartsAfreshWithEveryFile) {

@@ -232,7 +232,8 @@ TEST(FindMetreForMeasure, TakesTheSignatureInForceByMeasure) {
     ASSERT_TRUE(BuildMetreMap(s.song()));
     ASSERT_EQ(StoredMeasures(s.track(TrackNo::Metre)), (std::vector<uint32_t>{0, 2, 2, 4}));
     struct Case { int32_t measure; uint32_t index; };
-    const Case cases[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {50, 3}};
+    // Of the two at one tick the last is in force, as MetreAt takes it.
+    const Case cases[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 3}, {50, 3}};
     Track* t = s.track(TrackNo::Metre);
     for (const Case& c : cases) {
         Event e;
