@@ -348,6 +348,29 @@ TEST_F(LessonReader, ManyWaitingNotesPairLikeTheFewDo) {
     EXPECT_EQ(rec.shown, std::vector<ShownMessage>{Warn("Unpaired NoteOff in Event Stream")});
 }
 
+// A file that ends every note twice (a velocity-0 note-on and a note-off),
+// with repeated names as well: each distinct warning is shown once, in the
+// order first met, and a new reading shows them again.
+TEST_F(LessonReader, EachDistinctWarningIsShownOncePerReading) {
+    smf::Track a, b;
+    a.Meta(0, 0x03, "Song");
+    b.Meta(0, 0x03, "Piano").Meta(0, 0x03, "Piano again");
+    for (uint8_t key = 60; key < 72; ++key) b.On(0, 0, key).On(10, 0, key, 0).Off(0, 0, key);
+    b.Meta(0, 0x03, "Piano once more").Meta(0, 0x04, "A").Meta(0, 0x04, "B").Meta(0, 0x04, "C");
+    const smf::Bytes file = smf::File(1, 96).Add(a.EndOfTrack()).Add(b.EndOfTrack()).Build();
+    const std::vector<ShownMessage> once = {Warn("TrackName already allocated"),
+                                            Warn("Unpaired NoteOff in Event Stream"),
+                                            Warn("InstrName already allocated")};
+    ASSERT_TRUE(Read(file));
+    EXPECT_EQ(rec.shown, once);
+    EXPECT_EQ(T(1)->Count, 12u);
+    TrackList_Clear(&song);
+    TrackList_Init(&song);
+    rec.Clear();
+    ASSERT_TRUE(Read(file));
+    EXPECT_EQ(rec.shown, once);
+}
+
 TEST_F(LessonReader, TimesAreStoredIn24Bits) {
     smf::Track t;
     t.Channel(0x0FFFFFFF, 0xB0, 1, 1);
