@@ -1,0 +1,44 @@
+#include "platform/framework/post_bridge.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+
+#include <atomic>
+
+#include "platform/window_post.h"
+
+namespace vexa {
+namespace {
+
+QObject* g_receiver = nullptr;
+// One wake-up in flight is enough: the delivery takes everything queued.
+std::atomic<bool> g_pending{false};
+
+void Deliver() {
+    g_pending.store(false, std::memory_order_release);
+    DeliverPosted();
+}
+
+void Wake() {
+    if (g_pending.exchange(true, std::memory_order_acq_rel)) return;
+    QObject* r = g_receiver;
+    if (r) QMetaObject::invokeMethod(r, &Deliver, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void InstallPostBridge() {
+    if (!g_receiver) g_receiver = new QObject(QCoreApplication::instance());
+    SetPostWakeup(&Wake);
+    Wake();  // what was posted before the bridge existed
+}
+
+void RemovePostBridge() {
+    SetPostWakeup(nullptr);
+    delete g_receiver;
+    g_receiver = nullptr;
+    g_pending.store(false);
+}
+
+}  // namespace vexa
