@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/ini_profile.h"
@@ -355,9 +356,28 @@ TEST_F(IniProfile, ReplacementKeepsModeOwnerAndLinks) {
     EXPECT_EQ(DirEntries().size(), 2u);
 }
 
-// A user who may write the settings file but not its folder (root may
-// write any folder, so as root the write runs in a child that has given up
-// root for the user "nobody").
+// Runs `write` as an ordinary user: as root in a child that has given up
+// root for the user "nobody" (root may write any folder and chown any
+// file), otherwise right here.
+bool AsOrdinaryUser(const std::function<bool()>& write) {
+    if (::geteuid() != 0) return write();
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && write() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    return names;
+}
+
+// A user who may write the settings file but not its folder.
 TEST_F(IniProfile, FileInAnUnwritableFolderIsWrittenInPlace) {
     const fs::path folder = dir / "user";
     fs::create_directory(folder);
@@ -366,25 +386,11 @@ TEST_F(IniProfile, FileInAnUnwritableFolderIsWrittenInPlace) {
     ::chmod(inu.c_str(), 0666);
     ::chmod(dir.c_str(), 0755);
     ::chmod(folder.c_str(), 0555);
-    auto write = [&] {
+    const bool ok = AsOrdinaryUser([&] {
         return ProfileWriteString(inu, "ActiveTime", "NoteModeActiveTotal", "1 2 3") &&
                ProfileWriteString(inu, "Lessons", "LessonsDir", "/l") &&
                !ProfileWriteString((folder / "new.inu").string(), "S", "K", "V");  // cannot be made
-    };
-    bool ok = false;
-    if (::geteuid() == 0) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-            ::_exit(dropped && write() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    } else {
-        ok = write();
-    }
+    });
     ::chmod(folder.c_str(), 0755);
     EXPECT_TRUE(ok);
     std::ifstream in(inu, std::ios::binary);
@@ -394,9 +400,25 @@ TEST_F(IniProfile, FileInAnUnwritableFolderIsWrittenInPlace) {
     struct stat st{};
     ASSERT_EQ(::stat(inu.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666u);
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-    EXPECT_EQ(names, std::vector<std::string>{"user.inu"});
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"user.inu"});
+}
+
+// A shared file of another owner that the user may write: a replacement
+// could not be given that owner, so the file is written in place.
+TEST_F(IniProfile, FileOfAnotherOwnerIsWrittenInPlaceKeepingItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, made as root";
+    Put("[S]\nK=1\n");
+    ::chmod(file.c_str(), 0666);
+    ::chmod(dir.c_str(), 0777);
+    const bool ok = AsOrdinaryUser([&] { return ProfileWriteString(file, "S", "K", "2"); });
+    ::chmod(dir.c_str(), 0700);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Text(), "[S]\nK=2\n");
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    EXPECT_EQ(DirEntries(), std::vector<std::string>{"user.inu"});
 }
 
 }  // namespace
