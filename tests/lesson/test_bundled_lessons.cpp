@@ -33,31 +33,6 @@ std::vector<std::string> BundledLessons() {
     return names;
 }
 
-// Checks that fail today only through a fault being fixed elsewhere; each
-// entry names the fault and goes once the fix has landed. Stage or section
-// -1 stands for any. The other stages and sections are still checked, and
-// the test is then reported as skipped with the faults it met.
-enum class Check { Sections, Notation, Beams, Judge };
-struct KnownFault {
-    const char* lesson;
-    Check check;
-    int32_t stage, section;
-    const char* fault;
-};
-const KnownFault kKnownFaults[] = {
-    {"Begin04", Check::Judge, 1, 3,
-     "issue 17: a section where one hand has nothing to play is judged below 100 %"},
-    {"Begin23", Check::Beams, -1, -1, "issue 18: eighths in 3/8 are not beamed"},
-};
-
-const char* KnownFaultOf(const std::string& lesson, Check check, int32_t stage = -1, int32_t section = -1) {
-    for (const KnownFault& k : kKnownFaults)
-        if (lesson == k.lesson && check == k.check && (k.stage == -1 || k.stage == stage) &&
-            (k.section == -1 || k.section == section))
-            return k.fault;
-    return nullptr;
-}
-
 class BundledLesson : public DocTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
@@ -120,7 +95,6 @@ protected:
 };
 
 TEST_P(BundledLesson, StagesHaveSectionsWithNoteModeTargetsInEveryMode) {
-    std::string skipped;
     for (int32_t stage = 1; stage <= S().StageCount; ++stage) {
         doc->Stages().SelectStage(stage);
         ASSERT_EQ(S().CurrentStage, stage);
@@ -136,10 +110,6 @@ TEST_P(BundledLesson, StagesHaveSectionsWithNoteModeTargetsInEveryMode) {
                 ASSERT_NE(S().SectionIndex, SectionRequest::None);
                 // The marker that closes the last section starts none.
                 if (mode == 1 && S().SectionFirstMeasure > S().SectionLastMeasure) continue;
-                if (const char* fault = KnownFaultOf(GetParam(), Check::Sections, stage, S().SectionIndex)) {
-                    skipped += std::string(skipped.empty() ? "" : "; ") + fault;
-                    continue;
-                }
                 EXPECT_LT(S().SectionStartTick, S().SectionEndTick);
                 if (mode == 1) {
                     EXPECT_STRNE(S().SectionCaption, "");
@@ -148,11 +118,9 @@ TEST_P(BundledLesson, StagesHaveSectionsWithNoteModeTargetsInEveryMode) {
             }
         }
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_P(BundledLesson, OwnTargetIsJudgedAllCorrect) {
-    std::string skipped;
     for (int32_t stage = 1; stage <= S().StageCount; ++stage) {
         doc->Stages().SelectStage(stage);
         std::vector<int32_t> requests = SectionRequests(1);
@@ -161,10 +129,6 @@ TEST_P(BundledLesson, OwnTargetIsJudgedAllCorrect) {
             SCOPED_TRACE(testing::Message() << "stage " << stage << " section " << request);
             Compute(1, request);
             if (S().SectionFirstMeasure > S().SectionLastMeasure) continue;
-            if (const char* fault = KnownFaultOf(GetParam(), Check::Judge, stage, S().SectionIndex)) {
-                skipped += std::string(skipped.empty() ? "" : "; ") + fault;
-                continue;
-            }
             ASSERT_EQ(doc->ClearResults(S().TargetTrackA, S().TargetTrackB), 1);
             PlayTargetsPerfectly();
             doc->PositionAtMeasure(S().SectionFirstMeasure);
@@ -174,7 +138,6 @@ TEST_P(BundledLesson, OwnTargetIsJudgedAllCorrect) {
             EXPECT_EQ(correct, targets);
         }
     }
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // The sounding pitch of the natural note at a staff position.
@@ -201,8 +164,6 @@ int32_t KeyAlterationOf(int32_t key, int32_t letter) {
 }
 
 TEST_P(BundledLesson, EveryMeasureIsWellNotated) {
-    if (const char* fault = KnownFaultOf(GetParam(), Check::Notation)) GTEST_SKIP() << fault;
-    const char* beamFault = KnownFaultOf(GetParam(), Check::Beams);
     for (int32_t stage = 1; stage <= S().StageCount; ++stage) {
         doc->Stages().SelectStage(stage);
         Compute(0, SectionRequest::Whole);
@@ -271,7 +232,7 @@ TEST_P(BundledLesson, EveryMeasureIsWellNotated) {
                     for (size_t i = 1; i < nm.items.size(); ++i) {
                         const vexa::ScoreItem& a = *nm.items[i - 1];
                         const vexa::ScoreItem& b = *nm.items[i];
-                        if (beamFault || a.Kind() != vexa::kChordItem || b.Kind() != vexa::kChordItem || a.duration >= q ||
+                        if (a.Kind() != vexa::kChordItem || b.Kind() != vexa::kChordItem || a.duration >= q ||
                             b.duration >= q || a.start + a.duration != b.start || a.start / beat != b.start / beat)
                             continue;
                         EXPECT_EQ(groupOf[&a], groupOf[&b]) << "unbeamed at " << a.start << " and " << b.start;
@@ -324,7 +285,6 @@ TEST_P(BundledLesson, EveryMeasureIsWellNotated) {
             EXPECT_EQ(pendingTie[0] + pendingTie[1], 0) << "a tie runs past the end";
         }
     }
-    if (beamFault) GTEST_SKIP() << beamFault;
 }
 
 TEST_P(BundledLesson, HasTheTextsOfTheFileInfoDialog) {
