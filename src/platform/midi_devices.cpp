@@ -1,6 +1,7 @@
 // The device layer: handles, their checks, backend choice, the one input
 // delivery lock and the silencing reset. Backends only list, open and move
 // bytes.
+#include <algorithm>
 #include <bitset>
 #include <chrono>
 #include <mutex>
@@ -8,6 +9,7 @@
 
 #include "platform/midi_backend.h"
 #include "platform/midi_message.h"
+#include "platform/midi_synth.h"
 
 namespace vexa::mm {
 
@@ -78,11 +80,19 @@ MidiBackendImpl& Impl() {
 const std::vector<MidiPortInfo>& Ports(bool input, bool refresh) {
     Devices& d = D();
     MidiBackendImpl& impl = Impl();
+    auto list = [&](bool in) {
+        std::vector<MidiPortInfo> ports = in ? impl.InputPorts() : impl.OutputPorts();
+        // Among the first eight, the ones the sequencer library looks at.
+        std::vector<MidiPortInfo> own = BuiltInPorts(in, d.backend);
+        size_t at = std::min(ports.size(), own.size() < 8 ? 8 - own.size() : 0);
+        ports.insert(ports.begin() + long(at), own.begin(), own.end());
+        return ports;
+    };
     if (input) {
-        if (refresh || !d.insListed) d.ins = impl.InputPorts(), d.insListed = true;
+        if (refresh || !d.insListed) d.ins = list(true), d.insListed = true;
         return d.ins;
     }
-    if (refresh || !d.outsListed) d.outs = impl.OutputPorts(), d.outsListed = true;
+    if (refresh || !d.outsListed) d.outs = list(false), d.outsListed = true;
     return d.outs;
 }
 
@@ -109,7 +119,9 @@ void Notify(HMIDIIN in, uint32_t kind) {
 bool Deliver(MidiInDevice* device, InputEvent ev) {
     if (ev.kind == InputKind::Ignore) return false;
     std::lock_guard lock(D().delivery);
-    if (device->closed || !device->started || !device->proc) return false;
+    if (device->closed) return false;
+    if (ev.kind == InputKind::Data) ObserveMidiInput(ev.packed);
+    if (!device->started || !device->proc) return false;
     uintptr_t ms = uintptr_t((NowNanos() - device->startNanos) / 1000000);
     device->proc(device, ev.kind == InputKind::Data ? MIM_DATA : MIM_ERROR, device->instance,
                  ev.packed, ms);
@@ -202,7 +214,8 @@ MMRESULT midiInOpen(HMIDIIN* out, uint32_t device, MidiInProc callback, uintptr_
         dev->proc = callback;
         dev->instance = instance;
         MMRESULT err = MMSYSERR_ERROR;
-        dev->conn = Impl().OpenInput(key, dev.get(), &err);
+        dev->conn = IsBuiltInKey(key) ? OpenBuiltInInput(key, dev.get(), &err)
+                                      : Impl().OpenInput(key, dev.get(), &err);
         if (!dev->conn) return err == MMSYSERR_NOERROR ? MMSYSERR_ERROR : err;
         in = dev.release();
         std::lock_guard sets(d.insMutex);
@@ -266,7 +279,7 @@ MMRESULT midiOutOpen(HMIDIOUT* out, uint32_t device) {
     auto dev = std::make_unique<MidiOutDevice>();
     dev->key = key;
     MMRESULT err = MMSYSERR_ERROR;
-    dev->conn = Impl().OpenOutput(key, &err);
+    dev->conn = IsBuiltInKey(key) ? OpenBuiltInOutput(key, &err) : Impl().OpenOutput(key, &err);
     if (!dev->conn) return err == MMSYSERR_NOERROR ? MMSYSERR_ERROR : err;
     std::lock_guard sets(d.outsMutex);
     *out = dev.release();
@@ -332,6 +345,17 @@ static std::string ErrorText(MMRESULT error) {
         return "Not enough memory for the MIDI device.";
     case MMSYSERR_INVALPARAM:
         return "An invalid parameter was passed to a MIDI function.";
+    case kSynthNoSoundFont:
+        return "The Vexa Synthesizer has no General MIDI soundfont.\nInstall the package "
+               "fluid-soundfont-gm (or timgm6mb-soundfont), or name a soundfont file as "
+               "SoundFont in the [Synth] section of vexa.INI.";
+    case kSynthNoAudio:
+        return "The Vexa Synthesizer found no audio output.\nInstall and start PipeWire "
+               "(pipewire-pulse) or PulseAudio, or choose AudioDriver in the [Synth] section "
+               "of vexa.INI.";
+    case kSynthNoLibrary:
+        return "The Vexa Synthesizer could not load FluidSynth.\nInstall the package "
+               "libfluidsynth3.";
     default:
         return "Unknown MIDI error " + std::to_string(error) + ".";
     }

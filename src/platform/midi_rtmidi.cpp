@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "platform/midi_backend.h"
+#include "platform/midi_device_names.h"
 #include "platform/midi_port_names.h"
 
 namespace vexa::mm {
@@ -158,16 +159,19 @@ private:
 
     template <class Port>
     static std::vector<MidiPortInfo> List(Port& port) {
-        std::vector<MidiPortInfo> ports;
+        std::vector<std::string> fulls;
         try {
             unsigned n = port.getPortCount();
             for (unsigned i = 0; i < n; ++i) {
                 std::string full = port.getPortName(i);
                 if (full.empty() || IsOwnMidiPort(full)) continue;
-                ports.push_back({full, StableMidiPortName(full)});
+                fulls.push_back(full);
             }
         } catch (...) {
         }
+        std::vector<std::string> names = ShortMidiDeviceNames(fulls);
+        std::vector<MidiPortInfo> ports;
+        for (size_t i = 0; i < fulls.size(); ++i) ports.push_back({fulls[i], names[i]});
         return ports;
     }
 

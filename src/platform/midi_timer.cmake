@@ -7,10 +7,13 @@ pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
 target_sources(vexa_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/midi_message.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_port_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/midi_device_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_backend_choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_devices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_rtmidi_loader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_virtual.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/midi_builtin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/midi_synth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mm_timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_post.cpp
 )
@@ -21,3 +24,9 @@ target_link_libraries(vexa_platform PUBLIC Threads::Threads)
 add_library(vexa_midi_rtmidi MODULE ${CMAKE_CURRENT_LIST_DIR}/midi_rtmidi.cpp)
 target_link_libraries(vexa_midi_rtmidi PRIVATE vexa_platform PkgConfig::RTMIDI PkgConfig::JACK)
 set_target_properties(vexa_midi_rtmidi PROPERTIES PREFIX "lib" CXX_VISIBILITY_PRESET hidden)
+
+# The built-in synthesizer over FluidSynth, loaded like the RtMidi module.
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+add_library(vexa_midi_synth MODULE ${CMAKE_CURRENT_LIST_DIR}/midi_synth_fluid.cpp)
+target_link_libraries(vexa_midi_synth PRIVATE vexa_platform PkgConfig::FLUIDSYNTH)
+set_target_properties(vexa_midi_synth PROPERTIES PREFIX "lib" CXX_VISIBILITY_PRESET hidden)
