@@ -46,6 +46,9 @@ public:
                                                            MMRESULT* error) = 0;
     virtual std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key,
                                                              MMRESULT* error) = 0;
+    // Whether our connection to a listed port still holds (a port that went
+    // away and came back under the same name has lost it).
+    virtual bool Linked(const std::string& /*key*/, bool /*input*/) { return true; }
 };
 
 std::unique_ptr<MidiBackendImpl> MakeRtMidiBackend(MidiBackend api);

@@ -112,6 +112,8 @@ std::string ShortMidiDeviceName(const std::string& portName) {
         name = port;
     else
         name = client + ":" + port;
+    // The port's own name, when the client's makes the whole too long.
+    if (name.size() > kMaxDeviceName && port.size() >= 4 && port.size() <= kMaxDeviceName) name = port;
     return Fit(name, kMaxDeviceName);
 }
 
