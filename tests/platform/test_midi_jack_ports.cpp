@@ -1,0 +1,126 @@
+// Vexa's own ports and devices that come and go, on a JACK server of the
+// test's own: jack_midiseq plays into "Vexa input", thru sends it on to
+// jack_midi_dump, which is stopped and started again while Vexa runs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/midi_reconnect.h"
+#include "platform/mm_midi.h"
+#include "platform/recording_message_service.h"
+#include "platform/window_post.h"
+#include "sequencer/jack/jack_processes.h"
+#include "sequencer/ritmo32.h"
+#include "sequencer/seq_settings_file.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace mm = vexa::mm;
+
+std::string Ports() { return CommandOutput("jack_lsp"); }
+bool HasPort(const std::string& port) { return Ports().find(port + "\n") != std::string::npos; }
+
+size_t DumpedNoteOns(const std::string& log) {
+    static const std::regex line(R"(: 9[0-9a-f] [0-9a-f]{2} [1-9a-f][0-9a-f] note on)");
+    return size_t(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
+}
+
+std::vector<std::string> Names(bool input) {
+    std::vector<std::string> names;
+    uint32_t n = input ? mm::midiInGetNumDevs() : mm::midiOutGetNumDevs();
+    for (uint32_t i = 0; i < n; ++i) {
+        std::string name;
+        (input ? mm::midiInGetDevCaps(i, &name) : mm::midiOutGetDevCaps(i, &name));
+        names.push_back(name);
+    }
+    return names;
+}
+
+struct Sink : vexa::WindowMessageSink {
+    void OnMessage(uint32_t, uint32_t, int32_t) override {}
+};
+
+class JackPortsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = "vexa-ports-" + std::to_string(getpid());
+        setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+        setenv("JACK_NO_START_SERVER", "1", 1);
+        logs = settings.path().substr(0, settings.path().rfind('/'));
+    }
+    void TearDown() override {
+        mm::SelectMidiBackend(mm::MidiBackend::Virtual);
+        unsetenv("JACK_DEFAULT_SERVER");
+    }
+    std::unique_ptr<ChildProcess> StartDump(const std::string& log) {
+        auto dump = std::make_unique<ChildProcess>(std::vector<std::string>{"stdbuf", "-oL", "jack_midi_dump", "dump"},
+                                                   log);
+        EXPECT_TRUE(PollUntil([] { return HasPort("dump:input"); }, 20s)) << Ports();
+        return dump;
+    }
+
+    SeqSettingsFile settings;
+    std::string server, logs;
+};
+
+TEST_F(JackPortsTest, OwnPortsUnderOurNameAndAPeerReconnectedByName) {
+    ChildProcess jackd({"jackd", "-n", server, "-r", "-t", "5000", "-d", "dummy", "-r", "48000", "-p", "256"},
+                       logs + "/jackd.log");
+    ASSERT_TRUE(PollUntil([] { return HasPort("system:playback_1"); }, 20s))
+        << "no JACK server: " << ReadFile(logs + "/jackd.log");
+    // C4 at the start of a quarter-second loop.
+    ChildProcess seq({"jack_midiseq", "seq", "12000", "0", "60", "4000"}, logs + "/seq.log");
+    std::unique_ptr<ChildProcess> dump = StartDump(logs + "/dump1.log");
+    ASSERT_TRUE(PollUntil([] { return HasPort("seq:out"); }, 20s)) << Ports();
+
+    ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Jack));
+    std::vector<std::string> ins = Names(true), outs = Names(false);
+    EXPECT_NE(std::find(ins.begin(), ins.end(), "Vexa input"), ins.end()) << ::testing::PrintToString(ins);
+    EXPECT_NE(std::find(outs.begin(), outs.end(), "Vexa output"), outs.end()) << ::testing::PrintToString(outs);
+    EXPECT_NE(std::find(outs.begin(), outs.end(), "dump:input"), outs.end()) << ::testing::PrintToString(outs);
+
+    vexa::ScopedMessageRecorder messages;
+    settings.Write({"Vexa input"}, {"dump:input", "Vexa output"});
+    struct Closer {
+        ~Closer() { SeqCloseMidi(); }  // before the server goes
+    } closer;
+    ASSERT_EQ(SeqInitMidi(0), 1u) << ::testing::PrintToString(messages.Texts());
+    ASSERT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
+    // Our ports under our client's name, for patchbays to connect.
+    ASSERT_TRUE(PollUntil([] { return HasPort("Vexa:Vexa input"); }, 10s)) << Ports();
+    EXPECT_TRUE(std::regex_search(Ports(), std::regex("\nVexa(-[0-9]+)?:Vexa output\n"))) << Ports();
+    ASSERT_EQ(std::system("jack_connect seq:out 'Vexa:Vexa input'"), 0);
+
+    SeqInit();
+    Sink sink;
+    vexa::WindowHandle window = vexa::RegisterWindow(&sink);
+    ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+    ASSERT_EQ(SeqCaptureOn(window), 1u);
+    // What comes in at our own port reaches jack_midi_dump through thru.
+    EXPECT_TRUE(PollUntil([&] { return DumpedNoteOns(ReadFile(logs + "/dump1.log")) >= 2; }, 10s))
+        << ReadFile(logs + "/dump1.log");
+    EXPECT_EQ(mm::ReconnectMidiDevices(), 0);
+
+    // The peer goes: the output is lost, and the lamp can say which.
+    dump.reset();
+    ASSERT_TRUE(PollUntil([] { return !HasPort("dump:input"); }, 10s));
+    EXPECT_EQ(mm::ReconnectMidiDevices(), 1);
+    EXPECT_EQ(mm::LostMidiDevices(), (std::vector<mm::LostMidiDevice>{{false, "dump:input"}}));
+    // It comes back: connected again by its name within a few checks.
+    dump = StartDump(logs + "/dump2.log");
+    EXPECT_TRUE(PollUntil([] { return mm::ReconnectMidiDevices() == 0; }, 6s));
+    EXPECT_TRUE(mm::LostMidiDevices().empty());
+    EXPECT_TRUE(PollUntil([&] { return DumpedNoteOns(ReadFile(logs + "/dump2.log")) >= 2; }, 10s))
+        << ReadFile(logs + "/dump2.log");
+    SeqCaptureOff();
+    SeqSetMidiThru(0, 1, 0);
+    vexa::UnregisterWindow(window);
+}
+
+}  // namespace
