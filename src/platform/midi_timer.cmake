@@ -14,6 +14,7 @@ target_sources(vexa_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/midi_virtual.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_builtin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_synth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/midi_default_devices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mm_timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_post.cpp
 )

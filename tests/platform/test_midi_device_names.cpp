@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "platform/midi_default_devices.h"
 #include "platform/midi_device_names.h"
 
 using vexa::mm::kMaxDeviceName;
@@ -74,4 +75,31 @@ TEST(MidiDeviceNames, NumberingFitsWithinTheLimit) {
     EXPECT_NE(names[0], names[1]);
     EXPECT_EQ(names[1], "Yamaha Portab...X-670 MIDI 1 #2");
     for (const auto& n : names) EXPECT_LE(n.size(), kMaxDeviceName);
+}
+
+TEST(MidiDefaultDevices, TheSynthesizerAndTheKeyboardForAUserWithoutDevices) {
+    using vexa::DeviceList;
+    struct Case {
+        const char* what;
+        DeviceList outputs;
+        std::vector<bool> chosen;
+    } cases[] = {
+        {"only Midi Through", {{"Midi Through Port-0", "Vexa output", "Vexa Synthesizer"}, {false, false, false}},
+         {false, false, true}},
+        {"a real synthesizer", {{"Midi Through Port-0", "FLUID Synth:Synth input port", "Vexa Synthesizer"},
+                                {false, false, false}},
+         {false, false, false}},
+        {"a choice made already", {{"Midi Through Port-0", "Vexa Synthesizer"}, {true, false}}, {true, false}},
+        {"no synthesizer offered", {{"Midi Through Port-0"}, {false}}, {false}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeviceList inputs{{"Midi Through Port-0", "Computer Keyboard"}, {false, false}};
+        vexa::mm::PreselectDefaultDevices(&inputs, &c.outputs);
+        EXPECT_EQ(c.outputs.selected, c.chosen);
+        EXPECT_EQ(inputs.selected, (std::vector<bool>{false, true}));
+    }
+    DeviceList keyboard{{"USB Keyboard MIDI 1", "Computer Keyboard"}, {false, false}};
+    EXPECT_FALSE(vexa::mm::PreselectDefaultDevices(&keyboard, nullptr));
+    EXPECT_EQ(keyboard.selected, (std::vector<bool>{false, false}));
 }
