@@ -12,6 +12,7 @@
 
 #include "platform/ini_profile.h"
 #include "platform/midi_backend.h"
+#include "platform/midi_module.h"
 
 namespace vexa::mm {
 namespace {
@@ -23,22 +24,11 @@ struct SynthModule {
     int (*render)(MidiOutputConnection*, int16_t*, size_t) = nullptr;
 };
 
-std::string ModulePath() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ModulePath), &info) && info.dli_fname) {
-        std::string self = info.dli_fname;
-        auto slash = self.rfind('/');
-        if (slash != std::string::npos) return self.substr(0, slash + 1) + kModuleName;
-    }
-    return kModuleName;
-}
-
 const SynthModule& Module() {
     static SynthModule module;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* h = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!h) h = dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);
+        void* h = OpenPlatformModule(kModuleName);
         if (!h) return;
         using Open = MidiOutputConnection* (*)(const char*, const char*, int, int, int, uint32_t*);
         using Render = int (*)(MidiOutputConnection*, int16_t*, size_t);

@@ -11,6 +11,7 @@ target_sources(vexa_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/midi_backend_choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_devices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_rtmidi_loader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/midi_module.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_virtual.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_builtin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_synth.cpp

@@ -7,32 +7,14 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/midi_builtin.h"
-#include "platform/midi_synth.h"
-#include "platform/mm_midi.h"
-#include "platform/mm_timer.h"
-#include "platform/recording_message_service.h"
+#include "platform/midi_builtin_fixture.h"
 #include "platform/window_post.h"
-#include "sequencer/ritmo32.h"
-#include "sequencer/seq_settings_file.h"
 #include "song/capture_queue.h"
 #include "song/song.h"
-#include "song/track_store.h"
 
 namespace {
 
 namespace mm = vexa::mm;
-
-std::vector<std::string> Names(bool input) {
-    std::vector<std::string> names;
-    uint32_t n = input ? mm::midiInGetNumDevs() : mm::midiOutGetNumDevs();
-    for (uint32_t i = 0; i < n; ++i) {
-        std::string name;
-        (input ? mm::midiInGetDevCaps(i, &name) : mm::midiOutGetDevCaps(i, &name));
-        names.push_back(name);
-    }
-    return names;
-}
 
 // Sound of the open offline synthesizer, `frames` stereo frames.
 std::vector<int16_t> Render(size_t frames) {
@@ -63,60 +45,21 @@ struct PostedSink : vexa::WindowMessageSink {
     std::vector<int32_t> lParams;
 };
 
-class BuiltInTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Virtual));
-        ASSERT_TRUE(mm::virt::SetDevices({"Virtual In"}, {"Virtual Out"}));
-        mm::SetBuiltInMidiDevices(true);
-        mm::SetManualTimers(true);
-        mm::SynthConfig synth;
-        synth.offline = true;
-        mm::SetSynthConfig(synth);
-        SeqInit();
-        SeqClearTimers();
-        SeqMetronome quiet{0, 0, 0, 1, 42, 42, 10, 10, {}, 1, 1, 120, 60, {}, 0, 0};
-        SeqSetMetronome(&quiet);
-        TrackList_Init(&song);
-        SeqRegisterTrackList(&song);
-        SeqSetTicksPerQ(480.0f);
-        SeqSetTempo(120.0f);
-        SeqSetTime(0);
-    }
-    void TearDown() override {
-        SeqStopRecord();
-        SeqCaptureOff();
-        SeqSetMidiThru(0, 1, 0);
-        SeqCloseMidi();
-        mm::SetMidiInputObserver(nullptr, nullptr);
-        TrackList_Clear(&song);
-        mm::SetManualTimers(false);
-        mm::SetBuiltInMidiDevices(false);
-    }
-    // The library opens what the settings file names.
-    void Open(const std::vector<std::string>& ins, const std::vector<std::string>& outs) {
-        settings.Write(ins, outs);
-        ASSERT_EQ(SeqInitMidi(0), 1u) << ::testing::PrintToString(messages.Texts());
-    }
-
-    SeqSettingsFile settings;
-    vexa::ScopedMessageRecorder messages;
-    TrackList song{};
-};
+using BuiltInTest = BuiltInLibraryTest;
 
 TEST_F(BuiltInTest, EveryListOffersThemAfterTheSystemsPortsWithinTheFirstEight) {
-    EXPECT_EQ(Names(true), (std::vector<std::string>{"Virtual In", "Computer Keyboard"}));
-    EXPECT_EQ(Names(false), (std::vector<std::string>{"Virtual Out", "Vexa Synthesizer"}));
+    EXPECT_EQ(MidiDeviceNames(true), (std::vector<std::string>{"Virtual In", "Computer Keyboard"}));
+    EXPECT_EQ(MidiDeviceNames(false), (std::vector<std::string>{"Virtual Out", "Vexa Synthesizer"}));
     std::vector<std::string> many;
     for (int i = 0; i < 9; ++i) many.push_back("Out " + std::to_string(i));
     ASSERT_TRUE(mm::virt::SetDevices({}, many));
-    std::vector<std::string> outs = Names(false);
+    std::vector<std::string> outs = MidiDeviceNames(false);
     ASSERT_EQ(outs.size(), 10u);
     EXPECT_EQ(outs[7], "Vexa Synthesizer");
     EXPECT_EQ(outs[8], "Out 7");
     mm::SetBuiltInMidiDevices(false);
-    EXPECT_EQ(Names(true), std::vector<std::string>{});
-    EXPECT_EQ(Names(false), many);
+    EXPECT_EQ(MidiDeviceNames(true), std::vector<std::string>{});
+    EXPECT_EQ(MidiDeviceNames(false), many);
 }
 
 TEST_F(BuiltInTest, TheKeyboardPlaysThroughTheSynthesizerAtOnceAndStopsAtTheRelease) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/midi_builtin_fixture.h"
 #include "platform/midi_reconnect.h"
 #include "platform/mm_midi.h"
 #include "platform/recording_message_service.h"
@@ -29,17 +30,6 @@ bool HasPort(const std::string& port) { return Ports().find(port + "\n") != std:
 size_t DumpedNoteOns(const std::string& log) {
     static const std::regex line(R"(: 9[0-9a-f] [0-9a-f]{2} [1-9a-f][0-9a-f] note on)");
     return size_t(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
-}
-
-std::vector<std::string> Names(bool input) {
-    std::vector<std::string> names;
-    uint32_t n = input ? mm::midiInGetNumDevs() : mm::midiOutGetNumDevs();
-    for (uint32_t i = 0; i < n; ++i) {
-        std::string name;
-        (input ? mm::midiInGetDevCaps(i, &name) : mm::midiOutGetDevCaps(i, &name));
-        names.push_back(name);
-    }
-    return names;
 }
 
 struct Sink : vexa::WindowMessageSink {
@@ -80,7 +70,7 @@ TEST_F(JackPortsTest, OwnPortsUnderOurNameAndAPeerReconnectedByName) {
     ASSERT_TRUE(PollUntil([] { return HasPort("seq:out"); }, 20s)) << Ports();
 
     ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Jack));
-    std::vector<std::string> ins = Names(true), outs = Names(false);
+    std::vector<std::string> ins = MidiDeviceNames(true), outs = MidiDeviceNames(false);
     EXPECT_NE(std::find(ins.begin(), ins.end(), "Vexa input"), ins.end()) << ::testing::PrintToString(ins);
     EXPECT_NE(std::find(outs.begin(), outs.end(), "Vexa output"), outs.end()) << ::testing::PrintToString(outs);
     EXPECT_NE(std::find(outs.begin(), outs.end(), "dump:input"), outs.end()) << ::testing::PrintToString(outs);

@@ -7,16 +7,10 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "platform/midi_builtin.h"
-#include "platform/mm_midi.h"
-#include "platform/mm_timer.h"
-#include "platform/recording_message_service.h"
-#include "sequencer/ritmo32.h"
-#include "sequencer/seq_settings_file.h"
+#include "platform/midi_builtin_fixture.h"
 #include "shell/piano/piano_strip.h"
 #include "song/capture_queue.h"
 #include "song/song.h"
-#include "song/track_store.h"
 
 namespace {
 
@@ -41,24 +35,12 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetE
 
 // The library with the Computer Keyboard as its input, a virtual output for
 // thru, recording into a queue on manual timers.
-class PianoTest : public ::testing::Test {
+class PianoTest : public BuiltInLibraryTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Virtual));
-        ASSERT_TRUE(mm::virt::SetDevices({"Virtual In"}, {"Virtual Out"}));
-        mm::SetBuiltInMidiDevices(true);
-        mm::SetManualTimers(true);
-        settings.Write({"Computer Keyboard"}, {"Virtual Out"});
-        ASSERT_EQ(SeqInitMidi(0), 1u);
-        SeqInit();
-        SeqClearTimers();
-        SeqMetronome quiet{0, 0, 0, 1, 42, 42, 10, 10, {}, 1, 1, 120, 60, {}, 0, 0};
-        SeqSetMetronome(&quiet);
-        TrackList_Init(&song);
-        SeqRegisterTrackList(&song);
-        SeqSetTicksPerQ(480.0f);
-        SeqSetTempo(120.0f);
-        SeqSetTime(0);
+        BuiltInLibraryTest::SetUp();
+        Open({"Computer Keyboard"}, {"Virtual Out"});
+        ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
         queue = CaptureQueue_Create(1000);
         ASSERT_EQ(SeqStartRecord(0, queue), 1u);
         strip.resize(36 * 20, 90);  // 36 white keys of 20 pixels
@@ -66,10 +48,7 @@ protected:
     void TearDown() override {
         SeqStopRecord();
         CaptureQueue_Free(queue);
-        SeqCloseMidi();
-        TrackList_Clear(&song);
-        mm::SetManualTimers(false);
-        mm::SetBuiltInMidiDevices(false);
+        BuiltInLibraryTest::TearDown();
     }
     std::vector<SeqCaptureRecord> Drain() {
         std::vector<SeqCaptureRecord> r;
@@ -85,9 +64,6 @@ protected:
     static uint32_t On(int note) { return MakeMessage(0x90, uint8_t(note), PianoStrip::kVelocity); }
     static uint32_t Off(int note) { return MakeMessage(0x80, uint8_t(note), 0); }
 
-    SeqSettingsFile settings;
-    vexa::ScopedMessageRecorder messages;
-    TrackList song{};
     SeqCaptureQueue* queue = nullptr;
     PianoStrip strip;
 };
