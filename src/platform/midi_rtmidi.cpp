@@ -5,10 +5,10 @@
 #include <jack/jack.h>
 
 #include <atomic>
-#include <type_traits>
 
 #include "platform/midi_backend.h"
 #include "platform/midi_device_names.h"
+#include "platform/midi_own_ports.h"
 #include "platform/midi_port_names.h"
 
 namespace vexa::mm {
@@ -113,7 +113,10 @@ public:
 
     std::unique_ptr<MidiInputConnection> OpenInput(const std::string& key, MidiInDevice* device,
                                                    MMRESULT* error) override {
-        if (key == kOwnInputKey) return OpenOwn<RtMidiIn, MidiInputConnection>(kOwnInputName, device, error);
+        if (key == kOwnInputKey) {
+            if (!ServerAvailable()) return Fail<MidiInputConnection>(error, MMSYSERR_NODRIVER);
+            return OpenOwnInput(which_, device, error);
+        }
         auto in = Make<RtMidiIn>();
         if (!in) return Fail<MidiInputConnection>(error, MMSYSERR_NODRIVER);
         int index = FindPort(*in, key);
@@ -134,7 +137,10 @@ public:
 
     std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key,
                                                      MMRESULT* error) override {
-        if (key == kOwnOutputKey) return OpenOwn<RtMidiOut, MidiOutputConnection>(kOwnOutputName, nullptr, error);
+        if (key == kOwnOutputKey) {
+            if (!ServerAvailable()) return Fail<MidiOutputConnection>(error, MMSYSERR_NODRIVER);
+            return OpenOwnOutput(which_, error);
+        }
         auto out = Make<RtMidiOut>();
         if (!out) return Fail<MidiOutputConnection>(error, MMSYSERR_NODRIVER);
         int index = FindPort(*out, key);
@@ -152,44 +158,6 @@ public:
     }
 
 private:
-    // A port of our own under the client name kMidiClientName, which
-    // patchbays connect to anything.
-    template <class Port, class Conn>
-    std::unique_ptr<Conn> OpenOwn(const char* name, MidiInDevice* device, MMRESULT* error) {
-        if (!ServerAvailable()) return Fail<Conn>(error, MMSYSERR_NODRIVER);
-        std::unique_ptr<Port> port;
-        try {
-            port = std::make_unique<Port>(api_, kMidiClientName);
-            if (port->getCurrentApi() != api_) return Fail<Conn>(error, MMSYSERR_NODRIVER);
-        } catch (...) {
-            return Fail<Conn>(error, MMSYSERR_NODRIVER);
-        }
-        Port* raw = port.get();
-        std::unique_ptr<Conn> conn;
-        std::atomic<bool>* failed;
-        if constexpr (std::is_same_v<Port, RtMidiIn>) {
-            auto c = std::make_unique<RtInput>(std::move(port));
-            failed = &c->failed;
-            conn = std::move(c);
-        } else {
-            auto c = std::make_unique<RtOutput>(std::move(port));
-            failed = &c->failed;
-            conn = std::move(c);
-        }
-        try {
-            raw->setErrorCallback(OnRtMidiError, failed);
-            if constexpr (std::is_same_v<Port, RtMidiIn>) {
-                raw->ignoreTypes(true, false, false);
-                raw->setCallback(OnRtMidiInput, device);
-            }
-            raw->openVirtualPort(name);
-            if (*failed) return Fail<Conn>(error);
-        } catch (...) {
-            return Fail<Conn>(error);
-        }
-        return conn;
-    }
-
     // Whether a port is connected to one of our link ports: a JACK peer that
     // stopped and started again comes back without its connections.
     bool JackLinked(const std::string& key, bool) {

@@ -25,6 +25,10 @@ target_link_libraries(vexa_platform PUBLIC Threads::Threads)
 # ALSA and JACK through RtMidi, loaded by the platform library on first use.
 add_library(vexa_midi_rtmidi MODULE ${CMAKE_CURRENT_LIST_DIR}/midi_rtmidi.cpp)
 target_link_libraries(vexa_midi_rtmidi PRIVATE vexa_platform PkgConfig::RTMIDI PkgConfig::JACK)
+# Vexa's own ports, one client for both, over the ALSA and JACK APIs.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+target_sources(vexa_midi_rtmidi PRIVATE ${CMAKE_CURRENT_LIST_DIR}/midi_own_ports.cpp)
+target_link_libraries(vexa_midi_rtmidi PRIVATE PkgConfig::ALSA)
 set_target_properties(vexa_midi_rtmidi PROPERTIES PREFIX "lib" CXX_VISIBILITY_PRESET hidden)
 
 # The built-in synthesizer over FluidSynth, loaded like the RtMidi module.

@@ -84,7 +84,7 @@ TEST_F(JackPortsTest, OwnPortsUnderOurNameAndAPeerReconnectedByName) {
     ASSERT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
     // Our ports under our client's name, for patchbays to connect.
     ASSERT_TRUE(PollUntil([] { return HasPort("Vexa:Vexa input"); }, 10s)) << Ports();
-    EXPECT_TRUE(std::regex_search(Ports(), std::regex("\nVexa(-[0-9]+)?:Vexa output\n"))) << Ports();
+    EXPECT_TRUE(HasPort("Vexa:Vexa output")) << Ports();
     ASSERT_EQ(std::system("jack_connect seq:out 'Vexa:Vexa input'"), 0);
 
     SeqInit();
@@ -107,6 +107,12 @@ TEST_F(JackPortsTest, OwnPortsUnderOurNameAndAPeerReconnectedByName) {
     EXPECT_TRUE(PollUntil([] { return mm::ReconnectMidiDevices() == 0; }, 6s));
     EXPECT_TRUE(mm::LostMidiDevices().empty());
     EXPECT_TRUE(PollUntil([&] { return DumpedNoteOns(ReadFile(logs + "/dump2.log")) >= 2; }, 10s))
+        << ReadFile(logs + "/dump2.log");
+    // Our own output, connected by a patchbay, carries what Vexa plays.
+    ASSERT_EQ(SeqSetMidiThru(1, 2, 0), 1u);
+    ASSERT_EQ(std::system("jack_connect 'Vexa:Vexa output' dump:input"), 0);
+    size_t before = DumpedNoteOns(ReadFile(logs + "/dump2.log"));
+    EXPECT_TRUE(PollUntil([&] { return DumpedNoteOns(ReadFile(logs + "/dump2.log")) >= before + 2; }, 10s))
         << ReadFile(logs + "/dump2.log");
     SeqCaptureOff();
     SeqSetMidiThru(0, 1, 0);
