@@ -130,15 +130,21 @@ void PianoStrip::Play(int note, bool on) {
     update();
 }
 
-bool PianoStrip::HandleKeyPress(QKeyEvent* event) {
+bool PianoStrip::TakesKey(const QKeyEvent* event) const {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    int key = event->key();
+    return key == Qt::Key_PageUp || key == Qt::Key_PageDown || NoteForKey(key) >= 0;
+}
+
+bool PianoStrip::HandleKeyPress(QKeyEvent* event) {
+    if (!TakesKey(event)) return false;
     int key = event->key();
     if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
         if (!event->isAutoRepeat()) shift_ = std::clamp(shift_ + (key == Qt::Key_PageUp ? 1 : -1), -kMaxShift, kMaxShift);
         return true;
     }
     int note = NoteForKey(key);
-    if (note < 0) return false;
+    if (note < 0) return true;  // shifted past the MIDI range
     if (event->isAutoRepeat() || keyNotes_.count(key)) return true;  // held: no new note
     keyNotes_[key] = note;
     Play(note, true);

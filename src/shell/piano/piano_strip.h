@@ -30,6 +30,10 @@ public:
     // an auto-repeat, which plays no new note). Space, the arrows, Ctrl, Alt
     // and Meta combinations and other keys are left to the window.
     bool HandleKeyPress(QKeyEvent* event);
+    // Whether HandleKeyPress would take the key: the window accepts its
+    // QEvent::ShortcutOverride then, so that a letter shortcut (C, L, R, W)
+    // gives way to the note.
+    bool TakesKey(const QKeyEvent* event) const;
     bool HandleKeyRelease(QKeyEvent* event);
     // Octaves the computer keys are shifted by (Page Up, Page Down): -3 to 3.
     int OctaveShift() const { return shift_; }

@@ -157,9 +157,15 @@ TEST_F(PianoTest, TheWindowsCommandsKeepTheirKeys) {
                  {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Z, Qt::AltModifier}};
     for (const Case& c : cases) {
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_FALSE(strip.TakesKey(&press)) << c.key;
         EXPECT_FALSE(strip.HandleKeyPress(&press)) << c.key;
     }
     EXPECT_TRUE(Drain().empty());
+    // The window's letter shortcuts give way to notes.
+    for (Qt::Key letter : {Qt::Key_C, Qt::Key_L, Qt::Key_R, Qt::Key_W}) {
+        QKeyEvent override(QEvent::ShortcutOverride, letter, Qt::NoModifier);
+        EXPECT_TRUE(strip.TakesKey(&override)) << letter;
+    }
 }
 
 TEST_F(PianoTest, NotesOfAnyInputShowAsPressedKeys) {
