@@ -1,8 +1,9 @@
 // The built-in synthesizer: an output device "Vexa Synthesizer" in every
 // backend's output list, sounding through FluidSynth. It takes the short
-// messages the sequencer sends from any thread without waiting on audio
-// (FluidSynth's event calls are thread-safe). Offline, it has no audio
-// driver and the caller renders its sound (the lesson tool's --wav).
+// messages the sequencer sends from any thread without waiting on audio: a
+// ring that the audio thread drains at the start of each audio period.
+// Offline, it has no audio driver and the caller renders its sound (the
+// lesson tool's --wav).
 #pragma once
 
 #include <cstddef>

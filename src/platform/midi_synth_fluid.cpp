@@ -3,6 +3,8 @@
 // it start without FluidSynth and its audio libraries.
 #include <fluidsynth.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +17,32 @@ namespace {
 // FluidSynth would print every failed driver attempt on standard error; a
 // failure is reported to the user as one message instead.
 void Quiet(int, const char*, void*) {}
+
+// The messages on their way to the synthesizer: the device layer's lock
+// makes one sender at a time (the ring's one producer); the audio thread,
+// or the offline renderer, is its one consumer. Senders never wait for the
+// audio, and FluidSynth is called from one thread only.
+class MessageRing {
+public:
+    bool Push(uint32_t message) {
+        uint32_t head = head_.load(std::memory_order_relaxed);
+        if (head - tail_.load(std::memory_order_acquire) >= slots_.size()) return false;
+        slots_[head % slots_.size()] = message;
+        head_.store(head + 1, std::memory_order_release);
+        return true;
+    }
+    template <class F>
+    void Drain(F&& apply) {
+        uint32_t tail = tail_.load(std::memory_order_relaxed);
+        uint32_t head = head_.load(std::memory_order_acquire);
+        for (; tail != head; ++tail) apply(slots_[tail % slots_.size()]);
+        tail_.store(tail, std::memory_order_release);
+    }
+
+private:
+    std::array<uint32_t, 8192> slots_{};
+    std::atomic<uint32_t> head_{0}, tail_{0};
+};
 
 class FluidOutput final : public MidiOutputConnection {
 public:
@@ -42,11 +70,11 @@ public:
         const char* order[] = {"pipewire", "pulseaudio", "alsa", "jack"};
         if (!driver.empty() && driver != "auto") {
             fluid_settings_setstr(settings_, "audio.driver", driver.c_str());
-            driver_ = new_fluid_audio_driver(settings_, synth_);
+            driver_ = new_fluid_audio_driver2(settings_, &FluidOutput::Process, this);
         } else {
             for (const char* name : order) {
                 if (fluid_settings_setstr(settings_, "audio.driver", name) != FLUID_OK) continue;
-                if ((driver_ = new_fluid_audio_driver(settings_, synth_))) break;
+                if ((driver_ = new_fluid_audio_driver2(settings_, &FluidOutput::Process, this))) break;
             }
         }
         return driver_ ? MMSYSERR_NOERROR : kSynthNoAudio;
@@ -54,9 +82,33 @@ public:
 
     bool Send(const uint8_t* bytes, size_t size) override {
         if (size == 0) return false;
-        int ch = bytes[0] & 0x0F;
-        int d1 = size > 1 ? bytes[1] : 0, d2 = size > 2 ? bytes[2] : 0;
-        switch (bytes[0] & 0xF0) {
+        uint32_t packed = bytes[0] | uint32_t(size > 1 ? bytes[1] : 0) << 8 | uint32_t(size > 2 ? bytes[2] : 0) << 16;
+        return ring_.Push(packed);
+    }
+
+    bool Render(int16_t* interleaved, size_t frames) {
+        ring_.Drain([this](uint32_t m) { Apply(m); });
+        return fluid_synth_write_s16(synth_, int(frames), interleaved, 0, 2, interleaved, 1, 2) == FLUID_OK;
+    }
+
+private:
+    // The audio driver's thread, once per audio period: the messages that
+    // came since the last period, then the sound of this one.
+    static int Process(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
+        auto* self = static_cast<FluidOutput*>(data);
+        self->ring_.Drain([self](uint32_t m) { self->Apply(m); });
+        if (nfx == 0) {
+            // Drivers without effect buffers: reverb and chorus into the dry mix.
+            float* mixed[4] = {out[0], out[1], out[0], out[1]};
+            return fluid_synth_process(self->synth_, len, 4, mixed, nout, out);
+        }
+        return fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
+    }
+
+    void Apply(uint32_t message) {
+        int status = int(message & 0xFF), ch = status & 0x0F;
+        int d1 = int(message >> 8 & 0x7F), d2 = int(message >> 16 & 0x7F);
+        switch (status & 0xF0) {
         case 0x80:
             fluid_synth_noteoff(synth_, ch, d1);
             break;
@@ -84,14 +136,9 @@ public:
         default:  // system messages mean nothing to a synthesizer
             break;
         }
-        return true;  // a note past the polyphony is dropped, as a hardware synth does
     }
 
-    bool Render(int16_t* interleaved, size_t frames) {
-        return fluid_synth_write_s16(synth_, int(frames), interleaved, 0, 2, interleaved, 1, 2) == FLUID_OK;
-    }
-
-private:
+    MessageRing ring_;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;

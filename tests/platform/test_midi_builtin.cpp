@@ -23,6 +23,8 @@ std::vector<int16_t> Render(size_t frames) {
     return s;
 }
 
+constexpr int kDither = 2;
+
 // Index of the first frame louder than `level`, or -1.
 long FirstLoud(const std::vector<int16_t>& s, int level = 16) {
     for (size_t i = 0; i < s.size(); ++i)
@@ -70,13 +72,14 @@ TEST_F(BuiltInTest, TheKeyboardPlaysThroughTheSynthesizerAtOnceAndStopsAtTheRele
     ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
     ASSERT_EQ(SeqCaptureOn(window), 1u);
     Render(4410);  // the program changes of the reset, nothing sounding
-    EXPECT_EQ(FirstLoud(Render(4410)), -1);
+    // Silence is the dither of the 16-bit output, a step or two.
+    EXPECT_EQ(FirstLoud(Render(4410), kDither), -1);
 
     // Note-in to audio-out: the thru path hands the note to the synthesizer
     // before the next rendered frame; FluidSynth starts it within its block.
     ASSERT_TRUE(mm::ComputerKeyboardSend(MakeMessage(0x90, 60, 100)));
     std::vector<int16_t> on = Render(4410);
-    long latency = FirstLoud(on, 0);
+    long latency = FirstLoud(on, kDither);
     ASSERT_GE(latency, 0);
     EXPECT_LT(latency, 64) << "frames from the note to its sound";
     RecordProperty("note_to_sound_frames", int(latency));

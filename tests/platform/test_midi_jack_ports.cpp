@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <memory>
 #include <regex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "platform/midi_builtin_fixture.h"
 #include "platform/midi_reconnect.h"
+#include "platform/midi_synth.h"
 #include "platform/mm_midi.h"
 #include "platform/recording_message_service.h"
 #include "platform/window_post.h"
@@ -117,6 +119,62 @@ TEST_F(JackPortsTest, OwnPortsUnderOurNameAndAPeerReconnectedByName) {
     SeqCaptureOff();
     SeqSetMidiThru(0, 1, 0);
     vexa::UnregisterWindow(window);
+}
+
+// The synthesizer in real time, through FluidSynth's JACK audio driver:
+// jack_rec records its left output while the Computer Keyboard plays it.
+TEST_F(JackPortsTest, TheSynthesizerSoundsThroughAnAudioDriver) {
+    ChildProcess jackd({"jackd", "-n", server, "-r", "-t", "5000", "-d", "dummy", "-r", "44100", "-p", "128"},
+                       logs + "/jackd.log");
+    ASSERT_TRUE(PollUntil([] { return HasPort("system:playback_1"); }, 20s))
+        << "no JACK server: " << ReadFile(logs + "/jackd.log");
+    ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Virtual));
+    mm::SetBuiltInMidiDevices(true);
+    mm::SynthConfig synth;
+    synth.audioDriver = "jack";
+    mm::SetSynthConfig(synth);
+    vexa::ScopedMessageRecorder messages;
+    settings.Write({"Computer Keyboard"}, {"Vexa Synthesizer"});
+    struct Closer {
+        ~Closer() {
+            SeqCloseMidi();
+            mm::SetBuiltInMidiDevices(false);
+        }
+    } closer;
+    ASSERT_EQ(SeqInitMidi(0), 1u) << ::testing::PrintToString(messages.Texts());
+    ASSERT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
+    ASSERT_TRUE(PollUntil([] { return HasPort("Vexa Synthesizer:left"); }, 10s)) << Ports();
+
+    std::string wav = logs + "/synth.wav";
+    ChildProcess rec({"jack_rec", "-f", wav, "-d", "2", "Vexa Synthesizer:left"}, logs + "/rec.log");
+    ASSERT_TRUE(PollUntil([] { return Ports().find("jackrec") != std::string::npos; }, 10s)) << Ports();
+    SeqInit();
+    Sink sink;
+    vexa::WindowHandle window = vexa::RegisterWindow(&sink);
+    ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+    ASSERT_EQ(SeqCaptureOn(window), 1u);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(mm::ComputerKeyboardSend(0x90 | 60 << 8 | 100 << 16));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(mm::ComputerKeyboardSend(0x80 | 60 << 8));
+    SeqCaptureOff();
+    vexa::UnregisterWindow(window);
+    ASSERT_TRUE(PollUntil([&] { return !rec.Running(); }, 10s));
+
+    // Somewhere in the file's data, the note: samples far above silence.
+    std::string bytes = ReadFile(wav);
+    size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos) << ReadFile(logs + "/rec.log");
+    // Mono 16-bit at 44.1 kHz: the first 100 ms are before the note.
+    auto peak = [&](size_t from, size_t to) {
+        int p = 0;
+        for (size_t i = data + 8 + 2 * from; i + 1 < bytes.size() && i < data + 8 + 2 * to; i += 2)
+            p = std::max(p, std::abs(int(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8))));
+        return p;
+    };
+    int before = peak(0, 4410), during = peak(4410, 88200);
+    EXPECT_LT(before, 8);
+    EXPECT_GT(during, 300) << "before the note " << before;
 }
 
 }  // namespace
