@@ -165,8 +165,11 @@ TEST_F(BuiltInTest, AMissingSoundFontSaysWhatToInstallAndTheRestGoesOn) {
     SeqStopRecord();
     CaptureQueue_Free(queue);
     EXPECT_FALSE(mm::RenderSynth(nullptr, 0));
-    ASSERT_FALSE(mm::virt::Sent(0).empty());
-    EXPECT_EQ(mm::virt::Sent(0).back().message, MakeMessage(0x90, 60, 80));
+    std::vector<uint32_t> notes;
+    for (const auto& sent : mm::virt::Sent(0))
+        if ((sent.message & 0xE0) == 0x80) notes.push_back(sent.message);
+    // Echoed, and released when the inputs stopped.
+    EXPECT_EQ(notes, (std::vector<uint32_t>{MakeMessage(0x90, 60, 80), MakeMessage(0x80, 60, 0)}));
 }
 
 }  // namespace
