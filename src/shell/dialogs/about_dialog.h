@@ -1,0 +1,25 @@
+// About Vexa: the program's icon and logo, its name and version.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QPixmap>
+
+namespace vexa::dialogs {
+
+inline constexpr char kVersion[] = "1.00.0";
+
+class AboutDialog : public QDialog {
+public:
+    explicit AboutDialog(QWidget* parent = nullptr);
+};
+
+}  // namespace vexa::dialogs
+
+namespace vexa {
+
+// The program's icon (for its windows too) and its logo.
+QIcon VexaIcon();
+QPixmap VexaLogo();
+
+}  // namespace vexa
