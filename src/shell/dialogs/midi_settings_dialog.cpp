@@ -26,8 +26,10 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi,
     auto* playback = new QGroupBox(tr("Phrase Mode Playback"));
     auto* grid = new QGridLayout(playback);
     grid->addWidget(new QLabel(tr("MIDI Device")), 0, 1);
-    grid->addWidget(new QLabel(tr("Chan")), 0, 3);
-    grid->addWidget(new QLabel(tr(" (0=None)")), 0, 4);
+    auto* chanHeader = new QLabel(tr("Chan"));
+    grid->addWidget(chanHeader, 0, 3);
+    // The note runs on from the column's title.
+    grid->addWidget(new QLabel(tr(" (0=None)")), 0, 4, 1, 2);
 
     target_ = std::make_unique<DeviceField>(outputs, midi_.PortTarget, false, "portTarget", reread);
     chanTarget_ = NumberEdit(2, "chanTarget");
@@ -42,7 +44,7 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi,
     grid->addWidget(result_->List(), 2, 1);
     grid->addWidget(result_->Number(), 2, 2);
     grid->addWidget(chanResult_, 2, 3);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
 
     auto* routing = new QGroupBox(tr("MIDI Through Routing"));
     auto* thruGrid = new QGridLayout(routing);
@@ -54,12 +56,16 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi,
     thruGrid->addWidget(thru_->List(), 0, 1);
     thruGrid->addWidget(thru_->Number(), 0, 2);
     thruGrid->addWidget(chanThru_, 0, 3);
-    thruGrid->setColumnStretch(1, 1);
-    // The two groups line their columns up.
+    thruGrid->setColumnStretch(4, 1);
+    // The two groups line their columns up: each column is as wide as the
+    // widest of its cells in either group.
+    const int label = std::max(thruOn_->sizeHint().width(),
+                               fontMetrics().horizontalAdvance(tr("Results :")) + 4);
+    const int chan = std::max(chanTarget_->minimumWidth(), chanHeader->sizeHint().width());
     for (QGridLayout* g : {grid, thruGrid}) {
-        g->setColumnMinimumWidth(0, std::max(thruOn_->sizeHint().width(),
-                                             fontMetrics().horizontalAdvance(tr("Results :")) + 4));
-        g->setColumnMinimumWidth(4, fontMetrics().horizontalAdvance(tr(" (0=None)")));
+        g->setColumnMinimumWidth(0, label);
+        g->setColumnMinimumWidth(2, target_->Number()->minimumWidth());
+        g->setColumnMinimumWidth(3, chan);
     }
 
     auto* layout = new QVBoxLayout(this);
