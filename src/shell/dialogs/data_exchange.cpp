@@ -29,52 +29,47 @@ void DataExchange::Fail(QWidget* field, const std::string& message) {
     }
 }
 
-void DataExchange::Unsigned(QLineEdit* edit, uint32_t& value, uint32_t min, uint32_t max) {
+// One number field: shown as decimal text; read with `parse` (its message
+// when the text is no number of that kind), then checked against the range.
+template <class T, class Read>
+void DataExchange::Number(QLineEdit* edit, T& value, int64_t min, int64_t max, Read parse,
+                          const char* parseMessage) {
     if (failed_) return;
     if (!save_) {
         edit->setText(QString::number(value));
         return;
     }
-    uint32_t v = 0;
-    if (!ParseUnsigned(TextOf(edit), &v)) return Fail(edit, kMsgParseUint);
-    if (v < min || v > max) return Fail(edit, RangeMessage(min, max));
+    T v{};
+    if (!parse(TextOf(edit), &v)) return Fail(edit, parseMessage);
+    if (int64_t(v) < min || int64_t(v) > max) return Fail(edit, RangeMessage(min, max));
     value = v;
+}
+
+void DataExchange::Unsigned(QLineEdit* edit, uint32_t& value, uint32_t min, uint32_t max) {
+    Number(edit, value, min, max, ParseUnsigned, kMsgParseUint);
 }
 
 void DataExchange::Signed(QLineEdit* edit, int32_t& value, int32_t min, int32_t max) {
-    if (failed_) return;
-    if (!save_) {
-        edit->setText(QString::number(value));
-        return;
-    }
-    int32_t v = 0;
-    if (!ParseSigned(TextOf(edit), &v)) return Fail(edit, kMsgParseInt);
-    if (v < min || v > max) return Fail(edit, RangeMessage(min, max));
-    value = v;
+    Number(edit, value, min, max, ParseSigned, kMsgParseInt);
 }
 
 void DataExchange::Byte(QLineEdit* edit, uint8_t& value, uint8_t min, uint8_t max) {
-    if (failed_) return;
-    if (!save_) {
-        edit->setText(QString::number(value));
-        return;
-    }
-    uint8_t v = 0;
-    if (!ParseByte(TextOf(edit), &v)) return Fail(edit, kMsgParseByte);
-    if (v < min || v > max) return Fail(edit, RangeMessage(min, max));
-    value = v;
+    Number(edit, value, min, max, ParseByte, kMsgParseByte);
 }
 
 void DataExchange::SignedAsUnsigned(QLineEdit* edit, int32_t& value, uint32_t min, uint32_t max) {
-    if (failed_) return;
-    if (!save_) {
-        edit->setText(QString::number(value));
-        return;
-    }
-    int32_t v = 0;
-    if (!ParseSigned(TextOf(edit), &v)) return Fail(edit, kMsgParseInt);
-    if (uint32_t(v) < min || uint32_t(v) > max) return Fail(edit, RangeMessage(min, max));
-    value = v;
+    // The signed number's bits as an unsigned one: -1 is 4294967295.
+    const auto asUnsigned = [](std::string_view text, uint32_t* v) {
+        int32_t s = 0;
+        if (!ParseSigned(text, &s)) return false;
+        *v = uint32_t(s);
+        return true;
+    };
+    uint32_t v = uint32_t(value);
+    Number(edit, v, min, max, asUnsigned, kMsgParseInt);
+    // Loading shows the signed value, not its unsigned bits.
+    if (!save_) edit->setText(QString::number(value));
+    else if (!failed_) value = int32_t(v);
 }
 
 void DataExchange::MaxChars(QWidget* field, const QString& text, int max) {

@@ -40,6 +40,8 @@ public:
     void Radio(QButtonGroup* group, int32_t& value);
 
 private:
+    template <class T, class Read>
+    void Number(QLineEdit* edit, T& value, int64_t min, int64_t max, Read parse, const char* parseMessage);
     void Fail(QWidget* field, const std::string& message);
 
     bool save_;
