@@ -73,8 +73,7 @@ void StageSectionsDialog::Exchange(DataExchange& dx) {
     dx.Signed(lengthEdit_, length_, 1, 32000);
 }
 
-void StageSectionsDialog::Apply(CVexDoc& doc) const {
-    CVexDoc& d = doc;
+void StageSectionsDialog::Apply(CVexDoc& d) const {
     if (stage_ != d.State().CurrentStage) {
         if (d.MainFrame()) d.MainFrame()->ShowStage(stage_);
         d.Stages().SelectStageAndNotify(stage_, HintStageChanged);
