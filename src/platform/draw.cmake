@@ -12,3 +12,15 @@ add_library(vexa_draw STATIC
 )
 target_include_directories(vexa_draw PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vexa_draw PUBLIC Qt6::Gui)
+# The other numbered bitmaps (shell, game) and toolbar pictures, drawn by the
+# scripts beside them: resources/bitmaps/<area>/<name>.png, each reached as
+# :/bitmaps/<name>.png.
+file(GLOB vexa_area_bitmaps CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/bitmaps/*/*.png)
+if(vexa_area_bitmaps)
+  foreach(png ${vexa_area_bitmaps})
+    get_filename_component(name ${png} NAME)
+    set_source_files_properties(${png} PROPERTIES QT_RESOURCE_ALIAS ${name})
+  endforeach()
+  qt_add_resources(vexa_draw area_bitmaps PREFIX /bitmaps BASE ${CMAKE_SOURCE_DIR}/resources/bitmaps
+    FILES ${vexa_area_bitmaps})
+endif()
