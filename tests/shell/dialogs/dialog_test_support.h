@@ -1,5 +1,5 @@
-// Dialog tests: an offscreen widget application for the whole program, and
-// a way to drive a dialog that a Run* function shows modally.
+// Dialog tests: the offscreen widget application of the shell tests, and a
+// way to drive a dialog that a Run* function shows modally.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,24 +17,9 @@
 #include <sstream>
 #include <string>
 
+#include "shell/widget_test_environment.h"
+
 namespace vexa::test {
-
-class WidgetEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "dialog_tests";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-
-inline const auto* const kWidgetEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
 
 // Runs `run`, which shows a modal dialog, and `script` on that dialog once
 // it is up. A script that leaves the dialog open has it cancelled, so that
