@@ -7,16 +7,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/draw_bitmaps.h"
+
 namespace vexa {
 
 QIcon VexaIcon() {
+    // Loading a numbered bitmap registers the program's pictures.
+    LoadBitmapResource(kBmpLogo);
     QIcon icon;
-    icon.addFile(QStringLiteral(":/about/icon32.png"));
-    icon.addFile(QStringLiteral(":/about/icon48.png"));
+    icon.addFile(QStringLiteral(":/bitmaps/icon2_32.png"));
+    icon.addFile(QStringLiteral(":/bitmaps/icon2_48.png"));
     return icon;
 }
 
-QPixmap VexaLogo() { return QPixmap(QStringLiteral(":/about/logo.png")); }
+QPixmap VexaLogo() {
+    // Straight from the resource: the numbered bitmaps are flattened onto
+    // white, and the logo keeps its clear background on the dialog.
+    LoadBitmapResource(kBmpLogo);
+    return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(kBmpLogo));
+}
 
 }  // namespace vexa
 

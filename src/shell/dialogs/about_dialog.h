@@ -18,7 +18,8 @@ public:
 
 namespace vexa {
 
-// The program's icon (for its windows too) and its logo.
+// The program's icon (for its windows too) and its logo, bitmap 204.
+constexpr int kBmpLogo = 204;
 QIcon VexaIcon();
 QPixmap VexaLogo();
 

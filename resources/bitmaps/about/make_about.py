@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the program's icon and the About box logo from their sources.
+"""Draws the program's icon (icon2_32, icon2_48) and the About box logo
+(bitmap 204) from their sources.
 
-Usage: python3 make_about.py   (from anywhere; writes png/*.png)
+Usage: python3 make_about.py   (from anywhere; writes the PNGs beside it)
 
 Each src/*.txt file describes one picture as shapes painted in order on a
 design canvas, one per line ('; ' starts a comment):
@@ -176,8 +177,8 @@ def main():
         if canvas is None or not outputs:
             raise SystemExit(f'{name}: needs a canvas and an output')
         for out, w, h in outputs:
-            write_png(os.path.join(HERE, 'png', out + '.png'), w, h, render(shapes, canvas, (w, h)))
-            print(f'png/{out}.png {w}x{h}')
+            write_png(os.path.join(HERE, out + '.png'), w, h, render(shapes, canvas, (w, h)))
+            print(f'{out}.png {w}x{h}')
 
 
 if __name__ == '__main__':
