@@ -64,6 +64,11 @@ DeviceSelectDialog::DeviceSelectDialog(const DeviceList& inputs, const DeviceLis
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addWidget(buttons);
+    // The lists first, then the buttons; the input list has the focus.
+    setTabOrder(inputs_, outputs_);
+    setTabOrder(outputs_, buttons->button(QDialogButtonBox::Ok));
+    setTabOrder(buttons->button(QDialogButtonBox::Ok), buttons->button(QDialogButtonBox::Cancel));
+    inputs_->setFocus();
 }
 
 void DeviceSelectDialog::Result(DeviceList* inputs, DeviceList* outputs) const {

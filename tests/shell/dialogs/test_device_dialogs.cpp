@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <memory>
 #include <set>
 
 #include "../../sequencer/seq_settings_file.h"
@@ -18,6 +19,7 @@
 #include "shell/dialogs/metronome_dialog.h"
 #include "shell/dialogs/midi_settings_dialog.h"
 #include "shell/dialogs/pass_criteria_dialog.h"
+#include "shell/dialogs/score_options_dialog.h"
 
 using namespace vexa;
 using vexa::test::DriveModal;
@@ -147,6 +149,34 @@ TEST(KeyboardUse, TabVisitsTheFieldsInTheirOrder) {
     EXPECT_EQ(TabChain(midi.Target().List()),
               (std::vector<std::string>{"portTarget", "chanTarget", "portResult", "chanResult", "thruOn",
                                         "portThru", "chanThru", "QPushButton", "QPushButton"}));
+}
+
+// A dialog opens with the focus on its first field (for the levels, the
+// checked one), so that the keyboard can start at once.
+TEST(KeyboardUse, EachDialogOpensOnItsFirstField) {
+    AppSettings settings("", "");
+    const std::vector<std::string> outputs{"Out A"};
+    const DeviceList in{{"In A"}, {false}}, out{{"Out A"}, {false}};
+    std::unique_ptr<QDialog> dialogs[] = {
+        std::make_unique<dialogs::DeviceSelectDialog>(in, out),
+        std::make_unique<dialogs::PassCriteriaDialog>(settings),
+        std::make_unique<dialogs::MetronomeDialog>(settings.Metronome, outputs),
+        std::make_unique<dialogs::MidiSettingsDialog>(settings.Midi, outputs),
+        std::make_unique<dialogs::ScoreOptionsForm>(ScoreOptions{}),
+    };
+    const char* first[] = {"inputs", "level2", "recordOn", "portTarget", "softenSyncopation"};
+    for (std::size_t i = 0; i < std::size(dialogs); ++i) {
+        QDialog& d = *dialogs[i];
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << first[i];
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), first[i]);
+        d.reject();
+    }
+    const dialogs::DeviceSelectDialog& devices = static_cast<dialogs::DeviceSelectDialog&>(*dialogs[0]);
+    EXPECT_EQ(TabChain(devices.Inputs()),
+              (std::vector<std::string>{"inputs", "outputs", "QPushButton", "QPushButton"}));
 }
 
 // Mnemonics move to their fields; Enter is OK and Esc is Cancel.
