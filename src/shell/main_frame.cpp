@@ -27,6 +27,7 @@
 #include "platform/ini_profile.h"
 #include "sequencer/ritmo32.h"
 #include "shell/child_frames.h"
+#include "shell/dialogs/dialogs.h"
 #include "shell/piano/piano_strip.h"
 #include "shell/midi_lamp.h"
 #include "shell/shell_icons.h"
@@ -81,7 +82,7 @@ ScreenMetrics Metrics(const QWidget* w) {
 CMainFrame::CMainFrame(CVexApp& app) : app_(app), mdi_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Vexa"));
-    setWindowIcon(QIcon(BitmapPixmap(kBmpBall, true)));
+    setWindowIcon(VexaIcon());
     // The lesson windows, and the on-screen piano below them.
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -330,6 +331,16 @@ bool CMainFrame::OnCommand(uint32_t id) {
     case cmd::NoteMode: ModeSwitch(ViewKind::NoteMode); return true;
     case cmd::PhraseMode: ModeSwitch(ViewKind::PhraseMode); return true;
     case cmd::SelectMidiDevices: SelectMidiDevices(); return true;
+    case cmd::MidiSettings: RunMidiSettings(app_.Settings(), ActiveDocument(), this); return true;
+    case cmd::Metronome: RunMetronomeSettings(app_.Settings(), this); return true;
+    case cmd::StageAndSections:
+        if (CVexDoc* d = ActiveDocument()) RunStageAndSections(*d, this);
+        return true;
+    case cmd::FileInfo:
+        if (CVexDoc* d = ActiveDocument()) RunFileInfo(*d, this);
+        return true;
+    case cmd::About: RunAbout(this); return true;
+    case cmd::PassCriteria: RunPassCriteria(app_.Settings(), this); return true;
     case cmd::Statistics: ShowStatistics(); return true;
     case cmd::ContextHelp:
         ShowMessage("Context-sensitive Help is not implemented \n in this version.", "Vexa",
@@ -357,7 +368,12 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
     case cmd::NoteMode:
     case cmd::PhraseMode:
     case cmd::StageAndSections:
+    case cmd::FileInfo:
     case cmd::FileClose: ui.Enable(lesson); return true;
+    case cmd::MidiSettings:
+    case cmd::Metronome:
+    case cmd::About:
+    case cmd::PassCriteria:
     case cmd::SelectMidiDevices:
     case cmd::HelpContents:
     case cmd::UsingHelp:

@@ -8,6 +8,8 @@
 #include "platform/framework/post_bridge.h"
 #include "platform/framework/qt_message_service.h"
 #include "platform/framework/system_colours.h"
+#include "platform/midi_default_devices.h"
+#include "shell/dialogs/device_select_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/shell_hooks.h"
 #include "shell/vex_app.h"
@@ -29,6 +31,20 @@ std::string ProgramPath() {
     return std::string(buf, std::size_t(n));
 }
 
+namespace {
+
+// The device choice of the sequencer library: a user without MIDI hardware
+// finds the built-in synthesizer and the computer keyboard chosen already.
+class ProgramDeviceDialog : public QtDeviceDialog {
+public:
+    bool Choose(DeviceList* inputs, DeviceList* outputs) override {
+        mm::PreselectDefaultDevices(inputs, outputs);
+        return QtDeviceDialog::Choose(inputs, outputs);
+    }
+};
+
+}  // namespace
+
 int RunVexa(QApplication& app, const std::vector<std::string>& files) {
     QApplication::setApplicationName(QStringLiteral("Vexa"));
     QApplication::setApplicationVersion(QStringLiteral("1.00.0"));
@@ -37,6 +53,8 @@ int RunVexa(QApplication& app, const std::vector<std::string>& files) {
     SetMessageService(&messages);
     InstallPostBridge();
     InstallPaletteColours();
+    ProgramDeviceDialog devices;
+    SetDeviceDialogService(&devices);
     int status = 0;
     {
         CVexApp vex(ProgramPath());
@@ -49,6 +67,7 @@ int RunVexa(QApplication& app, const std::vector<std::string>& files) {
             vex.ExitInstance();
         }
     }
+    SetDeviceDialogService(nullptr);
     RemovePaletteColours();
     RemovePostBridge();
     SetMessageService(nullptr);

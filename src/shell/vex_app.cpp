@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <filesystem>
 
 #include "lesson/command_ids.h"
 #include "lesson/vex_doc.h"
@@ -31,7 +32,15 @@ CVexApp::~CVexApp() {
     frame_.reset();
 }
 
-bool CVexApp::InitInstance(const std::vector<std::string>& files, uint32_t startShowCmd) {
+bool CVexApp::InitInstance(const std::vector<std::string>& named, uint32_t startShowCmd) {
+    // Lessons named on the command line are found from where the program was
+    // started, before the lessons folder becomes the current directory.
+    std::vector<std::string> files;
+    for (const std::string& f : named) {
+        std::error_code ec;
+        const std::filesystem::path p = std::filesystem::absolute(f, ec);
+        files.push_back(ec ? f : p.lexically_normal().string());
+    }
     // 1-4: the settings files, the lessons folder, the recent-file list.
     recent_.Read(programIni_);
     startStep_ = 4;
