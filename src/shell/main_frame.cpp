@@ -95,7 +95,10 @@ CMainFrame::CMainFrame(CVexApp& app) : app_(app), mdi_(new QMdiArea(this)) {
     setAcceptDrops(true);
     mdi_->setViewMode(QMdiArea::SubWindowView);
     // The background behind the lesson windows: the tiled texture.
-    const QPixmap texture = BitmapPixmap(kBmpTexture, false);
+    // A display of few colours gets the plain texture.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool fewColours = screen && screen->depth() < 8;
+    const QPixmap texture = BitmapPixmap(fewColours ? kBmpTextureFew : kBmpTexture, false);
     if (!texture.isNull()) mdi_->setBackground(QBrush(texture));
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         UpdateMenuSet();

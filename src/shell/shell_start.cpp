@@ -45,19 +45,19 @@ public:
 
 }  // namespace
 
-int RunVexa(QApplication& app, const std::vector<std::string>& files) {
+int RunVexa(QApplication& app, const std::vector<std::string>& files, const ProgramServices& services) {
     QApplication::setApplicationName(QStringLiteral("Vexa"));
     QApplication::setApplicationVersion(QStringLiteral("1.00.0"));
     QApplication::setDesktopFileName(QStringLiteral("vexa"));
-    QtMessageService messages;
-    SetMessageService(&messages);
+    QtMessageService qtMessages;
+    SetMessageService(services.messages ? services.messages : &qtMessages);
     InstallPostBridge();
     InstallPaletteColours();
-    ProgramDeviceDialog devices;
-    SetDeviceDialogService(&devices);
+    ProgramDeviceDialog qtDevices;
+    SetDeviceDialogService(services.devices ? services.devices : &qtDevices);
     int status = 0;
     {
-        CVexApp vex(ProgramPath());
+        CVexApp vex(services.programPath.empty() ? ProgramPath() : services.programPath);
         ShellHooks hooks(vex);
         vex.SetHooks(&hooks);
         if (!vex.InitInstance(files)) {
