@@ -189,6 +189,8 @@ void NoteGame::Resume() {
     for (StaffPlay& s : staff_) {
         s.correct.ClearNotes();
         s.wrong.ClearNotes();
+        // Nothing is held now: a target turns black again until it is played.
+        s.complete = s.target.count == 0 ? 1 : 0;
     }
     allReleased_ = 1;
     host_.CaptureOn();
