@@ -39,9 +39,23 @@ KBombVw::~KBombVw() {
     Timers().KillAll(this);
 }
 
+void KBombVw::Dirty(const QRect& r) { dirty_ = dirty_.united(r); }
+
+// One rectangle to the screen: a region of several would be copied
+// through the painter's slow general path.
+void KBombVw::FlushDirty() {
+    if (dirty_.isEmpty()) return;
+    update(dirty_);
+    dirty_ = QRect();
+}
+
 // ---- messages ----
 
 void KBombVw::OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) {
+    struct Flush {
+        KBombVw& v;
+        ~Flush() { v.FlushDirty(); }
+    } flush{*this};
     if (msg == WM_ANIM_SHIELDS) {
         const int32_t s = std::min<int32_t>(int32_t(uint32_t(lParam) & 0xFFFF), 100);
         if (s != shields_) {
@@ -110,6 +124,10 @@ void KBombVw::StopTimer() { KillTimer(this, kBombTimerId); }
 
 void KBombVw::OnTimer(uint32_t id) {
     if (id != kBombTimerId) return;
+    struct Flush {
+        KBombVw& v;
+        ~Flush() { v.FlushDirty(); }
+    } flush{*this};
     if (state_ == kAnimPaused) {
         StopTimer();
         ShowMessage("Error in BombVw - OnTimer.", "Unexpected timer expiry");
@@ -140,7 +158,7 @@ void KBombVw::RestoreBall() {
     DrawContext dc(&image_);
     BlitBitmap(dc, ballSave_, ballX_, ballY_, SRCCOPY);
     ballDrawn_ = false;
-    update(ballX_, ballY_, kBallSize, kBallSize);
+    Dirty(QRect(ballX_, ballY_, kBallSize, kBallSize));
 }
 
 void KBombVw::DrawBall(int32_t y) {
@@ -148,7 +166,7 @@ void KBombVw::DrawBall(int32_t y) {
     DrawContext dc(&image_);
     TransparentBlitSave(dc, ball_, ballSave_, ballX_, y, kTransparentRed);
     ballDrawn_ = true;
-    update(ballX_, y, kBallSize, kBallSize);
+    Dirty(QRect(ballX_, y, kBallSize, kBallSize));
 }
 
 // ---- the level line ----
@@ -161,7 +179,7 @@ void KBombVw::InvertLine(int32_t y) {
     const auto* prow = reinterpret_cast<const QRgb*>(p.constScanLine(y % p.height()));
     const int32_t right = std::max(0, BarLeft());
     for (int32_t x = 0; x < right; ++x) row[x] ^= prow[x % p.width()] & 0x00FFFFFF;
-    update(0, y, right, 1);
+    Dirty(QRect(0, y, right, 1));
 }
 
 void KBombVw::DrawLevelLine() {
@@ -221,7 +239,7 @@ void KBombVw::DrawGraph() {
         const int32_t s = (writeSlot_ + c) % kGraphPoints;
         if (graphY_[s] == -1) continue;
         TransparentBlitSave(dc, graphBall_, graphSave_[s], kBallSize * c, graphY_[s], kTransparentRed);
-        update(kBallSize * c, graphY_[s], kBallSize, kBallSize);
+        Dirty(QRect(kBallSize * c, graphY_[s], kBallSize, kBallSize));
     }
     graphDrawn_ = true;
     eraseSlot_ = writeSlot_;
@@ -235,7 +253,7 @@ void KBombVw::EraseGraph() {
         const int32_t s = (eraseSlot_ + c) % kGraphPoints;
         if (graphY_[s] == -1) continue;
         BlitBitmap(dc, graphSave_[s], kBallSize * c, graphY_[s], SRCCOPY);
-        update(kBallSize * c, graphY_[s], kBallSize, kBallSize);
+        Dirty(QRect(kBallSize * c, graphY_[s], kBallSize, kBallSize));
     }
     graphDrawn_ = false;
 }
@@ -248,7 +266,7 @@ void KBombVw::Tile(const Bitmap& bitmap, int32_t left, int32_t top, int32_t righ
     p.setClipRect(QRect(left, top, right - left, bottom - top));
     for (int32_t y = top; y < bottom; y += bitmap.Height())
         for (int32_t x = left; x < right; x += bitmap.Width()) p.drawImage(x, y, bitmap.Image());
-    update(left, top, right - left, bottom - top);
+    Dirty(QRect(left, top, right - left, bottom - top));
 }
 
 void KBombVw::DrawShieldBar() {

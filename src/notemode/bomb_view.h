@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -72,6 +73,8 @@ private:
     void DrawShieldBar();
     void Tile(const Bitmap& bitmap, int32_t left, int32_t top, int32_t right, int32_t bottom);
     void RedrawAll();
+    void Dirty(const QRect& r);
+    void FlushDirty();
     int32_t BarLeft() const { return image_.width() - kShieldBarWidth; }
 
     WindowHandle handle_ = 0;
@@ -96,6 +99,7 @@ private:
     bool graphActive_ = false;
     bool graphDrawn_ = false;
     int32_t shields_ = 100;
+    QRect dirty_;
 
     Bitmap ball_, graphBall_, pattern_, texture_, shieldLeft_, shieldLost_;
     Bitmap ballSave_;

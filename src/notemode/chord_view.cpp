@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "lesson/vex_doc.h"
 #include "notation/draw/score_render_chords.h"
@@ -45,9 +47,21 @@ void CChordVw::ComputeBackground() {
     SetEraseColour(own_, background_);
 }
 
+// What changed on the image goes to the screen as one rectangle: a
+// painter clipped to a region of several rectangles copies pixels through
+// the slow general path.
+void CChordVw::Dirty(const QRect& r) { dirty_ = dirty_.united(r); }
+
+void CChordVw::FlushDirty() {
+    if (dirty_.isEmpty()) return;
+    update(dirty_);
+    dirty_ = QRect();
+}
+
 // ---- the framework's calls ----
 
 void CChordVw::OnInitialUpdate() {
+    const FlushAtEnd flush(*this);
     if (doc_ && doc_->Song()->TicksPerQuarter > 0) own_.ticksPerQuarter = doc_->Song()->TicksPerQuarter;
     if (doc_) own_.grid = doc_->GridResolution();
     RefreshMetre(own_);
@@ -60,10 +74,12 @@ void CChordVw::OnInitialUpdate() {
 }
 
 void CChordVw::OnActivateView(bool active) {
+    const FlushAtEnd flush(*this);
     if (active) game_.OnActivate();
 }
 
 void CChordVw::OnUpdate(DocView* /*sender*/, int32_t hint, const LessonState& state) {
+    const FlushAtEnd flush(*this);
     game_.OnHint(hint, state);
 }
 
@@ -75,12 +91,14 @@ int32_t CChordVw::TryResults(int32_t* correct, int32_t* targets, int32_t* percen
 }
 
 void CChordVw::OnTimer(uint32_t id) {
+    const FlushAtEnd flush(*this);
     if (id != kGameTimerId) return;
     game_.OnTick();
     UpdatePanes();
 }
 
 void CChordVw::OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) {
+    const FlushAtEnd flush(*this);
     if (msg == WM_USER) {
         game_.OnMidiInput(uint32_t(lParam));
     } else if (msg == WM_ANIM && wParam == AnimLanded) {
@@ -90,6 +108,7 @@ void CChordVw::OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) {
 }
 
 bool CChordVw::OnCommand(uint32_t id) {
+    const FlushAtEnd flush(*this);
     switch (id) {
     case kCmdStartStop:
     case kCmdListen:
@@ -234,18 +253,36 @@ int CChordVw::DrawChord(int32_t staff, NotationChord& chord, int32_t shape, int3
     DrawContext dc(&image_);
     const uint16_t flags = doc_ ? doc_->State().DisplayFlags : uint16_t(kShowAccidentals | kShowStems);
     const int drawn = DrawLoneChord(own_, dc, staff, chord, shape, x, code, flags);
-    if (drawn) {
-        // Heads, signs, stems and ledger lines stay within this column.
-        const int left = x - chord.layout.width - 30;
-        update(QRect(left, 0, x + 40 - left, height()));
-    }
+    if (drawn) Dirty(ChordArea(staff, chord));
     return drawn;
 }
 
 void CChordVw::RepairStaffLines(int32_t staff, const NotationChord& chord) {
-    if (image_.isNull()) return;
+    if (image_.isNull() || staff < 0 || staff > 1) return;
     DrawContext dc(&image_);
     vexa::RepairStaffLines(own_, dc, staff, chord);
+    const Staff& s = own_.staves[staff];
+    const int left = chord.layout.x - chord.layout.width;
+    Dirty(QRect(left, s.topY, chord.layout.x + 27 - left, 33));
+}
+
+// What drawing or erasing a lone chord touches: its signs and heads, the
+// ledger lines out to its notes, the longest stem either way, and the
+// staff lines that erasing draws again.
+QRect CChordVw::ChordArea(int32_t staff, const NotationChord& chord) const {
+    const Staff& s = own_.staves[staff];
+    const ChordLayout& lay = chord.layout;
+    int32_t high = 0, low = 8;
+    for (int32_t i = 0; i < lay.count && i < kMaxChordNotes; ++i) {
+        high = std::min(high, lay.heads[i].position);
+        low = std::max(low, lay.heads[i].position);
+    }
+    // A stem is at least 28 long and may reach the middle line (position 4).
+    const int32_t stem = std::max({28, (low - high) * 4 + 28, std::abs(4 - low) * 4, std::abs(4 - high) * 4});
+    const int32_t top = std::min(HeadTop(s, high) - 12, HeadTop(s, high) + 3 - stem) - 2;
+    const int32_t bottom = std::max(HeadTop(s, low) + 24, HeadTop(s, low) + 5 + stem) + 2;
+    const int32_t left = lay.x - lay.width - 30;
+    return QRect(left, top, lay.x + 32 - left, bottom - top);
 }
 
 int32_t CChordVw::StemFor(int32_t staff, NotationChord& chord) { return ChordStem(own_, staff, chord); }

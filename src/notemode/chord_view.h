@@ -5,6 +5,8 @@
 // the status panes.
 #pragma once
 
+#include <QRect>
+
 #include <functional>
 #include <string>
 
@@ -59,7 +61,10 @@ public:
     ViewKind Kind() const override { return ViewKind::NoteMode; }
     void OnUpdate(DocView* sender, int32_t hint, const LessonState& state) override;
     int32_t TryResults(int32_t* correct, int32_t* targets, int32_t* percent) override;
-    void Pause() override { game_.Pause(); }
+    void Pause() override {
+        const FlushAtEnd flush(*this);
+        game_.Pause();
+    }
 
     // The framework.
     void OnInitialUpdate() override;
@@ -94,6 +99,14 @@ private:
     void ActivityStop() override;
     void GameChanged() override { UpdatePanes(); }
 
+    QRect ChordArea(int32_t staff, const NotationChord& chord) const;
+    void Dirty(const QRect& r);
+    void FlushDirty();
+    struct FlushAtEnd {
+        explicit FlushAtEnd(CChordVw& v) : view(v) {}
+        ~FlushAtEnd() { view.FlushDirty(); }
+        CChordVw& view;
+    };
     void Layout(int cx, int cy);
     void RedrawAll();
     void ComputeBackground();
@@ -105,6 +118,7 @@ private:
     Colour background_ = 0;
     int32_t shieldsSent_ = 100;
     bool laidOut_ = false;
+    QRect dirty_;
 };
 
 }  // namespace vexa

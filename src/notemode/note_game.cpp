@@ -281,6 +281,9 @@ void NoteGame::OnTick() {
 
 void NoteGame::OnLanded() {
     if (state_ != kGameFalling) return;
+    // The whole chord goes (stems and signs too), so that only the
+    // explosion is seen where it stood.
+    DrawTargets(kCodeErase);
     DrawTargets(1);
     countdown_ = kExplosionFrames;
     if (!host_.SetGameTimer(kFrameMs)) {
