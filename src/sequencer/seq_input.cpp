@@ -34,15 +34,11 @@ void StartInputs() {
     }
 }
 
+// Keys still held when the inputs stop would never see their release.
 void StopInputs() {
     for (uint32_t i = 0; i < kSeqMaxDevices; ++i)
         if (mm::HMIDIIN in = g.inputs[i].load()) mm::midiInStop(in);
-}
-
-uint32_t OpenOutputCount() {
-    uint32_t n = 0;
-    while (n < g.outputCount.load() && n < kSeqMaxDevices && g.outputs[n].load()) ++n;
-    return n;
+    ReleaseThruNotes();
 }
 
 }  // namespace
@@ -60,7 +56,10 @@ void SeqMidiInHandler(mm::HMIDIIN, uint32_t kind, uintptr_t instance, uintptr_t 
         // the forced channel.
         uint32_t device = g.thruDevice.load(std::memory_order_relaxed);
         uint32_t out = vexa::seq::ApplyChannel(message, g.thruChannel.load(std::memory_order_relaxed));
-        if (vexa::seq::Send(device, out) && VexaSeqThruHook) VexaSeqThruHook(device, out);
+        if (vexa::seq::Send(device, out)) {
+            vexa::seq::NoteThru(device, out);
+            if (VexaSeqThruHook) VexaSeqThruHook(device, out);
+        }
     }
     const uint8_t state = g.state.load();
     if (state & kSeqCapturing) {

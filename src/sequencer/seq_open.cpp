@@ -148,11 +148,16 @@ void OpenOutputs() {
     }
 }
 
+// An output closes only once it has been sent every release it owes: the
+// run's note-off tracks (the run ends first) and the keys held through thru
+// (whose inputs are closed by then).
 void CloseDevices() {
+    StopRun();
     for (uint32_t i = 0; i < kSeqMaxDevices; ++i) {
         if (CloseInput(i)) Closed(&gActive.inputs[i], nullptr);
         FreeInputData(i);
     }
+    ReleaseThruNotes();
     for (uint32_t i = 0; i < kSeqMaxDevices; ++i) {
         if (CloseOutput(i)) Closed(&gActive.outputs[i], nullptr);
         FreeOutputData(i);
@@ -162,10 +167,12 @@ void CloseDevices() {
 }
 
 void SuspendDevices(SeqDeviceTable* caller) {
+    StopRun();
     for (uint32_t i = 0; i < g.inputCount.load(); ++i) {
         CloseInput(i);
         Closed(&gActive.inputs[i], CopyOf(caller, true, i));
     }
+    ReleaseThruNotes();
     for (uint32_t i = 0; i < g.outputCount.load(); ++i) {
         CloseOutput(i);
         Closed(&gActive.outputs[i], CopyOf(caller, false, i));

@@ -22,4 +22,10 @@ bool Send(uint32_t device, uint32_t message) {
     return true;
 }
 
+uint32_t OpenOutputCount() {
+    uint32_t n = 0;
+    while (n < g.outputCount.load() && n < kSeqMaxDevices && g.outputs[n].load()) ++n;
+    return n;
+}
+
 }  // namespace vexa::seq

@@ -80,6 +80,19 @@ uint32_t ReleaseDue(uint32_t device, uint32_t tick) {
     return off->Count ? EventTime(off->Events[0]) : kNever;
 }
 
+void SendWaitingReleases() {
+    for (uint32_t d = 0; d < kSeqMaxDevices; ++d) ReleaseDue(d, kTickMask);
+    g.releasesPending = false;
+    g.nextReleaseTick = kNever;
+}
+
+void StopRun() {
+    if (State() & kSeqRecording)
+        SeqStopRecord();
+    else if ((State() & kSeqPlaying) || g.timerId.load())
+        SeqStopPlay();
+}
+
 void ScheduleRelease(uint32_t device, uint32_t releaseMessage, uint32_t tick, uint32_t duration) {
     if (duration == 0) {
         Send(device, releaseMessage);
@@ -111,13 +124,16 @@ uint32_t SeqStartPlay(uint32_t start, uint32_t end, uint32_t) {
     }
     if (metre) metre->Done = 0;
     // A run still going (or a callback still ending one) uses the note-off
-    // tracks: its timer stops, and its callback finishes, before they go.
+    // tracks: its timer stops, and its callback finishes, before they go,
+    // and the notes it holds are released rather than left sounding.
     vexa::seq::TimerStop(0);
+    vexa::seq::SendWaitingReleases();
     vexa::seq::FreeNoteOffTracks();
 
     const SeqMetronome& m = g.metronome;
     g.metronomeOn = (g.state.load() & kSeqRecording) ? m.RecordOn != 0 : m.PlaybackOn != 0;
-    uint32_t outputs = g.outputCount.load();
+    // The outputs that opened: a chosen one that failed cannot click.
+    uint32_t outputs = vexa::seq::OpenOutputCount();
     g.clickDevice = outputs ? g.metronomeDevice.load() : 0;
     if (g.metronomeOn && outputs && g.clickDevice >= outputs) {
         vexa::ShowMessage("Invalid MIDI Device for Metronome", "Vexa", vexa::MsgIcon::Information);
@@ -155,10 +171,7 @@ uint32_t SeqStopPlay() {
     vexa::seq::TimerStop(0);
     // Held notes are released before the playing bit clears, so that whoever
     // polls for the end sees every release already sent.
-    uint32_t n = std::min(g.outputCount.load(), kSeqMaxDevices);
-    for (uint32_t d = 0; d < n; ++d) vexa::seq::ReleaseDue(d, kTickMask);
-    g.releasesPending = false;
-    g.nextReleaseTick = vexa::seq::kNever;
+    vexa::seq::SendWaitingReleases();
     g.state.fetch_and(uint8_t(~kSeqPlaying));
     return 1;
 }

@@ -34,6 +34,9 @@ uint32_t SeqInit() {
 
 uint32_t SeqRegisterTrackList(TrackList* song) {
     if (!song) return 0;
+    // The running song's releases and clock belong to it: another song (a
+    // lesson opened during Listen or a recording) stops it first.
+    if (song != g.song.load()) vexa::seq::StopRun();
     g.song.store(song);
     return 1;
 }

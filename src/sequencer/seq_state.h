@@ -149,6 +149,14 @@ int TimerRestartFromCallback(uint32_t self, mm::TimerProc callback);
 // Output: sends to an opened output device; false when it has none.
 mm::HMIDIOUT Output(uint32_t device);
 bool Send(uint32_t device, uint32_t message);
+// The outputs that opened: those from index 0 up to the first that did not.
+uint32_t OpenOutputCount();
+
+// Notes held through thru: the input callback notes what it sent on (keys
+// and the sustain pedal); once the inputs have stopped, the releases of
+// those still sounding are sent, before any output closes.
+void NoteThru(uint32_t device, uint32_t message);
+void ReleaseThruNotes();
 
 // Beat arithmetic.
 Metre MakeMetre(const Event& timeSignature, uint32_t ticksPerQuarter);
@@ -164,6 +172,11 @@ void SendClick(uint32_t beatNumber, uint32_t atTick);
 void Post(uint32_t message, uint32_t wParam, int32_t lParam);
 void CountInStep(uint32_t id, uint32_t message, uintptr_t user, uintptr_t r1, uintptr_t r2);
 void FreeNoteOffTracks();
+// Sends every release waiting in the note-off tracks (the timer stopped).
+void SendWaitingReleases();
+// Ends a recording or playback in progress, with every release it owes
+// sent: before its song is replaced or its devices close.
+void StopRun();
 
 // A track's channel override: 1-16 replaces the channel of channel messages.
 inline uint32_t ApplyChannel(uint32_t message, uint32_t channel) {

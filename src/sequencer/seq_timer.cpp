@@ -65,6 +65,9 @@ void TimerStop(uint32_t stray) {
 }
 
 int TimerRestartFromCallback(uint32_t self, mm::TimerProc callback) {
+    // Stored even if a stopper wins below: the state this callback leaves
+    // behind is `callback`'s, so a stopper that restarts must take it.
+    g.timerProc.store(callback);
     uint32_t id = MakeTimer(callback);
     uint32_t expected = self;
     bool replaced = g.timerId.compare_exchange_strong(expected, id);
@@ -74,7 +77,6 @@ int TimerRestartFromCallback(uint32_t self, mm::TimerProc callback) {
         if (id) mm::timeKillEvent(id);
         return 0;
     }
-    g.timerProc.store(callback);
     mm::timeKillEvent(self);
     if (!id) {
         EndPeriod();

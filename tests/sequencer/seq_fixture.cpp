@@ -5,9 +5,14 @@ std::mutex gSentMutex;
 std::vector<SentAt> gSent;
 }  // namespace
 
+std::atomic<void (*)()> gAfterSend{nullptr};
+
 extern "C" void VexaSeqSendHook(uint32_t device, uint32_t tick, uint32_t message) {
-    std::lock_guard lock(gSentMutex);
-    gSent.push_back({device, tick, message});
+    {
+        std::lock_guard lock(gSentMutex);
+        gSent.push_back({device, tick, message});
+    }
+    if (auto after = gAfterSend.load()) after();
 }
 
 std::vector<SentAt> TakeSent() {

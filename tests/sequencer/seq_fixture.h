@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -29,6 +30,9 @@ struct SentAt {
 
 // Everything the library sent, through its send hook.
 std::vector<SentAt> TakeSent();
+// Called (on the sending thread) after each message is logged, while set:
+// lets a test hold a timer callback at the moment it sends.
+extern std::atomic<void (*)()> gAfterSend;
 
 struct Posted {
     uint32_t msg;

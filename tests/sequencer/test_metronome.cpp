@@ -1,9 +1,24 @@
 // Metronome beats, clicks and the count-in.
+#include <chrono>
+#include <thread>
+
+#include "platform/recording_message_service.h"
 #include "seq_fixture.h"
 
 namespace {
 
-using MetronomeTest = SeqTest;
+class MetronomeTest : public SeqTest {
+protected:
+    // A recording of one 3/4 measure with a note at 0, counted in by two
+    // measures at 0.8 ticks per step.
+    void StartCountIn(TestSong& song) {
+        Tempo(480, 100.0f);
+        song.Metre(0, 3, 2).Note(0, 1, 60);
+        SeqRegisterTrackList(song.song());  // a new song would end the recording
+        SeqModState(kSeqRecording, 1);
+        ASSERT_EQ(Play(song), 1u);
+    }
+};
 
 std::vector<SentAt> Clicks(const std::vector<SentAt>& sent) {
     std::vector<SentAt> c;
@@ -71,11 +86,8 @@ TEST_F(MetronomeTest, SettingsChooseDeviceAndChannelOfTheClicks) {
 }
 
 TEST_F(MetronomeTest, CountInPostsItsMeasuresThenPlaybackStartsOnTheFirstBeat) {
-    Tempo(480, 100.0f);  // 0.8 ticks per step
     TestSong song(480);
-    song.Metre(0, 3, 2).Note(0, 1, 60);
-    SeqModState(kSeqRecording, 1);
-    ASSERT_EQ(Play(song), 1u);
+    ASSERT_NO_FATAL_FAILURE(StartCountIn(song));
 
     // Two 3/4 measures of count-in: its clock reaches 0 + 2879 in step 3599.
     vexa::mm::StepManualTimers(3599);
@@ -96,6 +108,72 @@ TEST_F(MetronomeTest, CountInPostsItsMeasuresThenPlaybackStartsOnTheFirstBeat) {
     EXPECT_EQ(sent[0], (SentAt{0, 0, Msg(0x90, 60, 64)}));
     vexa::mm::StepManualTimers(1);
     EXPECT_EQ(SeqGetTime(), 1u);  // the song clock runs: 2 x 0.8
+}
+
+TEST_F(MetronomeTest, AClickPortWhoseOutputDidNotOpenIsReported) {
+    SeqCloseMidi();
+    vexa::mm::HMIDIOUT taken = nullptr;
+    ASSERT_EQ(vexa::mm::midiOutOpen(&taken, 1), vexa::mm::MMSYSERR_NOERROR);  // "Out B" is in use
+    vexa::ScopedMessageRecorder messages;
+    SeqInitMidi(0);  // both outputs chosen, only the first opens
+    messages.Clear();
+    for (uint8_t port : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "port " << int(port));
+        SeqMetronome m = DefaultMetronome(1);
+        m.Port = port;
+        SeqSetMetronome(&m);
+        TestSong song;
+        song.Metre(0, 4, 2).Note(0, 1);
+        uint32_t started = Play(song, 0, 0);
+        if (port == 1) {
+            EXPECT_EQ(started, 1u);
+            EXPECT_TRUE(messages.shown.empty());
+        } else {
+            EXPECT_EQ(started, 0u);
+            EXPECT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{{"Invalid MIDI Device for Metronome", "Vexa",
+                                                                       vexa::MsgIcon::Information,
+                                                                       vexa::MsgButtons::Ok}}));
+        }
+        SeqStopPlay();
+    }
+    vexa::mm::midiOutClose(taken);
+}
+
+// The last count-in step sends the release of the last count-in click
+// (duration 478 from tick 2400 ends at the count-in clock 2878, step 3599)
+// and then hands over to playback. Held there on a timer thread of its own,
+// it meets a tempo factor change from this thread: the restart must carry
+// on with playback, not count in again.
+std::atomic<bool> gHeldAtHandOver{false};
+void HoldAtHandOver() {
+    gAfterSend = nullptr;  // once
+    gHeldAtHandOver = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the factor change waits for the step
+}
+
+TEST_F(MetronomeTest, TempoFactorChangeAtTheHandOverGivesOneClickAndOneBeat) {
+    SeqMetronome m = DefaultMetronome(0);
+    m.NormalDur = 478;
+    SeqSetMetronome(&m);
+    TestSong song(480);
+    ASSERT_NO_FATAL_FAILURE(StartCountIn(song));
+    vexa::mm::StepManualTimers(3598);
+    ASSERT_EQ(Delivered().size(), 6u);
+    TakeSent();
+
+    gHeldAtHandOver = false;
+    gAfterSend = HoldAtHandOver;
+    std::thread timer([] { vexa::mm::StepManualTimers(1); });
+    while (!gHeldAtHandOver) std::this_thread::yield();
+    EXPECT_EQ(SeqSetTempoFactor(150), 1u);
+    timer.join();
+    gAfterSend = nullptr;
+
+    vexa::mm::StepManualTimers(20);
+    EXPECT_EQ(Delivered(), (std::vector<Posted>{{vexa::WM_USER + 3, 0, 0}}));
+    auto clicks = Clicks(TakeSent());
+    EXPECT_EQ(clicks, (std::vector<SentAt>{{0, 0, Msg(0x99, 42, 120)}}));
+    EXPECT_GT(SeqGetTime(), 20u);  // 1.2 ticks per step: playback runs at the new factor
 }
 
 }  // namespace

@@ -210,6 +210,7 @@ TEST_F(PlaybackTest, StartFailsWithoutNoteOffTracksOrWithABadMetronomeDevice) {
         SeqMetronome m = DefaultMetronome(1);
         m.Port = 3;  // two outputs are open
         SeqSetMetronome(&m);
+        SeqRegisterTrackList(song.song());
         SeqModState(kSeqRecording, 1);
         EXPECT_EQ(Play(song), 0u);
         EXPECT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{

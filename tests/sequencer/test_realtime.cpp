@@ -1,7 +1,9 @@
 // A short song on the real timer thread and the virtual output device.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "platform/recording_message_service.h"
 #include "seq_fixture.h"
 
 namespace {
@@ -39,34 +41,74 @@ TEST_F(RealTimerTest, ShortSongPlaysEveryNoteInOrderAndEndsByItself) {
 
 // The song's end (the callback stopping playback and releasing the held
 // note) falls around the moment the test thread stops or restarts it: each
-// run's note is released once, by one of them, never by both at the same time.
+// run's note is released once, by one of them, never by both or neither. A
+// restart releases the earlier run's note before its own run begins.
 TEST_F(RealTimerTest, StopOrRestartAtTheSongsOwnEndReleasesOnce) {
     vexa::mm::SetManualTimers(false);
     Tempo(480, 600.0f);  // 4.8 ticks per millisecond: the end, tick 24, after 5 ms
     TestSong song(480);
     song.Note(0, 1000, 60);
+    auto count = [](const std::vector<SentAt>& sent, uint32_t message) {
+        return std::count_if(sent.begin(), sent.end(), [&](const SentAt& s) { return s.message == message; });
+    };
     for (int run = 0; run < 40; ++run) {
         TakeSent();
         ASSERT_EQ(Play(song, 0, 24), 1u);
         std::this_thread::sleep_for(std::chrono::microseconds(3000 + 100 * (run % 40)));
         if (run % 2) {
-            // A restart stops the earlier run first; its held note goes with
-            // its note-off tracks, so only the second run is counted.
             ASSERT_EQ(Play(song, 0, 24), 1u);
-            TakeSent();
             std::this_thread::sleep_for(std::chrono::microseconds(100 * (run % 60)));
         }
         SeqStopPlay();
         EXPECT_FALSE(SeqGetState() & kSeqPlaying);
-        int offs = 0;
-        for (const auto& s : TakeSent())
-            if (s.message == Msg(0x80, 60, 0)) ++offs;
-        EXPECT_LE(offs, 1) << "run " << run;
-        if (run % 2 == 0) {
-            EXPECT_EQ(offs, 1) << "run " << run;
-        }
+        // The second run may have been stopped before its first step.
+        auto sent = TakeSent();
+        long ons = count(sent, Msg(0x90, 60, 64));
+        EXPECT_GE(ons, 1) << "run " << run;
+        EXPECT_EQ(count(sent, Msg(0x80, 60, 0)), ons) << "run " << run;
     }
     EXPECT_EQ(vexa::mm::LiveTimerCount(), 0u);
+}
+
+// The program names its user-interface thread; a failure met by the timer
+// thread must not show its message box there (the callback holds the lock
+// every timer callback shares, and the interface thread may be waiting on
+// it to stop the sequencer): it is shown when the interface thread asks.
+TEST_F(RealTimerTest, AMessageRaisedOnTheTimerThreadIsShownOnTheInterfaceThread) {
+    struct Recorder : vexa::ScopedMessageRecorder {
+        vexa::MsgResult Show(std::string_view text, std::string_view caption, vexa::MsgIcon icon,
+                             vexa::MsgButtons buttons) override {
+            threads.push_back(std::this_thread::get_id());
+            return ScopedMessageRecorder::Show(text, caption, icon, buttons);
+        }
+        std::vector<std::thread::id> threads;
+    } messages;
+    static std::atomic<int> wakeups{0};
+    vexa::SetMessageThread();
+    vexa::SetDeferredMessageWakeup([] { wakeups.fetch_add(1); });
+
+    vexa::mm::SetManualTimers(false);
+    Tempo(480, 600.0f);
+    TestSong song;
+    song.Note(0, 1, 60, 0).Note(0, 1, 62, 1).Note(20, 1, 64, 1);
+    SeekAllTracks(song.song(), 0);
+    SavePlayPositions(song.song());
+    song.track(0)->SeqIndex = 5;  // past its end: the walk reports it
+    SeqRegisterTrackList(song.song());
+    ASSERT_EQ(SeqStartPlay(0, 100000, 0), 1u);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((SeqGetState() & kSeqPlaying) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(SeqGetState() & kSeqPlaying);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(wakeups.load(), 1);
+
+    EXPECT_EQ(vexa::ShowDeferredMessages(), 1u);
+    EXPECT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{{"Track SeqIndex error in SeqGetCurrentEvent", "Error",
+                                                                 vexa::MsgIcon::Error, vexa::MsgButtons::Ok}}));
+    EXPECT_EQ(messages.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    vexa::SetDeferredMessageWakeup(nullptr);
+    vexa::ClearMessageThread();
 }
 
 }  // namespace

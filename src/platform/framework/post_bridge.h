@@ -1,7 +1,7 @@
 // Hands the messages that any thread posts to application windows to their
 // sinks on the user-interface thread: a post wakes the Qt event loop with a
 // queued call, which delivers everything queued so far, in order. No
-// polling.
+// polling. Message boxes raised on other threads are shown the same way.
 #pragma once
 
 namespace vexa {

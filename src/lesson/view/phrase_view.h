@@ -1,0 +1,127 @@
+// The Phrase Mode view: the current section of the lesson as pages of
+// grand-staff lines. It listens, records a try after the count-in, follows
+// the playing position measure by measure with a coloured marker, turns
+// pages while playing (the lines above the cursor already show the
+// following page), has the try judged and reports it to the lesson flow.
+#pragma once
+
+#include <cstdint>
+
+#include "lesson/view/score_view.h"
+#include "notation/score_layout.h"
+#include "notation/score_lines.h"
+
+namespace vexa {
+
+constexpr uint32_t kPhraseTimerPosition = 1;
+constexpr uint32_t kPhraseTimerFlash = 2;
+constexpr int32_t kMaxLineStates = 24;
+constexpr Colour kPhraseBackground = 0xEFEBE7;  // 0x00BBGGRR of 0xE7EBEF
+
+// Phrase Mode hints the view sends to itself.
+namespace PhraseHint {
+constexpr int32_t PageTurn = 1, MarkerBand = 2, MarkerErase = 5, MarkerDraw = 6, CountInErase = 7,
+                  CountInDraw = 8, FirstMeasureYellow = 9, WholePage = 25, PageStarts = 26, LayoutTwo = 27;
+}  // namespace PhraseHint
+
+class CPhraseVw : public KScoreVw {
+public:
+    CPhraseVw(CVexDoc* doc, RandomSource& random, QWidget* parent = nullptr);
+    ~CPhraseVw() override;
+
+    ViewKind Kind() const override { return ViewKind::PhraseMode; }
+    void OnUpdate(DocView* sender, int32_t hint, const LessonState& state) override;
+    int32_t TryResults(int32_t* correct, int32_t* targets, int32_t* percent) override;
+    void OnInitialUpdate() override;
+    void OnActivateView(bool active) override;
+    void OnTimer(uint32_t id) override;
+    void OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) override;
+    bool OnCommand(uint32_t id) override;
+    bool OnUpdateCommand(CmdUI& ui) override;
+    void OnIdleUpdate() override;
+    void OnSysColourChange() override;
+
+    void OnStartStop();
+    void OnListen();
+    void OnRewind();
+    void OnNextBar();
+    void OnPreviousBar();
+    void OnEndOfSection();
+
+    // What tests look at.
+    int32_t Cursor() const { return cursor_; }
+    int32_t CurrentLine() const { return currentLine_; }
+    int32_t PageState() const { return pageState_; }
+    int32_t LineState(int32_t line) const { return line >= 0 && line < kMaxLineStates ? lineStates_[line] : 0; }
+    int32_t LinesPerPage() const { return geometry_.linesPerPage; }
+    const PageGeometry& Geometry() const { return geometry_; }
+    bool LinesFit() const { return linesFit_; }
+    const LineList& Buffer(int i) const { return buffers_[i]; }
+    int32_t CurrentBuffer() const { return current_; }
+    uint16_t MarkerFlags() const { return markerFlags_; }
+    // The beat indicator's last beat and count-in value.
+    int32_t LastBeat() const { return lastBeat_; }
+    int32_t LastCountIn() const { return lastValue_; }
+    // The colour the indicator box was filled with last (CLR_INVALID: none).
+    Colour IndicatorColour() const { return indicatorColour_; }
+    // The screen height the geometry is computed for (tests set it).
+    void SetScreenHeight(int32_t h) { screenHeight_ = h; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void TakeState(const LessonState& s);
+    void StopAll();
+    void Relayout();
+    void LayoutBuffer(int buffer, int32_t first);
+    void ComposePage();
+    void MoveCursorTo(int32_t m);
+    void PageTurn();
+    int32_t LineOfCursor() const;
+    void EnsurePageStarts();
+    bool FindPageOf(int32_t measure, int32_t* first);
+    void SetTitle();
+    void StartTimer(uint32_t id, uint32_t period);
+    void KillTimers();
+    int32_t ScreenHeight() const;
+
+    // Drawing into the image.
+    void DrawWholePage();
+    void DrawLineAt(int32_t line);
+    void DrawPageFrame();
+    void DrawMarker(bool erase);
+    bool MeasureSpan(int32_t measure, int32_t* line, int32_t* x1, int32_t* x2) const;
+    void FillBand(int32_t line, int32_t x1, int32_t x2, int bitmap, int32_t measure);
+    void DrawIndicator(bool flash);
+    void Show(const QRect& r);
+
+    PageGeometry geometry_;
+    bool linesFit_ = false;
+    bool activated_ = false;
+    bool panesSet_ = false;
+    int32_t screenHeight_ = 0;
+    int32_t trackA_ = 1, trackB_ = 2;
+    int32_t sectionFirst_ = 0, sectionLast_ = 32766;
+    int32_t cursor_ = 0;
+    uint16_t markerFlags_ = 0x0101;
+    int32_t stageShown_ = 0;
+    int32_t correct_ = 0, targets_ = 0, percent_ = 0;
+    bool passedInStage_ = false;
+    LineList buffers_[3];
+    PageRangeList pageStarts_;
+    bool pageStartsReady_ = false;
+    int32_t current_ = 0, next_ = 1;
+    int32_t pageStart_ = 0;
+    int32_t currentLine_ = 0;
+    int32_t endLine_ = 0x7FFF;
+    int32_t pageState_ = 0;
+    int32_t lineStates_[kMaxLineStates] = {};
+    bool showBeatCount_ = true, showBeatFlash_ = true;
+    int32_t lastBeat_ = -1, lastValue_ = 0, previousValue_ = 0;  // -1: no beat yet
+    Colour indicatorColour_ = CLR_INVALID;
+    int32_t activityStartRecording_ = 0;
+};
+
+}  // namespace vexa

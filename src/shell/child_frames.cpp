@@ -1,0 +1,81 @@
+#include "shell/child_frames.h"
+
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "lesson/view/score_view.h"
+#include "platform/framework/pane_status_bar.h"
+
+namespace vexa {
+
+CVexViewFrame::CVexViewFrame(CVexDoc* doc, QWidget* parent)
+    : QWidget(parent), doc_(doc), status_(new PaneStatusBar(this)), layout_(new QVBoxLayout(this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->addWidget(status_);
+}
+
+CVexViewFrame::~CVexViewFrame() = default;
+
+void CVexViewFrame::SetCentral(QWidget* central) {
+    if (central_) {
+        layout_->removeWidget(central_);
+        central_->deleteLater();
+    }
+    central_ = central;
+    layout_->insertWidget(0, central, 1);
+}
+
+void CVexViewFrame::SetView(KScoreVw* view) {
+    view_ = view;
+    view->SetFrame(this);
+    SetCentral(view);
+}
+
+void CVexViewFrame::SetFrameTitle(const std::string& title) {
+    title_ = title;
+    const QString t = QString::fromStdString(title);
+    setWindowTitle(t);
+    if (sub_) sub_->setWindowTitle(t);
+}
+
+bool CVexViewFrame::IsFrameVisible() const { return sub_ ? sub_->isVisible() : isVisible(); }
+
+void CVexViewFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (view_ && onMovedOrResized) onMovedOrResized();
+}
+
+void CVexViewFrame::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (onMovedOrResized) onMovedOrResized();
+}
+
+KSplitFrame::KSplitFrame(CVexDoc* doc, QWidget* parent)
+    : CVexViewFrame(doc, parent), splitter_(new QSplitter(Qt::Vertical)) {
+    splitter_->setChildrenCollapsible(false);
+    SetCentral(splitter_);
+    status_->SetPanes({{702, "Stage: MMMM"},
+                       {700, "Meas: MMM "},
+                       {708, "Time: MM.MM"},
+                       {703, "Targets: MMMM"},
+                       {704, "+: MMMM"},
+                       {705, "-: MMMM"},
+                       {706, "Shields: MM"},
+                       {707, "Points: MMMMM"},
+                       {753, "HHH:MM:SS"}});
+}
+
+void KSplitFrame::SetPanes(QWidget* animation, KScoreVw* game) {
+    view_ = game;
+    game->SetFrame(this);
+    animation->setMinimumSize(130, 80);
+    game->setMinimumSize(140, 50);
+    splitter_->addWidget(animation);
+    splitter_->addWidget(game);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+}
+
+}  // namespace vexa

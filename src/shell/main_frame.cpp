@@ -1,0 +1,504 @@
+#include "shell/main_frame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "lesson/command_ids.h"
+#include "lesson/vex_doc.h"
+#include "lesson/view/score_view.h"
+#include "platform/framework/pane_status_bar.h"
+#include "platform/ini_profile.h"
+#include "sequencer/ritmo32.h"
+#include "shell/child_frames.h"
+#include "shell/midi_lamp.h"
+#include "shell/shell_icons.h"
+#include "shell/shell_resources.h"
+#include "platform/message_service.h"
+#include "shell/statistics_dialog.h"
+#include "shell/text_pane.h"
+#include "shell/vex_app.h"
+#include "shell/vex_toolbar.h"
+#include "shell/window_placement.h"
+
+namespace vexa {
+namespace {
+
+// The document's own commands (the second target of a route).
+class DocCommands : public CommandTarget {
+public:
+    explicit DocCommands(CVexDoc* doc) : doc_(doc) {}
+    bool OnCommand(uint32_t id) override {
+        if (!doc_) return false;
+        if (id == cmd::ScoreOptions) {
+            doc_->OnScoreOptions();
+            return true;
+        }
+        return false;
+    }
+    bool OnUpdateCommand(CmdUI& ui) override {
+        if (!doc_) return false;
+        if (ui.id == cmd::ScoreOptions) return ui.Enable(true), true;
+        return false;
+    }
+
+private:
+    CVexDoc* doc_;
+};
+
+ScreenMetrics Metrics(const QWidget* w) {
+    ScreenMetrics m;
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect g = screen->availableGeometry();
+        m.cxScreen = g.width();
+        m.cyScreen = g.height();
+    }
+    const int sb = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m.cxVScroll = m.cyHScroll = sb > 0 ? sb : 16;
+    return m;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CVexApp& app) : app_(app), mdi_(new QMdiArea(this)) {
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowTitle(QStringLiteral("Vexa"));
+    setWindowIcon(QIcon(BitmapPixmap(kBmpBall, true)));
+    setCentralWidget(mdi_);
+    setAcceptDrops(true);
+    mdi_->setViewMode(QMdiArea::SubWindowView);
+    // The background behind the lesson windows: the tiled texture.
+    const QPixmap texture = BitmapPixmap(kBmpTexture, false);
+    if (!texture.isNull()) mdi_->setBackground(QBrush(texture));
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        UpdateMenuSet();
+        if (!sub) return;
+        if (auto* f = dynamic_cast<CVexViewFrame*>(sub->widget()))
+            if (KScoreVw* v = f->ActiveView()) {
+                v->setFocus();
+                v->OnActivateView(true);
+            }
+    });
+    menus_ = std::make_unique<MenuBuilder>([this](uint32_t id) { RouteCommand(id); },
+                                           [this](uint32_t id) { return UpdateCommand(id); },
+                                           [this](uint32_t id) { Prompt(id); },
+                                           [this] {
+                                               std::vector<RecentEntry> e;
+                                               const auto& r = app_.Recent();
+                                               for (std::size_t i = 0; i < r.Entries().size(); ++i)
+                                                   e.push_back({uint32_t(cmd::RecentFile1 + i), r.MenuText(i)});
+                                               return e;
+                                           });
+    BuildToolbar();
+    BuildStatusBar();
+    UpdateMenuSet();
+    handle_ = RegisterWindow(this);
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        OnActivateApp(s == Qt::ApplicationActive);
+    });
+    // What the user sees stays current: the buttons and panes on idle.
+    idle_ = new QTimer(this);
+    connect(idle_, &QTimer::timeout, this, [this] { UpdateUserInterface(); });
+    idle_->start(150);
+}
+
+CMainFrame::~CMainFrame() {
+    qApp->removeEventFilter(this);
+    UnregisterWindow(handle_);
+    if (seqStarted_) SeqCloseMidi();
+}
+
+void CMainFrame::BuildToolbar() {
+    KVexToolBar::Handlers h;
+    h.command = [this](uint32_t id) { RouteCommand(id); };
+    h.update = [this](uint32_t id) { return UpdateCommand(id); };
+    h.prompt = [this](uint32_t id) { Prompt(id); };
+    h.gridSelected = [this](int index) {
+        if (CVexDoc* d = ActiveDocument()) d->SetGridIndex(index);
+    };
+    h.targetClicked = [this](bool on) {
+        app_.Settings().Midi.TargetOn = on ? 1 : 0;
+        if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
+    };
+    h.resultsClicked = [this](bool on) {
+        app_.Settings().Midi.ResultsOn = on ? 1 : 0;
+        if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
+    };
+    h.stageChanged = [this](int stage) {
+        if (CVexDoc* d = ActiveDocument()) d->Stages().SelectStageAndNotify(stage, 20);
+    };
+    h.tempoChanged = [this](int percent) {
+        if (CVexDoc* d = ActiveDocument()) {
+            const int32_t p = d->SetTempoFactor(percent);
+            toolbar_->ShowTempoPercent(p);
+        }
+    };
+    toolbar_ = new KVexToolBar(this, std::move(h));
+    addToolBar(Qt::TopToolBarArea, toolbar_);
+}
+
+void CMainFrame::BuildStatusBar() {
+    status_ = new PaneStatusBar(this);
+    status_->SetPanes({{kPaneNoteHint, "M Try Note Mode for this Stage"}, {kPaneMidiLamp, "MIDI M "}});
+    status_->SetPaneDraw(kPaneMidiLamp, [this](QPainter& p, const QRect& r) {
+        p.setPen(palette().windowText().color());
+        const QFontMetrics fm(p.font());
+        p.drawText(QPoint(r.left() + 2, r.top() + fm.ascent()), QStringLiteral("MIDI "));
+        const QPixmap lamp = BitmapPixmap(LampBitmap(lamp_), true);
+        const int x = r.left() + 2 + fm.horizontalAdvance(QStringLiteral("MIDI "));
+        p.drawPixmap(x, r.top() + (r.height() - lamp.height()) / 2, lamp);
+    });
+    setStatusBar(status_);
+}
+
+bool CMainFrame::Create() {
+    // The sequencer: any failure ends the program (the library has said why).
+    if (!SeqInitMidi(0)) return false;
+    if (!SeqInit()) {
+        SeqCloseMidi();
+        return false;
+    }
+    seqStarted_ = true;
+    SeqClearTimers();
+    AppSettings& s = app_.Settings();
+    s.ReadMetronome();
+    SeqSetMetronome(&s.Metronome);
+    s.ReadMidi();
+    s.Midi.TargetOn = s.Midi.ResultsOn = 1;
+    toolbar_->TargetBox()->setChecked(true);
+    toolbar_->ResultsBox()->setChecked(true);
+    SeqGetMidiDevices(&s.Midi.Devices);
+    s.CheckPorts(s.Midi.Devices.outputCount);
+    UpdateLampAs(false);
+    return true;
+}
+
+void CMainFrame::RestorePlacement(uint32_t startShowCmd) {
+    const std::string text = ProfileGetString(app_.Settings().ProgramFile(), "WindowSettings", "MainWindowState", "");
+    const WindowPlacement p = vexa::RestorePlacement(text, Metrics(this), startShowCmd);
+    setGeometry(QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1)));
+    if (p.showCmd == kShowMaximised || (p.flags & kPlacementMaximised && p.showCmd != kShowNormal &&
+                                        p.showCmd != kShowMinimised))
+        showMaximized();
+    else if (p.showCmd == kShowMinimised)
+        showMinimized();
+    else
+        show();
+}
+
+void CMainFrame::SavePlacement() {
+    WindowPlacement p;
+    const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    p.flags = isMaximized() ? kPlacementMaximised : 0;
+    p.showCmd = isMaximized() ? kShowMaximised : isMinimized() ? kShowMinimised : kShowNormal;
+    const ScreenMetrics m = Metrics(this);
+    p.maxX = -m.cxFrame;
+    p.maxY = -m.cyFrame;
+    p.left = r.left();
+    p.top = r.top();
+    p.right = r.left() + r.width();
+    p.bottom = r.top() + r.height();
+    ProfileWriteString(app_.Settings().ProgramFile(), "WindowSettings", "MainWindowState", FormatPlacement(p));
+}
+
+CVexViewFrame* CMainFrame::ActiveChild() const {
+    QMdiSubWindow* sub = mdi_->currentSubWindow();
+    if (!sub || !sub->isVisible()) return nullptr;
+    return dynamic_cast<CVexViewFrame*>(sub->widget());
+}
+
+CVexDoc* CMainFrame::ActiveDocument() const {
+    CVexViewFrame* f = ActiveChild();
+    return f ? f->Document() : nullptr;
+}
+
+KScoreVw* CMainFrame::ActiveView() const {
+    CVexViewFrame* f = ActiveChild();
+    return f ? f->ActiveView() : nullptr;
+}
+
+QMdiSubWindow* CMainFrame::AddChild(CVexViewFrame* frame) {
+    QMdiSubWindow* sub = mdi_->addSubWindow(frame);
+    frame->SetSubWindow(sub);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowTitle(QString::fromStdString(frame->FrameTitle()));
+    sub->setWindowIcon(windowIcon());
+    sub->installEventFilter(this);
+    frame->onMovedOrResized = [this] { RepaintBackground(); };
+    const QSize area = mdi_->viewport()->size();
+    sub->resize(area.width() * 9 / 10, area.height() * 9 / 10);
+    sub->showMaximized();
+    return sub;
+}
+
+void CMainFrame::ActivateChild(CVexViewFrame* frame) {
+    if (!frame || !frame->SubWindow()) return;
+    frame->SubWindow()->show();
+    mdi_->setActiveSubWindow(frame->SubWindow());
+    UpdateMenuSet();
+}
+
+void CMainFrame::ModeSwitch(ViewKind kind) {
+    CVexDoc* doc = ActiveDocument();
+    OpenLesson* lesson = doc ? app_.Find(doc) : nullptr;
+    if (!lesson) return;
+    doc->Stages().ResetSectionRequest();
+    doc->NotifyViews(HintModeSwitch);
+    CVexViewFrame* other = kind == ViewKind::NoteMode ? lesson->phraseFrame : lesson->noteFrame;
+    CVexViewFrame* target = app_.FrameFor(*lesson, kind, false);
+    const bool made = target == nullptr;
+    if (!target) target = app_.FrameFor(*lesson, kind, true);
+    if (other && other->SubWindow()) other->SubWindow()->hide();
+    if (!target) return;
+    ActivateChild(target);
+    if (!made && target->ActiveView()) target->ActiveView()->OnActivateView(true);
+}
+
+void CMainFrame::UpdateMenuSet() {
+    int set = 2;
+    if (CVexViewFrame* f = ActiveChild()) {
+        KScoreVw* v = f->ActiveView();
+        set = v && v->Kind() == ViewKind::PhraseMode ? 4 : 5;
+    }
+    if (set == menuSet_) return;
+    menuSet_ = set;
+    menus_->Build(menuBar(), set == 2 ? MainMenu() : set == 4 ? PhraseModeMenu() : NoteModeMenu());
+}
+
+void CMainFrame::RouteCommand(uint32_t id) {
+    CVexViewFrame* f = ActiveChild();
+    DocCommands doc(f ? f->Document() : nullptr);
+    CommandRoute route{f ? f->ActiveView() : nullptr, &doc, f, this, &app_};
+    route.Dispatch(id);
+}
+
+CmdUI CMainFrame::UpdateCommand(uint32_t id) {
+    CVexViewFrame* f = ActiveChild();
+    DocCommands doc(f ? f->Document() : nullptr);
+    CommandRoute route{f ? f->ActiveView() : nullptr, &doc, f, this, &app_};
+    return route.Update(id);
+}
+
+bool CMainFrame::OnCommand(uint32_t id) {
+    switch (id) {
+    case cmd::NoteMode: ModeSwitch(ViewKind::NoteMode); return true;
+    case cmd::PhraseMode: ModeSwitch(ViewKind::PhraseMode); return true;
+    case cmd::SelectMidiDevices: SelectMidiDevices(); return true;
+    case cmd::Statistics: ShowStatistics(); return true;
+    case cmd::ContextHelp:
+        ShowMessage("Context-sensitive Help is not implemented \n in this version.", "Vexa",
+                    MsgIcon::Information);
+        return true;
+    case cmd::ViewToolbar: toolbar_->setVisible(!toolbar_->isVisible()); return true;
+    case cmd::ViewStatusBar: status_->setVisible(!status_->isVisible()); return true;
+    case cmd::Cascade: mdi_->cascadeSubWindows(); return true;
+    case cmd::TileHorizontal:
+    case cmd::TileVertical: mdi_->tileSubWindows(); return true;
+    case cmd::ArrangeIcons: return true;
+    case cmd::NextPane: mdi_->activateNextSubWindow(); return true;
+    case cmd::PreviousPane: mdi_->activatePreviousSubWindow(); return true;
+    case cmd::FileClose: app_.CloseActiveLesson(); return true;
+    default: return false;
+    }
+}
+
+bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
+    const bool lesson = ActiveDocument() != nullptr;
+    switch (ui.id) {
+    case cmd::NoteMode:
+    case cmd::PhraseMode:
+    case cmd::StageAndSections:
+    case cmd::FileClose: ui.Enable(lesson); return true;
+    case cmd::SelectMidiDevices:
+    case cmd::Statistics:
+    case cmd::ContextHelp:
+    case cmd::Cascade:
+    case cmd::TileHorizontal:
+    case cmd::TileVertical:
+    case cmd::ArrangeIcons:
+    case cmd::NextPane:
+    case cmd::PreviousPane: ui.Enable(true); return true;
+    case cmd::ViewToolbar: ui.Enable(true); ui.SetCheck(toolbar_->isVisible()); return true;
+    case cmd::ViewStatusBar: ui.Enable(true); ui.SetCheck(status_->isVisible()); return true;
+    default: return false;
+    }
+}
+
+void CMainFrame::UpdateUserInterface() {
+    toolbar_->UpdateButtons();
+    if (KScoreVw* v = ActiveView()) v->OnIdleUpdate();
+    // Pane 750 shows the hint only while the active lesson offers it.
+    CVexDoc* d = ActiveDocument();
+    const int32_t hint = d ? d->NoteModeHintShown() : 0;
+    if (!hint && noteHint_) SetNoteModeHint(0);
+}
+
+void CMainFrame::Prompt(uint32_t id) { status_->SetMessage(id ? CommandPrompt(id) : std::string()); }
+
+bool CMainFrame::HandleShortcut(int keyWithModifiers) {
+    const uint32_t command = ShortcutCommand(keyWithModifiers);
+    if (!command) return false;
+    // A key acts only while its command is enabled.
+    if (UpdateCommand(command).enabled) RouteCommand(command);
+    return true;
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        // Colours changed: every view makes its drawing objects again.
+        for (const auto& lesson : app_.Lessons())
+            for (CVexViewFrame* f : {lesson->noteFrame, lesson->phraseFrame})
+                if (f && f->ActiveView()) f->ActiveView()->OnSysColourChange();
+        RepaintBackground();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    // Dropped lessons open as they are, without closing the active one.
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) app_.OpenDocumentFile(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched != this) {
+        // A lesson window's close request closes the lesson, all its windows,
+        // without a question.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
+            event->ignore();
+            if (auto* f = dynamic_cast<CVexViewFrame*>(sub->widget()))
+                QTimer::singleShot(0, this, [this, doc = f->Document()] {
+                    if (app_.Find(doc)) app_.CloseDocument(doc);
+                });
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        // Shortcuts act in the main window, not in its dialogs.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this || QApplication::activeModalWidget()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control)
+            return false;
+        const int combined = int(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) |
+                             key->key();
+        if (ShortcutCommand(combined)) {
+            if (!key->isAutoRepeat() || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)
+                HandleShortcut(combined);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SavePlacement();
+    while (!app_.Lessons().empty()) app_.CloseDocument(app_.Lessons().back()->doc.get());
+    event->accept();
+}
+
+void CMainFrame::ShowFactoredTempo(float bpm) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%1.1f", double(bpm));
+    toolbar_->TempoPane()->SetText(buf);
+}
+
+void CMainFrame::ShowGridIndex(int32_t index) { toolbar_->ShowGridIndex(index); }
+void CMainFrame::ShowTempoPercent(int32_t percent) { toolbar_->ShowTempoPercent(int(uint16_t(percent))); }
+void CMainFrame::SetStageRange(int32_t current, int32_t first, int32_t last) {
+    toolbar_->SetStageRange(current, first, last);
+}
+void CMainFrame::ShowStage(int32_t stage) { toolbar_->ShowStage(stage); }
+
+void CMainFrame::SetNoteModeHint(int show) {
+    noteHint_ = show;
+    if (!show) {
+        status_->SetPaneDraw(kPaneNoteHint, nullptr);
+        status_->SetPaneText(kPaneNoteHint, "");
+        return;
+    }
+    status_->SetPaneDraw(kPaneNoteHint, [this](QPainter& p, const QRect& r) {
+        const QPixmap ball = BitmapPixmap(kBmpBall, true);
+        p.drawPixmap(r.left() + 2, r.top() + (r.height() - ball.height()) / 2, ball);
+        const QFontMetrics fm(p.font());
+        p.setPen(palette().windowText().color());
+        p.drawText(QPoint(r.left() + ball.width() + 4, r.top() + (r.height() + fm.ascent()) / 2 - 1),
+                   QStringLiteral("Try Note Mode"));
+    });
+}
+
+void CMainFrame::RepaintBackground() { mdi_->viewport()->update(); }
+
+void CMainFrame::OnActivateApp(bool active) {
+    AppSettings& s = app_.Settings();
+    if (!active) {
+        if (CVexDoc* d = ActiveDocument()) {
+            d->StopSequencer();
+            d->PauseNoteViews();
+        }
+        if (s.Midi.ShareMidiDevs == 1) {
+            SeqSuspendMidi(1, &s.Midi.Devices);
+            UpdateLampAs(true);
+        } else {
+            UpdateLampAs(false);
+        }
+        return;
+    }
+    if (s.Midi.ShareMidiDevs == 1)
+        PostWindowMessage(handle_, kMsgReacquireMidi, 0, 0);
+    else
+        UpdateLampAs(false);
+}
+
+void CMainFrame::OnMessage(uint32_t msg, uint32_t wParam, int32_t) {
+    if (msg != kMsgReacquireMidi || wParam != 0) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SeqSuspendMidi(0, &app_.Settings().Midi.Devices);
+    SeqClearTimers();
+    UpdateLampAs(false);
+    QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::UpdateLampAs(bool released) {
+    lamp_ = MidiLampValue(app_.Settings().Midi.Devices, released);
+    if (QWidget* w = status_->PaneWidget(kPaneMidiLamp)) w->update();
+}
+
+void CMainFrame::SelectMidiDevices() {
+    AppSettings& s = app_.Settings();
+    SeqInitMidi(1);
+    SeqInitMidi(0);
+    SeqGetMidiDevices(&s.Midi.Devices);
+    s.CheckPorts(s.Midi.Devices.outputCount);
+    if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
+    if (s.Midi.ShareMidiDevs == 0) UpdateLampAs(false);
+}
+
+void CMainFrame::ShowStatistics() {
+    StatisticsDialog dialog(app_.Settings(), this);
+    dialog.exec();
+}
+
+}  // namespace vexa

@@ -1,0 +1,130 @@
+// The program's main window: a multi-document area for the lesson windows,
+// the toolbar with the lesson controls, the status bar with the Note Mode
+// hint and the MIDI lamp, the menus and keyboard shortcuts, command routing
+// to the active lesson window, the mode switch, the sequencer's MIDI
+// devices (started here, released while another program is active when
+// sharing is on) and the window's placement between runs.
+#pragma once
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "lesson/doc_interfaces.h"
+#include "platform/framework/command_target.h"
+#include "platform/framework/menu_table.h"
+#include "platform/window_post.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace vexa {
+
+class CVexApp;
+class CVexDoc;
+class CVexViewFrame;
+class KScoreVw;
+class KVexToolBar;
+class PaneStatusBar;
+
+constexpr uint32_t kMsgReacquireMidi = WM_USER + 8;
+constexpr uint32_t kPaneNoteHint = 750;
+constexpr uint32_t kPaneMidiLamp = 752;
+
+class CMainFrame : public QMainWindow, public CommandTarget, public DocFrame, public WindowMessageSink {
+public:
+    explicit CMainFrame(CVexApp& app);
+    ~CMainFrame() override;
+
+    // The creation steps after the window exists: the sequencer library, the
+    // metronome and MIDI settings, the port check. False ends the program.
+    bool Create();
+
+    // Placement ("MainWindowState").
+    void RestorePlacement(uint32_t startShowCmd);
+    void SavePlacement();
+
+    // The lesson windows.
+    QMdiArea* MdiArea() const { return mdi_; }
+    CVexViewFrame* ActiveChild() const;
+    CVexDoc* ActiveDocument() const;
+    KScoreVw* ActiveView() const;
+    // Adds a lesson window to the area (shown, not yet activated).
+    QMdiSubWindow* AddChild(CVexViewFrame* frame);
+    void ActivateChild(CVexViewFrame* frame);
+    // Mode switch to the window of a kind for the active lesson.
+    void ModeSwitch(ViewKind kind);
+
+    // Commands: the route goes to the active view, its document, its
+    // frame, this window and the application.
+    void RouteCommand(uint32_t id);
+    CmdUI UpdateCommand(uint32_t id);
+    bool OnCommand(uint32_t id) override;
+    bool OnUpdateCommand(CmdUI& ui) override;
+    // Runs every update handler that the user can see (on idle).
+    void UpdateUserInterface();
+
+    // DocFrame: what the document shows through the main window.
+    void ShowFactoredTempo(float bpm) override;
+    void ShowGridIndex(int32_t index) override;
+    void ShowTempoPercent(int32_t percent) override;
+    void SetStageRange(int32_t current, int32_t first, int32_t last) override;
+    void ShowStage(int32_t stage) override;
+    void SetNoteModeHint(int show) override;
+    void SendCommand(uint32_t command) override { RouteCommand(command); }
+    void RepaintBackground();
+
+    // The program's activation and deactivation.
+    void OnActivateApp(bool active);
+    void OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) override;
+    WindowHandle Handle() const { return handle_; }
+
+    // The MIDI lamp from the device table.
+    void UpdateLampAs(bool released);
+    int32_t LampValue() const { return lamp_; }
+    int32_t NoteHint() const { return noteHint_; }
+
+    KVexToolBar* ToolBar() const { return toolbar_; }
+    PaneStatusBar* StatusBar() const { return status_; }
+    // The menu set shown: 2, 4 or 5.
+    int MenuSet() const { return menuSet_; }
+    // Switches the menus to those of the active lesson window.
+    void UpdateMenuSet();
+
+    // A key press that the shortcut table knows: runs its command when it
+    // is enabled. True when the key was consumed.
+    bool HandleShortcut(int keyWithModifiers);
+
+    // Where another part of the program hooks in (dialogs, piano, chooser).
+    CVexApp& App() { return app_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildToolbar();
+    void BuildStatusBar();
+    void Prompt(uint32_t id);
+    void SelectMidiDevices();
+    void ShowStatistics();
+
+    CVexApp& app_;
+    QMdiArea* mdi_;
+    KVexToolBar* toolbar_ = nullptr;
+    PaneStatusBar* status_ = nullptr;
+    std::unique_ptr<MenuBuilder> menus_;
+    int menuSet_ = 0;
+    int32_t lamp_ = 0;
+    int32_t noteHint_ = 0;
+    bool seqStarted_ = false;
+    WindowHandle handle_ = 0;
+    class QTimer* idle_ = nullptr;
+};
+
+}  // namespace vexa

@@ -1,0 +1,24 @@
+// What the shell adds to each lesson document: the hooks that the dialogs,
+// the lesson flow and the other parts of the program put in place.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "lesson/lesson_flow.h"
+#include "shell/vex_app.h"
+
+namespace vexa {
+
+class ShellHooks : public LessonHooks {
+public:
+    explicit ShellHooks(CVexApp& app) : app_(app) {}
+    void OnNewDocument(CVexDoc& doc) override;
+    void OnCloseDocument(CVexDoc& doc) override;
+
+private:
+    CVexApp& app_;
+    std::map<CVexDoc*, std::unique_ptr<LessonFlow>> flows_;
+};
+
+}  // namespace vexa

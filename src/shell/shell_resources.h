@@ -1,0 +1,42 @@
+// The shell's resources as data: the three menu sets, the keyboard
+// shortcut table, the status-bar prompts and the template strings.
+#pragma once
+
+#include <QKeySequence>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/framework/menu_table.h"
+
+namespace vexa {
+
+constexpr uint32_t kCmdPianoKeyboard = 40031;  // View: the on-screen piano
+
+// Menu 2 while no lesson window is active, 5 for Note Mode, 4 for Phrase Mode.
+const MenuBarSpec& MainMenu();
+const MenuBarSpec& NoteModeMenu();
+const MenuBarSpec& PhraseModeMenu();
+
+struct ShortcutSpec {
+    int key;          // Qt::Key with modifiers, as QKeySequence holds it
+    uint32_t command;
+};
+const std::vector<ShortcutSpec>& Shortcuts();
+// The command of a key press (key | modifiers), or 0.
+uint32_t ShortcutCommand(int keyWithModifiers);
+
+// The prompt shown in the message pane for a command; empty for none.
+std::string CommandPrompt(uint32_t id);
+
+// Template strings: window title, document name, new-file name, filter
+// name, filter extension, file-type id, file-type name.
+constexpr const char* kNoteTemplateString =
+    "Note Recognition\nVexa\n\n\n.vex\nVexaFileType\nVexa Lesson File";
+constexpr const char* kPhraseTemplateString =
+    "Phrase\nVexa\nVexa Document\nVexa Lesson (*.vex)\n.vex\nVexaFileType\nVexa Lesson file";
+// The n-th substring of a template string ("" past the end).
+std::string TemplateSubstring(const char* templateString, int n);
+
+}  // namespace vexa

@@ -1,0 +1,201 @@
+#include "shell/vex_app.h"
+
+#include <unistd.h>
+
+#include <QFileDialog>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+
+#include "lesson/command_ids.h"
+#include "lesson/vex_doc.h"
+#include "shell/child_frames.h"
+#include "shell/doc_templates.h"
+#include "shell/main_frame.h"
+
+namespace vexa {
+
+CVexApp::CVexApp(std::string programPath)
+    : programPath_(std::move(programPath)),
+      programIni_(ProgramSettingsPath(programPath_)),
+      lessonsDir_(DefaultLessonsDir(programPath_)),
+      settings_(programIni_, UserSettingsPath(programPath_)),
+      random_(uint32_t(std::time(nullptr))) {}
+
+CVexApp::~CVexApp() {
+    // Windows first: they hold views of the documents.
+    while (!lessons_.empty()) CloseDocument(lessons_.back()->doc.get());
+    frame_.reset();
+}
+
+bool CVexApp::InitInstance(const std::vector<std::string>& files, uint32_t startShowCmd) {
+    // 1-4: the settings files, the lessons folder, the recent-file list.
+    recent_.Read(programIni_);
+    startStep_ = 4;
+    // 5-7: the main window, which starts the sequencer.
+    frame_ = std::make_unique<CMainFrame>(*this);
+    if (!frame_->Create()) {
+        frame_.reset();
+        return false;
+    }
+    startStep_ = 7;
+    frame_->RestorePlacement(startShowCmd);
+    // 8: the desktop's file association comes with the installed desktop
+    // entry and its MIME type, not with each start.
+    // 9: pass criteria.
+    settings_.ReadPassCriteria();
+    // 10: the lessons folder, made current for the file-open dialog.
+    const std::string stored = settings_.ReadLessonsDir();
+    if (!stored.empty()) lessonsDir_ = stored;
+    if (chdir(lessonsDir_.c_str()) != 0) {
+        // A missing folder leaves the current directory where it was.
+    }
+    startStep_ = 10;
+    // 11-12: a lesson named on the command line (what "Open with" runs),
+    // else the most recent one, else the first lesson.
+    if (!files.empty()) {
+        OpenDocumentFile(files.front());
+    } else if (!recent_.Entries().empty()) {
+        OpenRecent(0);
+    } else {
+        const std::string first = FirstLessonPath(programPath_);
+        recent_.Add(first);
+        OpenRecent(0);
+    }
+    // 13: the practice-time counters.
+    settings_.NoteModeSession = settings_.PhraseModeSession = 0;
+    settings_.ReadActiveTime();
+    startStep_ = 13;
+    // 14
+    frame_->UpdateUserInterface();
+    startStep_ = 14;
+    return true;
+}
+
+void CVexApp::ExitInstance() {
+    if (startStep_ >= 13) settings_.WriteActiveTime();
+    if (startStep_ >= 10) {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd)) settings_.WriteLessonsDir(cwd);
+    }
+    recent_.Write(programIni_);
+}
+
+OpenLesson* CVexApp::Find(const CVexDoc* doc) {
+    for (auto& l : lessons_)
+        if (l->doc.get() == doc) return l.get();
+    return nullptr;
+}
+
+CVexDoc* CVexApp::OpenDocumentFile(const std::string& path) {
+    for (auto& l : lessons_) {
+        if (l->doc->PathName() == path) {
+            if (CVexViewFrame* f = FrameFor(*l, ViewKind::NoteMode, false)) frame_->ActivateChild(f);
+            recent_.Add(path);
+            return l->doc.get();
+        }
+    }
+    auto lesson = std::make_unique<OpenLesson>();
+    lesson->doc = std::make_unique<CVexDoc>(settings_, random_);
+    if (hooks_) hooks_->OnNewDocument(*lesson->doc);
+    if (!lesson->doc->OnOpenDocument(path.c_str(), frame_.get())) {
+        // The document has shown why; the entry leaves the list.
+        if (hooks_) hooks_->OnCloseDocument(*lesson->doc);
+        recent_.Remove(path);
+        return nullptr;
+    }
+    recent_.Add(path);
+    OpenLesson& l = *lesson;
+    lessons_.push_back(std::move(lesson));
+    if (!FrameFor(l, ViewKind::NoteMode, true)) {
+        CloseDocument(l.doc.get());
+        return nullptr;
+    }
+    frame_->ActivateChild(l.noteFrame);
+    return l.doc.get();
+}
+
+CVexViewFrame* CVexApp::FrameFor(OpenLesson& lesson, ViewKind kind, bool create) {
+    CVexViewFrame*& slot = kind == ViewKind::NoteMode ? lesson.noteFrame : lesson.phraseFrame;
+    if (slot || !create) return slot;
+    CVexViewFrame* frame = CreateModeFrame(kind, lesson.doc.get(), random_);
+    if (!frame) return nullptr;
+    slot = frame;
+    frame_->AddChild(frame);
+    return frame;
+}
+
+void CVexApp::CloseDocument(CVexDoc* doc) {
+    auto it = std::find_if(lessons_.begin(), lessons_.end(), [doc](auto& l) { return l->doc.get() == doc; });
+    if (it == lessons_.end()) return;
+    std::unique_ptr<OpenLesson> lesson = std::move(*it);
+    lessons_.erase(it);
+    doc->StopSequencer();
+    if (hooks_) hooks_->OnCloseDocument(*doc);
+    // The windows go before the document their views belong to.
+    for (CVexViewFrame* f : {lesson->noteFrame, lesson->phraseFrame}) {
+        if (!f) continue;
+        QMdiSubWindow* sub = f->SubWindow();
+        if (sub) delete sub; else delete f;
+    }
+    lesson->doc->OnCloseDocument();
+    lesson.reset();
+    if (frame_) frame_->UpdateMenuSet();
+}
+
+void CVexApp::CloseActiveLesson() {
+    if (!frame_) return;
+    if (CVexDoc* doc = frame_->ActiveDocument()) CloseDocument(doc);
+}
+
+void CVexApp::OnFileOpen() {
+    CloseActiveLesson();
+    const QString file = QFileDialog::getOpenFileName(
+        frame_.get(), QString(), QString(),
+        QStringLiteral("Vexa Lesson (*.vex);;All Files (*)"));
+    if (file.isEmpty()) return;
+    const std::string path = file.toStdString();
+    // The next start begins in the folder of the last lesson chosen.
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos) {
+        if (chdir(path.substr(0, slash).c_str()) != 0) {
+        }
+    }
+    OpenDocumentFile(path);
+}
+
+void CVexApp::OpenRecent(std::size_t index) {
+    if (index >= recent_.Entries().size()) return;
+    const std::string path = recent_.Entries()[index];
+    OpenDocumentFile(path);
+}
+
+bool CVexApp::OnCommand(uint32_t id) {
+    if (id == cmd::FileOpen) {
+        OnFileOpen();
+        return true;
+    }
+    if (id >= cmd::RecentFile1 && id < cmd::RecentFile1 + RecentFileList::kSize) {
+        CloseActiveLesson();
+        OpenRecent(id - cmd::RecentFile1);
+        return true;
+    }
+    if (id == cmd::Exit) {
+        if (frame_) frame_->close();
+        return true;
+    }
+    return false;
+}
+
+bool CVexApp::OnUpdateCommand(CmdUI& ui) {
+    if (ui.id == cmd::FileOpen || ui.id == cmd::Exit ||
+        (ui.id >= cmd::RecentFile1 && ui.id < cmd::RecentFile1 + RecentFileList::kSize)) {
+        ui.Enable(true);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace vexa

@@ -1,0 +1,36 @@
+#!/bin/sh
+# Starts the real vexa on a virtual X server in a program folder of its own,
+# takes a screenshot from outside the program and checks that it shows a
+# main window with its toolbar, the lesson's Note Mode window and the status
+# bar. Usage: program_screenshot.sh BUILD_BIN_DIR
+set -eu
+bin=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cp "$bin/vexa" "$bin"/*.so "$dir/"
+cp -r "$bin/Lessons" "$dir/"
+mkdir -p "$dir/user"
+printf '[MIDI Input Devices]\n0=Virtual In\n[MIDI Output Devices]\n0=Virtual Out\n' > "$dir/RITMO32.INI"
+export VEXA_MIDI=virtual VEXA_RITMO32_INI="$dir/RITMO32.INI"
+unset QT_QPA_PLATFORM
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+  "$0/vexa" >"$0/vexa.log" 2>&1 & app=$!
+  sleep 4
+  import -window root "$0/shot.png"
+  kill $app 2>/dev/null || true
+  wait $app 2>/dev/null || true' "$dir"
+# Rows of the picture: the toolbar row has the light window colour with dark
+# icons, the score area of the game is white, the bottom rows are the status
+# bars. The whole screen would be black if no window had come up.
+convert "$dir/shot.png" -crop 1024x40+0+20 -format '%[fx:mean]' info: > "$dir/top"
+convert "$dir/shot.png" -crop 600x200+200+500 -format '%[fx:mean]' info: > "$dir/score"
+convert "$dir/shot.png" -crop 1024x30+0+730 -format '%[fx:mean]' info: > "$dir/bottom"
+top=$(cat "$dir/top"); score=$(cat "$dir/score"); bottom=$(cat "$dir/bottom")
+echo "toolbar $top, lesson window $score, status bars $bottom"
+ok=$(awk -v t="$top" -v s="$score" -v b="$bottom" 'BEGIN { print (t > 0.6 && t < 0.99 && s > 0.97 && b > 0.6) ? 1 : 0 }')
+if [ "$ok" != 1 ]; then
+  echo "the screenshot does not show the main window with its lesson" >&2
+  cat "$dir/vexa.log" >&2
+  cp "$dir/shot.png" /tmp/vexa-program-screenshot.png
+  exit 1
+fi

@@ -1,0 +1,141 @@
+// The main window with a lesson open: menus that follow the active window,
+// shortcuts, toolbar controls, the mode switch, MIDI sharing and closing.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include "lesson/command_ids.h"
+#include "lesson/view/score_view.h"
+#include "sequencer/ritmo32.h"
+#include "shell/shell_fixture.h"
+#include "shell/text_pane.h"
+#include "shell/up_down.h"
+#include "shell/vex_toolbar.h"
+
+namespace vexa::test {
+namespace {
+
+class MainFrameTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(Start());
+        ASSERT_NE(Doc(), nullptr);
+    }
+    int VisibleChildren() {
+        int n = 0;
+        for (QMdiSubWindow* s : Frame().MdiArea()->subWindowList()) n += s->isVisible() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(MainFrameTest, TheMenuSetFollowsTheActiveChild) {
+    EXPECT_EQ(Frame().MenuSet(), 5);
+    Frame().RouteCommand(cmd::PhraseMode);
+    EXPECT_EQ(Frame().ActiveView()->Kind(), ViewKind::PhraseMode);
+    EXPECT_EQ(Frame().MenuSet(), 4);
+    Frame().RouteCommand(cmd::NoteMode);
+    EXPECT_EQ(Frame().MenuSet(), 5);
+    Frame().RouteCommand(cmd::FileClose);
+    EXPECT_EQ(Frame().MenuSet(), 2);
+    // Without a lesson the lesson commands are disabled.
+    EXPECT_FALSE(Frame().UpdateCommand(cmd::PhraseMode).enabled);
+    EXPECT_FALSE(Frame().UpdateCommand(cmd::StageAndSections).enabled);
+    EXPECT_TRUE(Frame().UpdateCommand(cmd::Statistics).enabled);
+}
+
+TEST_F(MainFrameTest, ChoosingAModeTwiceMakesNoSecondWindow) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    Frame().RouteCommand(cmd::PhraseMode);
+    Frame().RouteCommand(cmd::NoteMode);
+    Frame().RouteCommand(cmd::PhraseMode);
+    EXPECT_EQ(Frame().MdiArea()->subWindowList().size(), 2);
+    EXPECT_EQ(VisibleChildren(), 1);
+}
+
+TEST_F(MainFrameTest, ClosingTheNoteModeWindowClosesTheLessonWithItsPhraseWindow) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    Frame().RouteCommand(cmd::NoteMode);
+    ASSERT_EQ(Frame().MdiArea()->subWindowList().size(), 2);
+    Frame().MdiArea()->currentSubWindow()->close();
+    ASSERT_TRUE(WaitFor([&] { return app_->Lessons().empty(); }));
+    EXPECT_TRUE(Frame().MdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(MainFrameTest, AKeyActsOnlyWhileItsCommandIsEnabled) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    Doc()->State().ListeningAllowed = 0;
+    QTest::keyClick(Frame().ActiveView(), Qt::Key_L);
+    EXPECT_EQ(SeqGetState() & kSeqPlaying, 0u);
+    Doc()->State().ListeningAllowed = 1;
+    QTest::keyClick(Frame().ActiveView(), Qt::Key_L);
+    EXPECT_NE(SeqGetState() & kSeqPlaying, 0u);
+    QTest::keyClick(Frame().ActiveView(), Qt::Key_L);
+    EXPECT_EQ(SeqGetState() & kSeqPlaying, 0u);
+}
+
+TEST_F(MainFrameTest, GridBoxAndTempoSpinReachTheDocument) {
+    KVexToolBar* bar = Frame().ToolBar();
+    bar->GridBox()->setCurrentIndex(1);
+    emit bar->GridBox()->activated(1);
+    EXPECT_EQ(Doc()->GridIndex(), 1);
+    UpDownControl* spin = bar->TempoSpin();
+    spin->SetPosition(245);
+    // A right-click in the upper half adds 10, clamped to the range.
+    QTest::mouseClick(spin, Qt::RightButton, {}, QPoint(spin->width() / 2, 2));
+    EXPECT_EQ(spin->Position(), 250);
+    EXPECT_EQ(bar->TempoEdit()->text(), QStringLiteral("250%"));
+    EXPECT_EQ(SeqGetTempoFactor(), 250u);
+    QTest::mouseClick(spin, Qt::RightButton, {}, QPoint(spin->width() / 2, 2));
+    EXPECT_EQ(spin->Position(), 250);
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, spin->height() - 2));
+    EXPECT_EQ(bar->TempoEdit()->text(), QStringLiteral("249%"));
+    // The document's own changes show in the controls.
+    Frame().ShowTempoPercent(80);
+    EXPECT_EQ(bar->TempoEdit()->text(), QStringLiteral("80%"));
+    Frame().ShowGridIndex(7);  // out of range: ignored
+    EXPECT_EQ(bar->GridBox()->currentIndex(), 1);
+}
+
+TEST_F(MainFrameTest, TargetAndResultsBoxesSetTheSwitches) {
+    KVexToolBar* bar = Frame().ToolBar();
+    EXPECT_TRUE(bar->TargetBox()->isChecked());
+    QTest::mouseClick(bar->TargetBox(), Qt::LeftButton);
+    EXPECT_EQ(app_->Settings().Midi.TargetOn, 0u);
+    QTest::mouseClick(bar->ResultsBox(), Qt::LeftButton);
+    EXPECT_EQ(app_->Settings().Midi.ResultsOn, 0u);
+}
+
+TEST_F(MainFrameTest, SharedDevicesAreReleasedWhileAnotherProgramIsActive) {
+    app_->Settings().Midi.ShareMidiDevs = 1;
+    EXPECT_EQ(Frame().LampValue(), 2);
+    Frame().OnActivateApp(false);
+    EXPECT_EQ(Frame().LampValue(), 1);  // all closed: grey
+    Frame().OnActivateApp(true);
+    // Re-acquired through the message the window posts to itself.
+    ASSERT_TRUE(WaitFor([&] { return Frame().LampValue() == 2; }));
+}
+
+TEST_F(MainFrameTest, UnsharedDevicesStayOpen) {
+    Frame().OnActivateApp(false);
+    EXPECT_EQ(Frame().LampValue(), 2);
+    Frame().OnActivateApp(true);
+    EXPECT_EQ(Frame().LampValue(), 2);
+}
+
+TEST_F(MainFrameTest, StageRangeAndStageShowInTheToolbar) {
+    Frame().SetStageRange(2, 1, 3);
+    EXPECT_EQ(Frame().ToolBar()->StageSpin()->Position(), 2);
+    EXPECT_EQ(Frame().ToolBar()->StagePane()->Text(), "2");
+    Frame().ShowStage(12345);
+    EXPECT_EQ(Frame().ToolBar()->StagePane()->ShownText(), "1234");
+}
+
+}  // namespace
+}  // namespace vexa::test

@@ -1,0 +1,109 @@
+// The shell's plain parts: the stored window placement, the MIDI lamp, the
+// recent-file list, the shortcut table and the menu texts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "lesson/command_ids.h"
+#include "platform/framework/menu_table.h"
+#include "platform/ini_profile.h"
+#include "shell/midi_lamp.h"
+#include "shell/recent_files.h"
+#include "shell/shell_resources.h"
+#include "shell/window_placement.h"
+
+namespace vexa {
+namespace {
+
+TEST(WindowPlacement, StoredTextRoundTripsAndOtherMarkersAreIgnored) {
+    WindowPlacement p;
+    p.flags = kPlacementMaximised;
+    p.showCmd = kShowMaximised;
+    p.left = 10, p.top = 20, p.right = 810, p.bottom = 620;
+    p.maxX = p.maxY = -4;
+    const std::string text = FormatPlacement(p);
+    EXPECT_EQ(text, "12 2 3 -1 -1 -4 -4 10 20 810 620");
+    EXPECT_EQ(ParsePlacement(text), p);
+    EXPECT_FALSE(ParsePlacement("11 2 3 -1 -1 -4 -4 10 20 810 620"));
+    EXPECT_FALSE(ParsePlacement(""));
+}
+
+TEST(WindowPlacement, DefaultCoversTheScreenLessHalfAScrollBar) {
+    ScreenMetrics m;
+    m.cxScreen = 1280, m.cyScreen = 1024, m.cxVScroll = 17, m.cyHScroll = 17, m.cxFrame = 4, m.cyFrame = 4;
+    const WindowPlacement p = RestorePlacement("11 0 1 0 0 0 0 1 1 2 2", m, kShowNormal);
+    EXPECT_EQ(p.flags, 0u);
+    EXPECT_EQ(p.showCmd, kShowNormal);
+    EXPECT_EQ(p.left, 8);
+    EXPECT_EQ(p.top, 8);
+    EXPECT_EQ(p.right, 1280 - 17 + 8);
+    EXPECT_EQ(p.bottom, 1024 - 17 + 8);
+    EXPECT_EQ(p.maxX, -4);
+    // A start show command other than normal wins over the stored one.
+    EXPECT_EQ(RestorePlacement(FormatPlacement(p), m, kShowMinimised).showCmd, kShowMinimised);
+}
+
+SeqDeviceTable Table(std::initializer_list<uint32_t> inputs, std::initializer_list<uint32_t> outputs) {
+    SeqDeviceTable t{};
+    for (uint32_t s : inputs) t.inputs[t.inputCount++].state = s;
+    for (uint32_t s : outputs) t.outputs[t.outputCount++].state = s;
+    return t;
+}
+
+TEST(MidiLamp, ValuesForOpenReleasedAndFailedDevices) {
+    struct Case {
+        SeqDeviceTable table;
+        bool released;
+        int32_t lamp;
+    } cases[] = {
+        {Table({}, {}), false, 0},
+        {Table({1}, {1, 1}), false, 2},      // all open: green
+        {Table({0}, {0}), true, 1},          // all released: grey
+        {Table({3}, {3}), false, 3},         // failed to open: red
+        {Table({1}, {3}), false, 4},         // inputs open, output failed: yellow
+        {Table({1, 3}, {1}), false, 4},      // some inputs open
+        {Table({0}, {1}), true, 4},          // an output still open while released
+    };
+    for (const Case& c : cases) EXPECT_EQ(MidiLampValue(c.table, c.released), c.lamp);
+}
+
+TEST(RecentFiles, FourEntriesMostRecentFirstInTheProgramSettingsFile) {
+    const std::string file = (std::filesystem::temp_directory_path() / "vexa-recent-test.INI").string();
+    std::filesystem::remove(file);
+    RecentFileList list;
+    for (const char* p : {"/l/a.vex", "/l/b.vex", "/l/c.vex", "/l/d.vex", "/l/e.vex", "/l/b.vex"}) list.Add(p);
+    ASSERT_EQ(list.Entries(), (std::vector<std::string>{"/l/b.vex", "/l/e.vex", "/l/d.vex", "/l/c.vex"}));
+    EXPECT_EQ(list.MenuText(0), "&1 b.vex");
+    list.Write(file);
+    EXPECT_EQ(ProfileGetString(file, "Recent File List", "File1", ""), "/l/b.vex");
+    EXPECT_EQ(ProfileGetString(file, "Recent File List", "File4", ""), "/l/c.vex");
+    RecentFileList again;
+    again.Read(file);
+    EXPECT_EQ(again.Entries(), list.Entries());
+    std::filesystem::remove(file);
+}
+
+TEST(ShortcutTable, KeysAndTheirCommands) {
+    EXPECT_EQ(ShortcutCommand(Qt::Key_Space), cmd::StartStop);
+    EXPECT_EQ(ShortcutCommand(int(Qt::SHIFT) | Qt::Key_Space), cmd::Listen);
+    EXPECT_EQ(ShortcutCommand(Qt::Key_R), cmd::StartStop);
+    EXPECT_EQ(ShortcutCommand(Qt::Key_W), cmd::Rewind);
+    EXPECT_EQ(ShortcutCommand(int(Qt::CTRL) | Qt::Key_End), cmd::EndOfSection);
+    EXPECT_EQ(ShortcutCommand(int(Qt::CTRL) | Qt::Key_L), cmd::Lessons);
+    EXPECT_EQ(ShortcutCommand(Qt::Key_Q), 0u);
+}
+
+TEST(MenuTable, TextsAsShownAndTheMenuSets) {
+    EXPECT_EQ(PlainMenuText("&Open...\tCtrl+O"), "Open...");
+    EXPECT_EQ(MainMenu().front().title, std::string("&File"));
+    // Note Mode's menu has the "Mode" popup without a mnemonic, Phrase Mode's with one and Example.
+    EXPECT_EQ(NoteModeMenu()[2].title, std::string("Mode"));
+    EXPECT_EQ(PhraseModeMenu()[2].title, std::string("&Mode"));
+    EXPECT_EQ(PhraseModeMenu()[2].items.back().id, cmd::Example);
+    EXPECT_EQ(TemplateSubstring(kPhraseTemplateString, 3), "Vexa Lesson (*.vex)");
+    EXPECT_EQ(TemplateSubstring(kNoteTemplateString, 3), "");
+}
+
+}  // namespace
+}  // namespace vexa
