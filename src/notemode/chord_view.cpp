@@ -1,6 +1,5 @@
 #include "notemode/chord_view.h"
 
-#include <QEvent>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -127,13 +126,10 @@ bool CChordVw::OnCommand(uint32_t id) {
         game_.PreviousBar();
         return true;
     case kCmdPassCriteria:
+        if (!passCriteria_) return false;
         game_.Pause();
-        if (passCriteria_) passCriteria_();
+        passCriteria_();
         game_.LevelSetup();
-        return true;
-    case kCmdContextHelp:
-        ShowMessage("Context-sensitive Help is not implemented \n in this version.", "Vexa",
-                    MsgIcon::Information);
         return true;
     default:
         return false;
@@ -158,8 +154,6 @@ bool CChordVw::OnUpdateCommand(CmdUI& ui) {
     case kCmdRestart:
     case kCmdNextBar:
     case kCmdPreviousBar:
-    case kCmdPassCriteria:
-    case kCmdContextHelp:
         ui.Enable();
         return true;
     case kPaneStage:
@@ -326,13 +320,10 @@ void CChordVw::resizeEvent(QResizeEvent* event) {
     RedrawAll();
 }
 
-void CChordVw::changeEvent(QEvent* event) {
-    // The system colours changed: the background is taken again.
-    if (event->type() == QEvent::PaletteChange) {
-        ComputeBackground();
-        RedrawAll();
-    }
-    KScoreVw::changeEvent(event);
+void CChordVw::OnSysColourChange() {
+    const FlushAtEnd flush(*this);
+    ComputeBackground();
+    RedrawAll();
 }
 
 }  // namespace vexa

@@ -10,21 +10,21 @@
 #include <functional>
 #include <string>
 
+#include "lesson/command_ids.h"
 #include "lesson/view/score_view.h"
 #include "notemode/note_game.h"
 
 namespace vexa {
 
 // Commands of the game view.
-constexpr uint32_t kCmdPause = 301;
-constexpr uint32_t kCmdListen = 303;
-constexpr uint32_t kCmdStartStop = 304;
-constexpr uint32_t kCmdRestart = 308;
-constexpr uint32_t kCmdPreviousBar = 320;
-constexpr uint32_t kCmdNextBar = 321;
-constexpr uint32_t kCmdPassCriteria = 40003;
-constexpr uint32_t kCmdExample = 40008;
-constexpr uint32_t kCmdContextHelp = 57669;
+constexpr uint32_t kCmdPause = cmd::Pause;
+constexpr uint32_t kCmdListen = cmd::Listen;
+constexpr uint32_t kCmdStartStop = cmd::StartStop;
+constexpr uint32_t kCmdRestart = cmd::Rewind;
+constexpr uint32_t kCmdPreviousBar = cmd::PreviousBar;
+constexpr uint32_t kCmdNextBar = cmd::NextBar;
+constexpr uint32_t kCmdPassCriteria = cmd::PassCriteria;
+constexpr uint32_t kCmdExample = cmd::Example;
 // Status panes of the Note Mode window.
 constexpr uint32_t kPaneMeasure = 700;
 constexpr uint32_t kPaneStage = 702;
@@ -47,7 +47,9 @@ public:
 
     // The animation pane above (its handle for the posted messages).
     void SetAnimationWindow(WindowHandle window) { animation_ = window; }
-    // What the Pass Criteria command shows before the level is set up again.
+    // What the Pass Criteria command shows before the level is set up again
+    // (without one, the command goes on to the frame, which shows the
+    // dialog and then calls SetupLevel).
     void SetPassCriteriaDialog(std::function<void()> dialog) { passCriteria_ = std::move(dialog); }
     // The level set-up: after the pass criteria changed elsewhere.
     void SetupLevel() { game_.LevelSetup(); }
@@ -69,6 +71,8 @@ public:
     // The framework.
     void OnInitialUpdate() override;
     void OnActivateView(bool active) override;
+    void OnIdleUpdate() override { UpdatePanes(); }
+    void OnSysColourChange() override;
     void OnTimer(uint32_t id) override;
     void OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) override;
     bool OnCommand(uint32_t id) override;
@@ -80,7 +84,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     // NoteGameHost.

@@ -20,7 +20,7 @@
 #include "platform/framework/view_frame.h"
 #include "platform/framework/window_timers.h"
 #include "platform/recording_message_service.h"
-#include "widget_environment.h"
+#include "shell/widget_test_environment.h"
 
 namespace nmtest {
 

@@ -10,7 +10,7 @@
 #include "notemode/notemode_bitmaps.h"
 #include "platform/framework/window_timers.h"
 #include "platform/recording_message_service.h"
-#include "widget_environment.h"
+#include "shell/widget_test_environment.h"
 
 namespace {
 

@@ -283,9 +283,6 @@ TEST_F(NoteModeTest, CommandStates) {
     CmdUI start(kCmdStartStop);
     chord->OnUpdateCommand(start);
     EXPECT_EQ(start.checked, std::optional<bool>(false));
-    Command(kCmdContextHelp);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "Context-sensitive Help is not implemented \n in this version.");
     int32_t correct = -1, targets = -1, percent = -1;
     chord->TryResults(&correct, &targets, &percent);
     EXPECT_EQ(correct, 0);
