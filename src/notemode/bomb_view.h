@@ -37,6 +37,8 @@ public:
 
     void OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) override;
     void OnTimer(uint32_t id) override;
+    // A strip above the staves: the ball falls over about a hundred pixels.
+    QSize sizeHint() const override { return QSize(640, 112); }
 
     // For the tests and the window grabs.
     const QImage& Image() const { return image_; }

@@ -78,6 +78,9 @@ public:
     bool OnCommand(uint32_t id) override;
     bool OnUpdateCommand(CmdUI& ui) override;
 
+    // Both staves with the ledger lines below the bass staff.
+    QSize sizeHint() const override { return QSize(640, 272); }
+
     // The panes' texts now.
     std::string PaneText(uint32_t pane) const;
     void UpdatePanes();
