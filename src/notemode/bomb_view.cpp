@@ -9,6 +9,7 @@
 
 #include "notemode/anim_messages.h"
 #include "notemode/notemode_bitmaps.h"
+#include "platform/draw_bitmaps.h"
 #include "platform/draw_context.h"
 #include "platform/message_service.h"
 
@@ -23,12 +24,12 @@ KBombVw::KBombVw(CVexDoc* /*doc*/, QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     std::fill(std::begin(graphValue_), std::end(graphValue_), -1);
     std::fill(std::begin(graphY_), std::end(graphY_), -1);
-    ball_ = LoadNoteModeBitmap(kBmpBall);
-    graphBall_ = LoadNoteModeBitmap(kBmpGraphBall);
-    pattern_ = LoadNoteModeBitmap(kBmpLinePattern);
-    texture_ = LoadNoteModeBitmap(kBmpTexture);  // true colour: never the 16-colour picture
-    shieldLeft_ = LoadNoteModeBitmap(kBmpShieldLeft);
-    shieldLost_ = LoadNoteModeBitmap(kBmpShieldLost);
+    ball_ = LoadBitmapResource(kBmpBall);
+    graphBall_ = LoadBitmapResource(kBmpGraphBall);
+    pattern_ = LoadBitmapResource(kBmpLinePattern);
+    texture_ = LoadBitmapResource(kBmpTexture);  // true colour: never the 16-colour picture
+    shieldLeft_ = LoadBitmapResource(kBmpShieldLeft);
+    shieldLost_ = LoadBitmapResource(kBmpShieldLost);
     ballSave_ = Bitmap::Create(kBallSize, kBallSize);
     for (Bitmap& b : graphSave_) b = Bitmap::Create(kBallSize, kBallSize);
     handle_ = RegisterWindow(this);

@@ -1,8 +1,7 @@
-// The numbered bitmaps of the Note Mode window: the balls, the level line's
-// pattern, the pane's background texture and the shield bar's two tiles.
+// The numbered bitmaps of the Note Mode window (resources/bitmaps/notemode,
+// loaded with LoadBitmapResource): the balls, the level line's pattern, the
+// pane's background texture and the shield bar's two tiles.
 #pragma once
-
-#include "platform/draw_bitmap.h"
 
 namespace vexa {
 
@@ -13,9 +12,5 @@ constexpr int kBmpGraphBall = 209;      // 8 × 8, a light blue ball on pure red
 constexpr int kBmpShieldLeft = 252;     // 17 × 24 green
 constexpr int kBmpShieldLost = 253;     // 17 × 24 grey
 constexpr int kBmpTextureFewColours = 263;
-
-// The program's bitmap of that number; until the program's resources carry
-// the Note Mode bitmaps, the copies built into this library.
-Bitmap LoadNoteModeBitmap(int id);
 
 }  // namespace vexa

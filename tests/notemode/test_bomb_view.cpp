@@ -8,6 +8,7 @@
 #include "notemode/anim_messages.h"
 #include "notemode/bomb_view.h"
 #include "notemode/notemode_bitmaps.h"
+#include "platform/draw_bitmaps.h"
 #include "platform/framework/window_timers.h"
 #include "platform/recording_message_service.h"
 #include "shell/widget_test_environment.h"
@@ -117,7 +118,7 @@ TEST_F(BombTest, ShieldBarShowsWhatIsLeft) {
         PostWindowMessage(view->Handle(), WM_ANIM_SHIELDS, 0, 50);  // a change first
         PostWindowMessage(view->Handle(), WM_ANIM_SHIELDS, 0, c.shields);
         DeliverPosted();
-        const Bitmap green = LoadNoteModeBitmap(kBmpShieldLeft), grey = LoadNoteModeBitmap(kBmpShieldLost);
+        const Bitmap green = LoadBitmapResource(kBmpShieldLeft), grey = LoadBitmapResource(kBmpShieldLost);
         // Tiles start at the top of their part of the bar.
         const int x = 300 - 16 + 5;
         for (int y = 0; y < 100; ++y) {
@@ -153,7 +154,7 @@ TEST_F(BombTest, LevelLineAtHalfHeightAtLevelOne) {
     Send(AnimLevel, PackAnim(250, 500));
     EXPECT_EQ(view->LevelY(), 54);
     EXPECT_TRUE(view->LevelDrawn());
-    const Bitmap pattern = LoadNoteModeBitmap(kBmpLinePattern);
+    const Bitmap pattern = LoadBitmapResource(kBmpLinePattern);
     int changed = 0;
     for (int x = 0; x < 400 - 16; ++x) {
         const QRgb want = before.pixel(x, 54) ^ (pattern.Image().pixel(x % 8, 54 % 8) & 0xFFFFFF);

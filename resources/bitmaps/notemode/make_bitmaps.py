@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Redraws the Note Mode bitmaps from their text sources.
 
-Usage: python3 make_bitmaps.py   (from anywhere; writes NNN.png beside it and
-notemode_bitmaps.qrc)
+Usage: python3 make_bitmaps.py   (from anywhere; writes NNN.png beside it)
 
 Sources are the src/*.txt files: blocks of
     glyph NAME WIDTHxHEIGHT
@@ -17,10 +16,12 @@ Only the standard library is used; PNGs are 8-bit RGB without alpha.
 """
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # nothing is left beside the glyph script
+sys.path.insert(0, os.path.join(HERE, '..', '..', 'glyphs'))
+from make_glyphs import write_png  # noqa: E402  (the same plain 8-bit RGB writer)
 
 
 def read_sources():
@@ -93,20 +94,6 @@ def sixteen_colours(rows):
     return [[tuple(q(p[k], k) for k in range(3)) for p in row] for row in rows]
 
 
-def write_png(path, rows):
-    h, w = len(rows), len(rows[0])
-    raw = b''.join(b'\0' + bytes(c for p in row for c in p) for row in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) +
-           chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
-    with open(path, 'wb') as f:
-        f.write(png)
-
-
 def main():
     glyphs, texture = read_sources()
     sky = draw_texture(texture)
@@ -114,11 +101,6 @@ def main():
            252: glyphs['shield_left'], 253: glyphs['shield_lost'], 206: sky, 263: sixteen_colours(sky)}
     for rid, rows in sorted(out.items()):
         write_png(os.path.join(HERE, f'{rid}.png'), rows)
-    with open(os.path.join(HERE, 'notemode_bitmaps.qrc'), 'w') as f:
-        f.write('<!DOCTYPE RCC><RCC version="1.0">\n<qresource prefix="/notemode">\n')
-        for rid in sorted(out):
-            f.write(f'  <file alias="{rid}.png">{rid}.png</file>\n')
-        f.write('</qresource>\n</RCC>\n')
 
 
 if __name__ == '__main__':
