@@ -39,7 +39,11 @@ CChordVw::CChordVw(CVexDoc* doc, RandomSource& random, QWidget* parent)
     ComputeBackground();
 }
 
-CChordVw::~CChordVw() = default;
+// A window closed during a game: capture goes off and the time played is
+// counted, as a pause does.
+CChordVw::~CChordVw() {
+    if (game_.State() != kGameIdle && game_.State() != kGamePaused) game_.Pause();
+}
 
 void CChordVw::ComputeBackground() {
     background_ = GetNearestColor(Rgb(239, 235, 231));

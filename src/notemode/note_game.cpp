@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lesson/lesson_flow.h"
 #include "lesson/vex_doc.h"
 #include "notation/draw/score_resources.h"
 #include "notemode/anim_messages.h"
@@ -9,10 +10,6 @@
 
 namespace vexa {
 
-constexpr int32_t kFlowNoteModeActive = 12;
-constexpr int32_t kFlowNoteModeUpdate = 18;
-constexpr int32_t kFlowNoteModePassed = 21;
-constexpr int32_t kFlowShieldsExpired = 22;
 constexpr int32_t kCaptionMax = 259;
 
 NoteGame::NoteGame(CVexDoc* doc, DocView* view, RandomSource& random, NoteGameHost& host)
@@ -319,12 +316,12 @@ bool NoteGame::AdaptAndCheck() {
     passStreak_ = average_ < level_.base ? passStreak_ + 1 : 0;
     if (passStreak_ > 7 && sectionWraps_ >= 1) {
         Pause();
-        if (doc_) doc_->FlowEvent(view_, kFlowNoteModePassed);
+        if (doc_) doc_->FlowEvent(view_, FlowEv::NotePassed);
         return false;
     }
     if (shields_ < 1) {
         Pause();
-        if (doc_) doc_->FlowEvent(view_, kFlowShieldsExpired);
+        if (doc_) doc_->FlowEvent(view_, FlowEv::NoteFailed);
         return false;
     }
     host_.PostAnimation(AnimResponse, PackAnim(uint32_t(lastResponse_), uint32_t(average_)));
@@ -343,7 +340,7 @@ void NoteGame::OnHint(int32_t hint, const LessonState& state) {
         IdleReset();
         break;
     case HintNoteModeStage:
-        if (doc_) doc_->FlowEvent(view_, kFlowNoteModeUpdate);
+        if (doc_) doc_->FlowEvent(view_, FlowEv::NoteUpdate);
         IdleReset();
         break;
     case HintStageChanged:
@@ -361,7 +358,7 @@ void NoteGame::OnHint(int32_t hint, const LessonState& state) {
 void NoteGame::OnActivate() {
     if (!doc_ || doc_->State().Mode == int32_t(ViewKind::NoteMode)) return;
     doc_->State().Mode = int32_t(ViewKind::NoteMode);
-    doc_->FlowEvent(view_, kFlowNoteModeActive);
+    doc_->FlowEvent(view_, FlowEv::NoteActive);
 }
 
 }  // namespace vexa

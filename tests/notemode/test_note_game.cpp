@@ -213,6 +213,19 @@ TEST_F(NoteModeTest, PauseCountsTheActiveTime) {
     SetCalendarClock(nullptr);
 }
 
+TEST_F(NoteModeTest, ClosingTheWindowDuringAGameStopsCaptureAndCountsTheTime) {
+    static std::time_t now = 5000;
+    SetCalendarClock([] { return now; });
+    OpenWindow(ShortLesson());
+    Command(kCmdStartStop);
+    ASSERT_TRUE(StepUntil(kGameFalling));
+    now += 30;
+    chord.reset();
+    EXPECT_FALSE(SeqGetState() & kSeqCapturing);
+    EXPECT_EQ(settings->NoteModeSession, 30);
+    SetCalendarClock(nullptr);
+}
+
 TEST_F(NoteModeTest, RestartGoesBackToIdleWithAFreshLevel) {
     OpenWindow(ShortLesson());
     Command(kCmdStartStop);
