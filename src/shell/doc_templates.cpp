@@ -6,6 +6,7 @@
 #include "notemode/bomb_view.h"
 #include "notemode/chord_view.h"
 #include "shell/child_frames.h"
+#include "shell/dialogs/dialogs.h"
 
 namespace vexa {
 
@@ -16,6 +17,8 @@ CVexViewFrame* CreateModeFrame(ViewKind kind, CVexDoc* doc, RandomSource& random
         auto* game = new CChordVw(doc, random);
         game->SetAnimationWindow(animation->Handle());
         animation->SetGameWindow(game->Handle());
+        // The game pauses before the dialog and sets up its level after it.
+        game->SetPassCriteriaDialog([doc, game] { RunPassCriteria(doc->Settings(), game); });
         frame->SetPanes(animation, game);
         game->OnInitialUpdate();
         return frame;

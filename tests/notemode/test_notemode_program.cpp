@@ -3,7 +3,10 @@
 // in real time, and the stage is passed: the verdict, then Phrase Mode.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "lesson/command_ids.h"
 #include "notemode/chord_view.h"
@@ -58,6 +61,26 @@ TEST_F(NoteModeProgram, Begin01StageIsPassedByPlayingTheTargets) {
     EXPECT_EQ(Doc()->State().Mode, 2);
     EXPECT_EQ(Doc()->State().FlowState, 2);
     EXPECT_EQ(g.State(), kGamePaused);
+    EXPECT_FALSE(SeqGetState() & kSeqCapturing);
+}
+
+TEST_F(NoteModeProgram, PassCriteriaPausesAndSetsUpTheNewLevel) {
+    ASSERT_TRUE(Start());
+    auto* game = dynamic_cast<CChordVw*>(Frame().ActiveView());
+    ASSERT_NE(game, nullptr);
+    Frame().RouteCommand(cmd::StartStop);
+    ASSERT_TRUE(WaitFor([&] { return game->Game().State() == kGameFalling; }));
+    // The dialog answers with Level 6 and OK.
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QRadioButton*>("level6")->setChecked(true);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    Frame().RouteCommand(cmd::PassCriteria);
+    EXPECT_EQ(game->Game().State(), kGamePaused);
+    EXPECT_EQ(game->Game().FallTime(), 10);
+    EXPECT_EQ(game->PaneText(708), "Time: 0.40");
     EXPECT_FALSE(SeqGetState() & kSeqCapturing);
 }
 
