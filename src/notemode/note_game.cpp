@@ -1,7 +1,5 @@
 #include "notemode/note_game.h"
 
-#include <cstring>
-
 #include "lesson/lesson_flow.h"
 #include "lesson/vex_doc.h"
 #include "notation/draw/score_resources.h"
