@@ -20,14 +20,15 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   kill $app 2>/dev/null || true
   wait $app 2>/dev/null || true' "$dir"
 # Rows of the picture: the toolbar row has the light window colour with dark
-# icons, the score area of the game is white, the bottom rows are the status
+# icons, the score area of the game is its light background (239, 235, 231
+# with staff lines: a mean above 0.9), the bottom rows are the status
 # bars. The whole screen would be black if no window had come up.
 convert "$dir/shot.png" -crop 1024x40+0+20 -format '%[fx:mean]' info: > "$dir/top"
 convert "$dir/shot.png" -crop 600x200+200+500 -format '%[fx:mean]' info: > "$dir/score"
 convert "$dir/shot.png" -crop 1024x30+0+730 -format '%[fx:mean]' info: > "$dir/bottom"
 top=$(cat "$dir/top"); score=$(cat "$dir/score"); bottom=$(cat "$dir/bottom")
 echo "toolbar $top, lesson window $score, status bars $bottom"
-ok=$(awk -v t="$top" -v s="$score" -v b="$bottom" 'BEGIN { print (t > 0.6 && t < 0.99 && s > 0.97 && b > 0.6) ? 1 : 0 }')
+ok=$(awk -v t="$top" -v s="$score" -v b="$bottom" 'BEGIN { print (t > 0.6 && t < 0.99 && s > 0.9 && b > 0.6) ? 1 : 0 }')
 if [ "$ok" != 1 ]; then
   echo "the screenshot does not show the main window with its lesson" >&2
   cat "$dir/vexa.log" >&2

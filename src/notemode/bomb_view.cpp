@@ -1,0 +1,309 @@
+#include "notemode/bomb_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "notemode/anim_messages.h"
+#include "notemode/notemode_bitmaps.h"
+#include "platform/draw_bitmaps.h"
+#include "platform/draw_context.h"
+#include "platform/message_service.h"
+
+namespace vexa {
+namespace {
+constexpr Colour kTransparentRed = Rgb(255, 0, 0);
+}
+
+KBombVw::KBombVw(CVexDoc* /*doc*/, QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Keys and commands belong to the game view below.
+    setFocusPolicy(Qt::NoFocus);
+    std::fill(std::begin(graphValue_), std::end(graphValue_), -1);
+    std::fill(std::begin(graphY_), std::end(graphY_), -1);
+    ball_ = LoadBitmapResource(kBmpBall);
+    graphBall_ = LoadBitmapResource(kBmpGraphBall);
+    pattern_ = LoadBitmapResource(kBmpLinePattern);
+    texture_ = LoadBitmapResource(kBmpTexture);  // true colour: never the 16-colour picture
+    shieldLeft_ = LoadBitmapResource(kBmpShieldLeft);
+    shieldLost_ = LoadBitmapResource(kBmpShieldLost);
+    ballSave_ = Bitmap::Create(kBallSize, kBallSize);
+    for (Bitmap& b : graphSave_) b = Bitmap::Create(kBallSize, kBallSize);
+    handle_ = RegisterWindow(this);
+}
+
+KBombVw::~KBombVw() {
+    UnregisterWindow(handle_);
+    Timers().KillAll(this);
+}
+
+void KBombVw::Dirty(const QRect& r) { dirty_ = dirty_.united(r); }
+
+// One rectangle to the screen: a region of several would be copied
+// through the painter's slow general path.
+void KBombVw::FlushDirty() {
+    if (dirty_.isEmpty()) return;
+    update(dirty_);
+    dirty_ = QRect();
+}
+
+// ---- messages ----
+
+void KBombVw::OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) {
+    struct Flush {
+        KBombVw& v;
+        ~Flush() { v.FlushDirty(); }
+    } flush{*this};
+    if (msg == WM_ANIM_SHIELDS) {
+        const int32_t s = std::min<int32_t>(int32_t(uint32_t(lParam) & 0xFFFF), 100);
+        if (s != shields_) {
+            shields_ = s;
+            DrawShieldBar();
+        }
+        return;
+    }
+    if (msg != WM_ANIM) return;
+    switch (wParam) {
+    case AnimTargetX:
+        RestoreBall();
+        ballX_ = lParam;
+        break;
+    case AnimFall:
+        ballY_ = startY_;
+        total_ = left_ = uint32_t(lParam);
+        if (graphDrawn_) EraseGraph();
+        ComputeGraphY(false);
+        DrawGraph();
+        DrawLevelLine();
+        StartTimer("Error in BombView StartGame");
+        break;
+    case AnimPause:
+        StopTimer();
+        state_ = kAnimPaused;
+        break;
+    case AnimResume:
+        StartTimer("Error in BombView Unpause");
+        break;
+    case AnimHit:
+    case AnimStop:
+        StopTimer();
+        state_ = kAnimIdle;
+        break;
+    case AnimReset:
+        StopTimer();
+        state_ = kAnimIdle;
+        if (graphDrawn_) EraseGraph();
+        line_.base = int32_t(AnimLow(lParam));
+        total_ = left_ = AnimHigh(lParam);
+        ResetGraph();
+        break;
+    case AnimLevel:
+        StopTimer();
+        state_ = kAnimIdle;
+        line_.base = int32_t(AnimLow(lParam));
+        total_ = left_ = AnimHigh(lParam);
+        DrawLevelLine();
+        break;
+    case AnimResponse:
+        if (!graphActive_) ResetGraph();
+        AddResponse(int32_t(AnimLow(lParam)));
+        break;
+    default:
+        break;
+    }
+}
+
+void KBombVw::StartTimer(const char* caption) {
+    if (!SetTimer(this, kBombTimerId, 40)) ShowMessage("Couldn't create Windows timer (OnBombInfo).", caption);
+    state_ = kAnimFalling;
+}
+
+void KBombVw::StopTimer() { KillTimer(this, kBombTimerId); }
+
+void KBombVw::OnTimer(uint32_t id) {
+    if (id != kBombTimerId) return;
+    struct Flush {
+        KBombVw& v;
+        ~Flush() { v.FlushDirty(); }
+    } flush{*this};
+    if (state_ == kAnimPaused) {
+        StopTimer();
+        ShowMessage("Error in BombVw - OnTimer.", "Unexpected timer expiry");
+        return;
+    }
+    if (state_ != kAnimFalling) return;
+    if (left_ > 0 && total_ > 0) {
+        --left_;
+        const double part = double(total_ - left_) / double(total_);
+        const int32_t y = int32_t(std::trunc(part * double(height_ - kBallSize))) + startY_;
+        if (y != ballY_ || !ballDrawn_) {
+            RestoreBall();
+            ballY_ = y;
+            DrawBall(y);
+        }
+        return;
+    }
+    RestoreBall();
+    if (game_) PostWindowMessage(game_, WM_ANIM, AnimLanded, 0);
+    StopTimer();
+    state_ = kAnimIdle;
+}
+
+// ---- the ball ----
+
+void KBombVw::RestoreBall() {
+    if (!ballDrawn_ || image_.isNull()) return;
+    DrawContext dc(&image_);
+    BlitBitmap(dc, ballSave_, ballX_, ballY_, SRCCOPY);
+    ballDrawn_ = false;
+    Dirty(QRect(ballX_, ballY_, kBallSize, kBallSize));
+}
+
+void KBombVw::DrawBall(int32_t y) {
+    if (image_.isNull()) return;
+    DrawContext dc(&image_);
+    TransparentBlitSave(dc, ball_, ballSave_, ballX_, y, kTransparentRed);
+    ballDrawn_ = true;
+    Dirty(QRect(ballX_, y, kBallSize, kBallSize));
+}
+
+// ---- the level line ----
+
+// Inverts one row with the pattern (drawn twice, the row is as before).
+void KBombVw::InvertLine(int32_t y) {
+    if (image_.isNull() || y < 0 || y >= image_.height() || pattern_.IsNull()) return;
+    const QImage& p = pattern_.Image();
+    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    const auto* prow = reinterpret_cast<const QRgb*>(p.constScanLine(y % p.height()));
+    const int32_t right = std::max(0, BarLeft());
+    for (int32_t x = 0; x < right; ++x) row[x] ^= prow[x % p.width()] & 0x00FFFFFF;
+    Dirty(QRect(0, y, right, 1));
+}
+
+void KBombVw::DrawLevelLine() {
+    if (total_ == 0) return;
+    const int32_t y = int32_t(uint32_t(line_.base) * uint32_t(height_) / total_);
+    const bool graph = graphDrawn_;
+    if (graph) EraseGraph();
+    if (line_.drawn) {
+        if (y != line_.y) {
+            InvertLine(line_.y);
+            line_.previousY = line_.y;
+            line_.y = y;
+            InvertLine(y);
+        }
+    } else {
+        line_.y = y;
+        InvertLine(y);
+        line_.drawn = true;
+    }
+    if (graph) DrawGraph();
+}
+
+// ---- the response graph ----
+
+void KBombVw::ResetGraph() {
+    std::fill(std::begin(graphValue_), std::end(graphValue_), -1);
+    std::fill(std::begin(graphY_), std::end(graphY_), -1);
+    writeSlot_ = 6;
+    eraseSlot_ = 0;
+    graphActive_ = true;
+    graphTotal_ = total_;
+}
+
+void KBombVw::ComputeGraphY(bool force) {
+    if (!force && total_ == graphTotal_) return;
+    for (int32_t s = 0; s < kGraphPoints; ++s)
+        graphY_[s] = graphValue_[s] == -1 || total_ == 0
+                         ? -1
+                         : int32_t(uint32_t(graphValue_[s]) * uint32_t(height_ - kBallSize) / total_);
+    graphTotal_ = total_;
+}
+
+void KBombVw::AddResponse(int32_t v) {
+    if (graphDrawn_) EraseGraph();
+    ComputeGraphY(false);
+    graphValue_[writeSlot_] = v;
+    graphY_[writeSlot_] = total_ ? int32_t(uint32_t(v) * uint32_t(height_ - kBallSize) / total_) : -1;
+    writeSlot_ = (writeSlot_ + 1) % kGraphPoints;
+    DrawGraph();
+    eraseSlot_ = writeSlot_;
+}
+
+void KBombVw::DrawGraph() {
+    if (!graphActive_ || image_.isNull()) return;
+    DrawContext dc(&image_);
+    for (int32_t c = 0; c < kGraphPoints; ++c) {
+        const int32_t s = (writeSlot_ + c) % kGraphPoints;
+        if (graphY_[s] == -1) continue;
+        TransparentBlitSave(dc, graphBall_, graphSave_[s], kBallSize * c, graphY_[s], kTransparentRed);
+        Dirty(QRect(kBallSize * c, graphY_[s], kBallSize, kBallSize));
+    }
+    graphDrawn_ = true;
+    eraseSlot_ = writeSlot_;
+}
+
+void KBombVw::EraseGraph() {
+    if (image_.isNull()) return;
+    DrawContext dc(&image_);
+    // Newest first, so that overlapping points come back in reverse order.
+    for (int32_t c = kGraphPoints - 1; c >= 0; --c) {
+        const int32_t s = (eraseSlot_ + c) % kGraphPoints;
+        if (graphY_[s] == -1) continue;
+        BlitBitmap(dc, graphSave_[s], kBallSize * c, graphY_[s], SRCCOPY);
+        Dirty(QRect(kBallSize * c, graphY_[s], kBallSize, kBallSize));
+    }
+    graphDrawn_ = false;
+}
+
+// ---- shield bar, background, paint and resize ----
+
+void KBombVw::Tile(const Bitmap& bitmap, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (image_.isNull() || bitmap.IsNull() || right <= left || bottom <= top) return;
+    QPainter p(&image_);
+    p.setClipRect(QRect(left, top, right - left, bottom - top));
+    for (int32_t y = top; y < bottom; y += bitmap.Height())
+        for (int32_t x = left; x < right; x += bitmap.Width()) p.drawImage(x, y, bitmap.Image());
+    Dirty(QRect(left, top, right - left, bottom - top));
+}
+
+void KBombVw::DrawShieldBar() {
+    const int32_t h = image_.height();
+    const int32_t split = (100 - shields_) * h / 100;
+    Tile(shieldLeft_, BarLeft(), split, image_.width(), h);
+    Tile(shieldLost_, BarLeft(), 0, image_.width(), split);
+}
+
+void KBombVw::RedrawAll() {
+    // The background covers whatever was saved under the ball, the graph
+    // and the line; they are drawn again on it.
+    ballDrawn_ = false;
+    graphDrawn_ = false;
+    line_.drawn = false;
+    Tile(texture_, 0, 0, image_.width(), image_.height());
+    DrawGraph();
+    DrawLevelLine();
+    DrawShieldBar();
+    update();
+}
+
+void KBombVw::resizeEvent(QResizeEvent* event) {
+    const QSize s = event->size();
+    if (s.width() < 1 || s.height() < 1) return;
+    image_ = QImage(s.width(), s.height(), QImage::Format_RGB32);
+    image_.fill(Qt::white);
+    height_ = s.height();
+    ComputeGraphY(true);
+    RedrawAll();
+}
+
+void KBombVw::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QRect r = event->rect();
+    if (!image_.isNull()) p.drawImage(r.topLeft(), image_, r);
+}
+
+}  // namespace vexa
