@@ -69,6 +69,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void TakeState(const LessonState& s);
@@ -77,6 +78,12 @@ private:
     void LayoutBuffer(int buffer, int32_t first);
     void ComposePage();
     void MoveCursorTo(int32_t m);
+    // Composes the page again and draws the lines whose content changed.
+    void RecomposeAndRedraw(int32_t oldCurrent);
+    ScoreLine* ShownLine(int32_t line) const;
+    LayoutRange Range() const;
+    bool CanDraw() const;
+    void CloseChildWindow();
     void PageTurn();
     int32_t LineOfCursor() const;
     void EnsurePageStarts();
@@ -93,7 +100,7 @@ private:
     void DrawMarker(bool erase);
     bool MeasureSpan(int32_t measure, int32_t* line, int32_t* x1, int32_t* x2) const;
     void FillBand(int32_t line, int32_t x1, int32_t x2, int bitmap, int32_t measure);
-    void DrawIndicator(bool flash);
+    void DrawIndicator(bool flash, bool erase = false);
     void Show(const QRect& r);
 
     PageGeometry geometry_;
@@ -120,7 +127,7 @@ private:
     bool showBeatCount_ = true, showBeatFlash_ = true;
     int32_t lastBeat_ = -1, lastValue_ = 0, previousValue_ = 0;  // -1: no beat yet
     Colour indicatorColour_ = CLR_INVALID;
-    int32_t activityStartRecording_ = 0;
+    bool ranOut_ = false;  // the last playback stopped by itself
 };
 
 }  // namespace vexa
