@@ -17,6 +17,12 @@
 
 namespace vexa::test {
 
+// With VEXA_TEST_SHOTS naming a folder, tests leave their pictures there.
+inline void SaveShot(const QImage& image, const char* name) {
+    const QByteArray dir = qgetenv("VEXA_TEST_SHOTS");
+    if (!dir.isEmpty()) image.save(QString::fromLocal8Bit(dir) + "/" + name);
+}
+
 // Colours as the image holds them (0x00BBGGRR in, QRgb out).
 inline QRgb Rgb(Colour c) { return qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)); }
 

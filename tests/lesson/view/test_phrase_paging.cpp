@@ -45,7 +45,7 @@ TEST_F(PagingTest, PagesTurnWhilePlaying) {
     ASSERT_EQ(LineFirst(nxt, 0), 12);
     ASSERT_EQ(view->Buffer(nxt).lines.size(), 1u);
     ExpectLines({1, 1, 1}, "at the start");
-    view->Image().save("phrase_page_start.png");
+    SaveShot(view->Image(), "phrase_page_start.png");
 
     view->OnListen();
     ASSERT_NE(SeqGetState() & kSeqPlaying, 0u);
@@ -68,14 +68,14 @@ TEST_F(PagingTest, PagesTurnWhilePlaying) {
     playTo(8);
     EXPECT_EQ(view->CurrentLine(), 2);
     ExpectLines({2, 0, 1}, "on the last line");
-    view->Image().save("phrase_page_rolling.png");
+    SaveShot(view->Image(), "phrase_page_rolling.png");
     // Leaving the last line turns the page: the line in view is now played.
     playTo(12);
     EXPECT_EQ(view->CurrentBuffer(), nxt);
     EXPECT_EQ(view->CurrentLine(), 0);
     EXPECT_EQ(view->PageState(), 0);
     ExpectLines({1, 0, 0}, "after the page turn");
-    view->Image().save("phrase_page_turned.png");
+    SaveShot(view->Image(), "phrase_page_turned.png");
     playTo(15);
     RunOut();
     EXPECT_EQ(SeqGetState() & kSeqPlaying, 0u);

@@ -16,6 +16,7 @@
 #include "platform/framework/pane_status_bar.h"
 #include "platform/mm_midi.h"
 #include "sequencer/ritmo32.h"
+#include "phrase_fixture.h"
 #include "shell/shell_fixture.h"
 #include "song/track_store.h"
 
@@ -189,7 +190,7 @@ TEST_F(PhraseTryTest, AWholeTry) {
     // Green heads where the notes were matched, a red one where the wrong
     // note was played.
     const QImage shot = view->grab().toImage();
-    shot.save("phrase_try_judged.png");
+    SaveShot(shot, "phrase_try_judged.png");
     const LineList& lines = view->Buffer(view->CurrentBuffer());
     auto headAt = [&](uint32_t tick, uint8_t key, bool upper, bool (*colour)(QRgb)) {
         MeasureAt at;

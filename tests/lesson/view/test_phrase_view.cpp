@@ -181,7 +181,12 @@ TEST_F(ViewTest, TheViewDrawsThePageOfTheRenderCommand) {
     OpenView(TwoHands(12, 8), 700, 500, 500);
     const int32_t a = doc->State().TargetTrackA, b = doc->State().TargetTrackB;
     std::vector<Performance> p = PlayTargets(*doc, a, b);
-    p.erase(p.begin() + 4, p.begin() + 6);              // one note left out
+    // The second upper note left out.
+    auto on = std::find_if(p.begin(), p.end(), [](auto& x) { return x.message == MakeMessage(0x90, 74, 70); });
+    ASSERT_NE(on, p.end());
+    auto off = std::find_if(on, p.end(), [](auto& x) { return x.message == MakeMessage(0x80, 74, 0); });
+    p.erase(off);
+    p.erase(on);
     p.push_back({3000, MakeMessage(0x90, 79, 70)});     // one wrong
     p.push_back({3200, MakeMessage(0x80, 79, 0)});
     std::stable_sort(p.begin(), p.end(), [](auto& x, auto& y) { return x.tick < y.tick; });
@@ -222,7 +227,7 @@ TEST_F(ViewTest, TheViewDrawsThePageOfTheRenderCommand) {
         }
     EXPECT_GT(inked, 5000);
     EXPECT_EQ(differ, 0);
-    shown.save("phrase_view_judged.png");
+    SaveShot(shown, "phrase_view_judged.png");
 }
 
 }  // namespace
