@@ -222,6 +222,25 @@ TEST_F(PhraseTryTest, AWholeTry) {
     EXPECT_EQ(green, targets);
     EXPECT_TRUE(headAt(wrongTick, 88, true, Reddish));
     EXPECT_FALSE(headAt(wrongTick, 88, true, Greenish));
+
+    // The next run continues with the stored progress: the stage counts as
+    // passed, so Listen is allowed at once, at the stored tempo factor; the
+    // marker follows the playing.
+    Stop();
+    ASSERT_TRUE(Start());
+    Frame().RouteCommand(cmd::PhraseMode);
+    view = dynamic_cast<CPhraseVw*>(Frame().ActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Doc()->State().CurrentStage, 1);
+    EXPECT_EQ(Doc()->State().HighestStagePassed, 1);
+    EXPECT_EQ(Doc()->State().ListeningAllowed, 1);
+    EXPECT_EQ(SeqGetTempoFactor(), 250u);
+    const int32_t first = Doc()->State().SectionFirstMeasure;
+    QTest::keyClick(view, Qt::Key_L);
+    ASSERT_NE(SeqGetState() & kSeqPlaying, 0u);
+    EXPECT_TRUE(WaitFor([&] { return view->Cursor() == first + 1; }, 5000));
+    QTest::keyClick(view, Qt::Key_L);
+    EXPECT_EQ(SeqGetState() & kSeqPlaying, 0u);
 }
 
 // Stop closes the lesson's Phrase window, not the program's main window.
