@@ -668,7 +668,7 @@ void CPhraseVw::DrawPageFrame() {
     Show(QRect(p.left, p.top, p.right - p.left + 1, p.bottom - p.top + 1));
 }
 
-bool CPhraseVw::MeasureSpan(int32_t measure, int32_t* lineOut, int32_t* x1, int32_t* x2) const {
+bool CPhraseVw::MeasureSpan(int32_t measure, BandSpan* out) const {
     for (int32_t i = 0; i < geometry_.linesPerPage && i < kMaxLineStates; ++i) {
         const ScoreLine* line = lineStates_[i] == 1   ? buffers_[current_].LineAt(i)
                                 : lineStates_[i] == 2 ? buffers_[next_].LineAt(i)
@@ -680,9 +680,11 @@ bool CPhraseVw::MeasureSpan(int32_t measure, int32_t* lineOut, int32_t* x1, int3
             MeasureGeometry(line->headers[k], x, k == 0, &p);
             if (line->headers[k].measure == measure) {
                 const int32_t left = engine_.staves[2 * i].leftX;
-                *lineOut = i;
-                *x1 = left + (k == 0 ? p.contentX - 4 : p.startBarX);
-                *x2 = left + p.endBarX;
+                out->line = i;
+                out->x1 = left + (k == 0 ? p.contentX - 4 : p.startBarX);
+                out->x2 = left + p.endBarX;
+                out->contentX = left + p.contentX;
+                out->contentWidth = line->headers[k].contentWidth;
                 return true;
             }
             x = p.nextX;
@@ -691,9 +693,10 @@ bool CPhraseVw::MeasureSpan(int32_t measure, int32_t* lineOut, int32_t* x1, int3
     return false;
 }
 
-void CPhraseVw::FillBand(int32_t line, int32_t x1, int32_t x2, int bitmap, int32_t measure) {
+void CPhraseVw::FillBand(const BandSpan& band, int bitmap, int32_t measure) {
     DrawContext dc(&image_);
-    const int32_t y = MarkerBandY(geometry_, line);
+    const int32_t x1 = band.x1, x2 = band.x2;
+    const int32_t y = MarkerBandY(geometry_, band.line);
     if (bitmap == 0) {
         dc.FillRect(x1, y, x2 + 1, y + kMarkerHeight, CreateSolidBrush(kPhraseBackground));
     } else {
@@ -705,12 +708,14 @@ void CPhraseVw::FillBand(int32_t line, int32_t x1, int32_t x2, int bitmap, int32
             src.SelectBitmap(&copy);
             BitBlt(dc, x, y, w, std::min(strip.Height(), kMarkerHeight), src, 0, 0, SRCCOPY);
         }
-        // Beat grooves: a dark line and a white one at each beat.
+        // Beat grooves, a dark line and a white one where each beat of the
+        // measure's metre starts among its notes.
         int32_t n = 4, d = 4;
         doc_->MetreAtMeasure(measure, &n, &d);
         const Pen dark = CreatePen(PenStyle::Solid, 1, kGroove), white = CreatePen(PenStyle::Solid, 1, 0xFFFFFF);
         for (int32_t b = 1; b < n; ++b) {
-            const int32_t x = x1 + (x2 - x1) * b / n;
+            const int32_t x = band.contentX + band.contentWidth * b / std::max(1, n) - 2;
+            if (x <= x1 || x + 1 >= x2) continue;
             dc.SelectPen(&dark);
             dc.MoveTo(x, y);
             dc.LineTo(x, y + kMarkerHeight);
@@ -725,13 +730,13 @@ void CPhraseVw::FillBand(int32_t line, int32_t x1, int32_t x2, int bitmap, int32
 
 void CPhraseVw::DrawMarker(bool erase) {
     if (!CanDraw()) return;
-    int32_t line = 0, x1 = 0, x2 = 0;
-    if (MeasureSpan(cursor_, &line, &x1, &x2)) {
+    BandSpan band;
+    if (MeasureSpan(cursor_, &band)) {
         const int bmp = erase ? 0 : (markerFlags_ & 0x0010) ? kBmpMarkerYellow : (markerFlags_ & 0x0001) ? kBmpMarkerGreen : 0;
-        FillBand(line, x1, x2, bmp, cursor_);
+        FillBand(band, bmp, cursor_);
     }
-    if (cursor_ + 1 <= sectionLast_ && MeasureSpan(cursor_ + 1, &line, &x1, &x2))
-        FillBand(line, x1, x2, !erase && (markerFlags_ & 0x0100) ? kBmpMarkerYellow : 0, cursor_ + 1);
+    if (cursor_ + 1 <= sectionLast_ && MeasureSpan(cursor_ + 1, &band))
+        FillBand(band, !erase && (markerFlags_ & 0x0100) ? kBmpMarkerYellow : 0, cursor_ + 1);
 }
 
 void CPhraseVw::DrawIndicator(bool flash, bool erase) {

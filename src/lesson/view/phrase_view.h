@@ -98,8 +98,13 @@ private:
     void DrawLineAt(int32_t line);
     void DrawPageFrame();
     void DrawMarker(bool erase);
-    bool MeasureSpan(int32_t measure, int32_t* line, int32_t* x1, int32_t* x2) const;
-    void FillBand(int32_t line, int32_t x1, int32_t x2, int bitmap, int32_t measure);
+    // Where a measure's marker band lies: its line, the band's ends and the
+    // measure's notes area (for the beat grooves).
+    struct BandSpan {
+        int32_t line = 0, x1 = 0, x2 = 0, contentX = 0, contentWidth = 0;
+    };
+    bool MeasureSpan(int32_t measure, BandSpan* out) const;
+    void FillBand(const BandSpan& band, int bitmap, int32_t measure);
     void DrawIndicator(bool flash, bool erase = false);
     void Show(const QRect& r);
 
