@@ -752,6 +752,7 @@ void CPhraseVw::DrawIndicator(bool flash, bool erase) {
         else fill = first ? 0xFFFFC0 : 0xC0C000;
     }
     indicatorColour_ = fill;
+    if (flash) beatColour_ = fill;
     dc.FillRect(x, y, x + w, y + h, CreateSolidBrush(fill));
     const Pen black = CreatePen(PenStyle::Solid, 1, 0);
     dc.SelectPen(&black);

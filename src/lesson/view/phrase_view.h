@@ -61,8 +61,10 @@ public:
     // The beat indicator's last beat and count-in value.
     int32_t LastBeat() const { return lastBeat_; }
     int32_t LastCountIn() const { return lastValue_; }
-    // The colour the indicator box was filled with last (CLR_INVALID: none).
+    // The colour the indicator box was filled with last (CLR_INVALID: none),
+    // and the one it flashed in at the last beat.
     Colour IndicatorColour() const { return indicatorColour_; }
+    Colour BeatColour() const { return beatColour_; }
     // The screen height the geometry is computed for (tests set it).
     void SetScreenHeight(int32_t h) { screenHeight_ = h; }
 
@@ -132,6 +134,7 @@ private:
     bool showBeatCount_ = true, showBeatFlash_ = true;
     int32_t lastBeat_ = -1, lastValue_ = 0, previousValue_ = 0;  // -1: no beat yet
     Colour indicatorColour_ = CLR_INVALID;
+    Colour beatColour_ = CLR_INVALID;
     bool ranOut_ = false;  // the last playback stopped by itself
 };
 

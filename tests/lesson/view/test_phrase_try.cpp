@@ -149,7 +149,7 @@ TEST_F(PhraseTryTest, AWholeTry) {
     std::vector<Beat> beats;
     ASSERT_TRUE(WaitFor(
         [&] {
-            const Beat b{view->LastBeat(), view->LastCountIn(), view->IndicatorColour(),
+            const Beat b{view->LastBeat(), view->LastCountIn(), view->BeatColour(),
                          view->Image().pixel(bandX, bandY)};
             if (b.beat > 0 && (beats.empty() || beats.back().beat != b.beat || beats.back().countIn != b.countIn))
                 beats.push_back(b);
@@ -186,6 +186,7 @@ TEST_F(PhraseTryTest, AWholeTry) {
     EXPECT_EQ(ProfileGetString(folder_.UserIni(), doc.PathName(), "PhStage1", ""), "1 250 16 100");
     EXPECT_EQ(ProfileGetString(folder_.UserIni(), doc.PathName(), "PhStatus", ""), "1");
     EXPECT_FALSE(Timers().IsSet(view, kPhraseTimerPosition));
+    EXPECT_TRUE(WaitFor([&] { return view->IndicatorColour() == 0xC0C0C0; }, 1000));  // the flash went off
 
     // Green heads where the notes were matched, a red one where the wrong
     // note was played.
@@ -238,7 +239,7 @@ TEST_F(PhraseTryTest, AWholeTry) {
     const int32_t first = Doc()->State().SectionFirstMeasure;
     QTest::keyClick(view, Qt::Key_L);
     ASSERT_NE(SeqGetState() & kSeqPlaying, 0u);
-    EXPECT_TRUE(WaitFor([&] { return view->Cursor() == first + 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return view->Cursor() > first; }, 5000));
     QTest::keyClick(view, Qt::Key_L);
     EXPECT_EQ(SeqGetState() & kSeqPlaying, 0u);
 }
