@@ -4,6 +4,8 @@
 // that the render command draws.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "notation/draw/page_render.h"
 #include "phrase_fixture.h"
 #include "shell/widget_test_environment.h"
@@ -228,6 +230,39 @@ TEST_F(ViewTest, TheViewDrawsThePageOfTheRenderCommand) {
     EXPECT_GT(inked, 5000);
     EXPECT_EQ(differ, 0);
     SaveShot(shown, "phrase_view_judged.png");
+}
+
+// The same with `vexa-lesson render` itself: the command's page on white
+// paper and the view's page ink the same pixels in the same colours.
+TEST_F(ViewTest, TheViewDrawsThePageThatTheRenderCommandWrites) {
+    OpenView(TwoHands(12, 8), 700, 500, 500);
+    // The command draws 4/4 as digits: the lesson's notation variant 0.
+    doc->State().NotationVariant = 0;
+    view->OnUpdate(view.get(), HintGridChanged, doc->State());
+    const std::string out = (dir_ / "page.png").string();
+    const std::string command = std::string(VEXA_LESSON_TOOL) + " render '" + path + "' --size 700x500 --out '" +
+                                out + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    QImage page(QString::fromStdString(out));
+    ASSERT_FALSE(page.isNull());
+    page = page.convertToFormat(QImage::Format_RGB32);
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), page.size());
+    const PageGeometry& g = view->Geometry();
+    int inked = 0, differ = 0;
+    for (int y = g.page.top + 1; y < g.page.bottom; ++y) {
+        bool band = false;
+        for (int32_t i = 0; i < g.linesPerPage; ++i) band = band || (y >= MarkerBandY(g, i) && y < MarkerBandY(g, i) + 7);
+        for (int x = g.page.left + 5; x < g.page.right && !band; ++x) {
+            const bool inPage = page.pixel(x, y) != qRgb(255, 255, 255);
+            // White in the view is paper too: the measure numbers' text box.
+            const bool inView = shown.pixel(x, y) != Rgb(kPhraseBackground) && shown.pixel(x, y) != qRgb(255, 255, 255);
+            inked += inPage;
+            differ += inPage != inView || (inPage && page.pixel(x, y) != shown.pixel(x, y));
+        }
+    }
+    EXPECT_GT(inked, 5000);
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
