@@ -20,6 +20,19 @@
 #include "shell/shell_fixture.h"
 #include "song/track_store.h"
 
+#if defined(__SANITIZE_THREAD__)
+// Qt is not built for the thread sanitizer, so it cannot see Qt's own
+// locks: the allocations of Qt's pooled threads (fonts, icons) and the call
+// that a posted message hands to Qt's queue on the timer and input threads,
+// taken over by the user-interface thread under the queue's lock. What our
+// code shares between threads otherwise stays checked.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libQt6Core.so.6\n"
+           "called_from_lib:libQt6Gui.so.6\n"
+           "race:QMetaObject::invokeMethod\n";
+}
+#endif
+
 namespace vexa::test {
 namespace {
 
