@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "lesson/command_ids.h"
 #include "notation/draw/page_render.h"
 #include "phrase_fixture.h"
 #include "shell/widget_test_environment.h"
@@ -138,6 +139,50 @@ TEST_F(ViewTest, APassInTheStageMakesLaterTriesCountAsPassed) {
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].text.substr(0, 11), "Well Done!\n");
     EXPECT_NE(messages.shown[1].text.find("= 0% correct."), std::string::npos) << messages.shown[1].text;
+}
+
+// Leaving Phrase Mode (hint 15) stops a try and both timers.
+TEST_F(ViewTest, TheModeSwitchStopsATry) {
+    OpenView(TwoHands(2), 600, 400);
+    view->OnStartStop();
+    ASSERT_NE(SeqGetState() & kSeqRecording, 0u);
+    ASSERT_TRUE(timers.IsSet(view.get(), kPhraseTimerPosition));
+    EXPECT_EQ(timers.Period(view.get(), kPhraseTimerPosition), 40u);
+    doc->NotifyViews(HintModeSwitch);
+    EXPECT_EQ(SeqGetState() & (kSeqRecording | kSeqPlaying), 0u);
+    EXPECT_FALSE(timers.IsSet(view.get(), kPhraseTimerPosition));
+    EXPECT_FALSE(timers.IsSet(view.get(), kPhraseTimerFlash));
+}
+
+// The results commands: Clear Results only while a judged try exists,
+// Show Results toggles whether the score shows them.
+TEST_F(ViewTest, ClearAndShowResults) {
+    OpenView(TwoHands(2), 600, 400);
+    auto state = [&](uint32_t id) {
+        CmdUI ui(id);
+        EXPECT_TRUE(view->OnUpdateCommand(ui));
+        return ui;
+    };
+    EXPECT_FALSE(state(cmd::ClearResults).enabled);
+    Try(PlayTargets(*doc, doc->State().TargetTrackA, doc->State().TargetTrackB));
+    EXPECT_TRUE(state(cmd::ClearResults).enabled);
+    EXPECT_EQ(state(cmd::ShowResults).checked, true);
+    EXPECT_NE(doc->State().DisplayFlags & 0x0100, 0);
+    view->OnCommand(cmd::ShowResults);
+    EXPECT_EQ(state(cmd::ShowResults).checked, false);
+    EXPECT_EQ(doc->State().DisplayFlags & 0x0100, 0);
+    view->OnCommand(cmd::ShowResults);
+    EXPECT_NE(doc->State().DisplayFlags & 0x0100, 0);
+    view->OnCommand(cmd::ClearResults);
+    EXPECT_FALSE(state(cmd::ClearResults).enabled);
+    EXPECT_EQ(doc->State().DisplayFlags & 0x0100, 0);
+    // Listen is there only while listening is allowed, and not while recording.
+    doc->State().ListeningAllowed = 1;
+    EXPECT_TRUE(state(cmd::Listen).enabled);
+    view->OnStartStop();
+    EXPECT_FALSE(state(cmd::Listen).enabled);
+    EXPECT_EQ(state(cmd::StartStop).checked, true);
+    view->OnStartStop();
 }
 
 TEST_F(ViewTest, TheBarCommandsStopAtTheSectionsEnds) {
