@@ -1,5 +1,6 @@
 #include "lesson/judge_try.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -11,15 +12,28 @@ namespace vexa {
 
 namespace {
 
-// One target track as the judgement walks it: its current chord and which
-// of its notes were already counted.
-struct Target {
-    Track* track = nullptr;
-    int32_t number = 0;
+struct TargetChord {
     JudgingChord chord;
     uint32_t start = 0;
-    int advanced = 0;
+};
+
+// One target track as the judgement walks it: the chords it asks for in the
+// section, which of its notes were already counted, and the first chord
+// that is not yet more than half a grid step behind the played notes.
+struct Target {
+    Track* track = nullptr;
+    std::vector<TargetChord> chords;
     std::vector<uint8_t> counted;
+    size_t at = 0;
+};
+
+// The chords of one start near a played note: notes of one start whose
+// lengths do not fit together are extracted as several chords, and every
+// one of them is asked for.
+struct Near {
+    size_t first = 0, last = 0;  // chords [first, last)
+    bool any = false;
+    int lowest = 0, highest = 0, average = 0;
 };
 
 class Judgement {
@@ -29,41 +43,73 @@ public:
     long targets = 0;
     long correct = 0;
 
-    // Reads the next chord; it is asked for only if it starts before E.
-    void Read(Target& t) {
-        ExtractChord(song_, t.number, p_.snap, &t.chord, &t.start, &t.advanced);
-        t.chord.AverageNote();
-        if (t.start < p_.end) targets += t.chord.count;
+    // Reads every chord that snaps into the section; the count of each goes
+    // to the target count.
+    void ReadChords(Target& t, uint32_t from) {
+        if (!t.track) return;
+        SeekFirstEvent(t.track, from, nullptr);
+        for (;;) {
+            TargetChord c;
+            int advanced = 0;
+            const int n = ExtractChord(song_, t.track->Number, p_.snap, &c.chord, &c.start, &advanced);
+            if (!advanced) break;
+            if (n == 0 || c.start < p_.begin) continue;  // an earlier note the seek left us on
+            if (c.start >= p_.end) break;
+            c.chord.AverageNote();
+            targets += n;
+            t.chords.push_back(c);
+        }
+        t.counted.assign(t.track->Count, 0);
     }
 
-    // Moves past the chords that lie more than half a grid step before T.
-    void BringUpTo(Target& t, int64_t tick) {
-        while (t.start < p_.end && tick - int64_t(t.start) >= half_ && t.advanced) Read(t);
-    }
-
-    void ReadRest(Target& t) {
-        while (t.start < p_.end && t.advanced) Read(t);
-    }
-
-    bool Near(const Target& t, int64_t tick) const {
-        return t.start < p_.end && t.chord.count > 0 && std::llabs(tick - int64_t(t.start)) < half_;
+    // The chords near the tick, after moving past those more than half a
+    // grid step before it (played notes come in time order).
+    Near NearChords(Target& t, int64_t tick) const {
+        while (t.at < t.chords.size() && tick - int64_t(t.chords[t.at].start) >= half_) ++t.at;
+        Near n;
+        n.first = n.last = t.at;
+        if (t.at == t.chords.size() || std::llabs(tick - int64_t(t.chords[t.at].start)) >= half_)
+            return n;
+        const uint32_t start = t.chords[t.at].start;
+        int sum = 0, count = 0;
+        n.lowest = 128;
+        n.highest = -1;
+        while (n.last < t.chords.size() && t.chords[n.last].start == start) {
+            const JudgingChord& c = t.chords[n.last++].chord;
+            for (int32_t i = 0; i < c.count; ++i) {
+                n.lowest = std::min<int>(n.lowest, c.notes[i].note);
+                n.highest = std::max<int>(n.highest, c.notes[i].note);
+                sum += c.notes[i].note;
+                ++count;
+            }
+        }
+        n.any = count > 0;
+        if (count) n.average = sum / count;
+        return n;
     }
 
     // Marks the target note that the played note matches.
-    bool Match(Target& t, bool near, uint8_t key, int64_t tick, int64_t length) {
-        if (!near || std::llabs(int64_t(t.start) - tick) > p_.startWindow) return false;
-        int32_t index = 0;
-        if (!t.chord.FindNote(key, &index)) return false;
-        const int64_t targetEnd = int64_t(t.start) + t.chord.duration;
-        if (std::llabs(tick + length - targetEnd) > p_.durationWindow) return false;
-        SetMarks(t.track, uint32_t(index), kMarkMatched);
-        // Played twice (or judged together with an earlier try still in the
-        // performance track), a note must not lift the count above the target.
-        if (!t.counted[size_t(index)]) {
-            t.counted[size_t(index)] = 1;
-            ++correct;
+    bool Match(Target& t, const Near& near, uint8_t key, int64_t tick, int64_t length) {
+        bool matched = false;
+        for (size_t c = near.first; c < near.last; ++c) {
+            const TargetChord& tc = t.chords[c];
+            if (std::llabs(int64_t(tc.start) - tick) > p_.startWindow) continue;
+            int32_t index = 0;
+            if (!tc.chord.FindNote(key, &index)) continue;
+            const int64_t targetEnd = int64_t(tc.start) + tc.chord.duration;
+            if (std::llabs(tick + length - targetEnd) > p_.durationWindow) continue;
+            SetMarks(t.track, uint32_t(index), kMarkMatched);
+            matched = true;
+            // Played twice (or judged together with an earlier try still in
+            // the performance track), a note must not lift the count above
+            // the target.
+            if (!t.counted[size_t(index)]) {
+                t.counted[size_t(index)] = 1;
+                ++correct;
+                return true;
+            }
         }
-        return true;
+        return matched;
     }
 
 private:
@@ -73,16 +119,13 @@ private:
 };
 
 // The staff a wrong note is drawn on: 0 upper (A), 1 lower (B).
-int WrongStaff(const Target& a, bool nearA, const Target& b, bool nearB, uint8_t key) {
-    if (!nearA && !nearB) return key >= 60 ? 0 : 1;
-    if (!nearB) return 0;
-    if (!nearA) return 1;
-    const JudgingChord& ca = a.chord;
-    const JudgingChord& cb = b.chord;
-    const bool apart = cb.notes[cb.count - 1].note < ca.notes[0].note ||
-                       ca.notes[ca.count - 1].note < cb.notes[0].note;
+int WrongStaff(const Near& a, const Near& b, uint8_t key) {
+    if (!a.any && !b.any) return key >= 60 ? 0 : 1;
+    if (!b.any) return 0;
+    if (!a.any) return 1;
+    const bool apart = b.highest < a.lowest || a.highest < b.lowest;
     if (!apart) return 0;
-    return std::abs(key - ca.average) <= std::abs(key - cb.average) ? 0 : 1;
+    return std::abs(key - a.average) <= std::abs(key - b.average) ? 0 : 1;
 }
 
 }  // namespace
@@ -93,41 +136,36 @@ int JudgeTry(TrackList* song, const JudgeParams& params, long* targetCount, long
     const JudgeTracks& n = params.tracks;
     Track* played = FindTrack(song, n.performance);
     Target a, b;
-    a.number = n.targetA;
-    b.number = n.targetB;
     a.track = FindTrack(song, n.targetA);
     b.track = FindTrack(song, n.targetB);
     Track* wrong[2] = {FindTrack(song, n.wrongA), FindTrack(song, n.wrongB)};
-    if (!played || !a.track || !b.track || !wrong[0] || !wrong[1]) return 0;
+    if (!played || (!a.track && !b.track) || !wrong[0] || !wrong[1]) return 0;
     // Copies go into the marking tracks while the others are walked by index.
     for (Track* w : wrong)
         if (w == played || w == a.track || w == b.track) return 0;
-    if (played->ReadIndex >= played->Count) return 0;
-    a.counted.assign(a.track->Count, 0);
-    b.counted.assign(b.track->Count, 0);
+    const uint32_t from = EarlyReadTick(params.begin, params.snap);
+    SeekFirstEvent(played, from, nullptr);
+    if (played->ReadIndex >= played->Count || EventTime(played->Events[played->ReadIndex]) < from)
+        return 0;
 
     Judgement j(song, params);
-    j.Read(a);
-    j.Read(b);
+    j.ReadChords(a, from);
+    j.ReadChords(b, from);
     int ok = 1;
     for (uint32_t i = played->ReadIndex; i < played->Count; ++i) {
         const Event e = played->Events[i];
         if (!IsNoteOn(e)) continue;
         const int64_t tick = EventTime(e);
         const uint8_t key = EventData1(e);
-        j.BringUpTo(a, tick);
-        j.BringUpTo(b, tick);
-        const bool nearA = j.Near(a, tick);
-        const bool nearB = j.Near(b, tick);
-        const bool matchA = j.Match(a, nearA, key, tick, e.duration);
-        const bool matchB = j.Match(b, nearB, key, tick, e.duration);
+        const Near nearA = j.NearChords(a, tick);
+        const Near nearB = j.NearChords(b, tick);
+        const bool matchA = nearA.any && j.Match(a, nearA, key, tick, e.duration);
+        const bool matchB = nearB.any && j.Match(b, nearB, key, tick, e.duration);
         if (matchA || matchB) continue;
         Event copy = e;
         copy.marks = kMarkWrong;
-        if (!InsertEvent(wrong[WrongStaff(a, nearA, b, nearB, key)], copy)) ok = 0;
+        if (!InsertEvent(wrong[WrongStaff(nearA, nearB, key)], copy)) ok = 0;
     }
-    j.ReadRest(a);
-    j.ReadRest(b);
     if (targetCount) *targetCount = j.targets;
     if (correctCount) *correctCount = j.correct;
     return ok;

@@ -26,13 +26,19 @@ struct JudgeParams {
     SnapSettings snap;            // q, d and the rounding flags
     int32_t startWindow = 0;      // W_s, ticks
     int32_t durationWindow = 0;   // W_d, ticks
+    uint32_t begin = 0;           // section start: chords that snap before it are not asked for
     uint32_t end = 0;             // E: target chords from here on are not asked for
 };
 
-// All five tracks must exist and be positioned at the section start. Fails
-// (counts 0) when a track is missing or the performance has nothing left to
-// read. A target note counts as correct at most once per judgement, however
-// often it is played.
+// Judges the section from `begin` to `end`. The tracks are read from half a
+// grid step before `begin` (where the score of the first measure reads), so
+// a note that snaps onto the downbeat is judged as it is drawn. The targets
+// are the stage's tracks that exist: a final stage of one track is judged on
+// that track. Every chord of a start is asked for, also when notes of one
+// start were split into several chords by their lengths. Fails (counts 0)
+// when neither target exists, a marking track or the performance track is
+// missing, or nothing was played. A target note counts as correct at most
+// once per judgement, however often it is played.
 int JudgeTry(TrackList* song, const JudgeParams& params, long* targetCount, long* correctCount);
 
 // Clears the marks of both targets and empties the performance and both

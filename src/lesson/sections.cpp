@@ -95,6 +95,7 @@ void MarkerSection(Track* markers, int32_t i, SectionResult* out) {
         if (next != measure) out->last = std::max(next - 1, 0);
     }
     out->index = i;
+    out->sectionIsExample = IsExampleMarker(markers, uint32_t(i));
 }
 
 // Random choice among the markers D to E - 1 of one kind; with none of
@@ -214,6 +215,9 @@ void LessonStages::ComputeSection() {
     s.SectionFirstMeasure = 0;
     s.SectionLastMeasure = 32766;
     s.SectionIndex = SectionRequest::None;
+    // A section that is no example must not keep the flag of an earlier
+    // one: it would allow listening to a stage not yet passed.
+    s.SectionIsExample = 0;
     SectionResult r;
     if (!ComputeStageSection(song_, s.TargetTrackA, s.TargetTrackB, s.SectionMode, s.SectionRequest,
                              s.SectionLength, random_, &r))
@@ -221,10 +225,10 @@ void LessonStages::ComputeSection() {
     s.SectionFirstMeasure = r.first;
     s.SectionLastMeasure = r.last;
     s.SectionIndex = r.index;
+    s.SectionIsExample = r.sectionIsExample;
     if (r.flagsSet) {
         s.ExampleSectionsExist = r.exampleSectionsExist;
         s.NormalSectionsExist = r.normalSectionsExist;
-        s.SectionIsExample = r.sectionIsExample;
     }
     if (s.SectionMode != 1) {
         s.ExampleSectionsExist = 0;

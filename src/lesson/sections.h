@@ -18,6 +18,8 @@ struct SectionResult {
     bool flagsSet = false;
     int32_t exampleSectionsExist = 0;
     int32_t normalSectionsExist = 0;
+    // Always set: whether the section is an example marker's section. Any
+    // other section (whole extent, a slice, none) is no example.
     int32_t sectionIsExample = 0;
 };
 

@@ -28,13 +28,29 @@ int ReadStage(TrackList* song, int32_t first, StageRecord* record) {
     return record->TrackCount > 0;
 }
 
+namespace {
+
+// The lesson file's chunks from track 1 on, as the opening counts them
+// before the document adds its own tracks (the wrong-note tracks 254 and
+// 255 are music tracks too, but belong to no lesson).
+uint32_t LessonMusicTracks(TrackList* song) {
+    uint32_t count = 0;
+    for (const Track* t = song ? song->Head : nullptr; t; t = t->Next)
+        if (t->Type == MidiTrack && t->Number > 0 && t->Number < TrackNo::WrongUpper) ++count;
+    return count;
+}
+
+}  // namespace
+
 int32_t LessonStages::CountStages(int recount) {
     if (!recount) return state_->StageCount;
-    uint32_t musicTracks = 0;
-    CountTracks(song_, nullptr, &musicTracks, 1);
+    const uint32_t musicTracks = LessonMusicTracks(song_);
     recorded_ = 0;
     std::fill(std::begin(firstTracks_), std::end(firstTracks_), 0);
     if (musicTracks == 0) {
+        // A file of one chunk (format 0) holds all its music in track 0:
+        // that track is the one stage, judged and shown alone.
+        if (Track* only = FindTrack(song_, 0); only && only->Type == MidiTrack) firstTracks_[++recorded_] = 0;
         state_->StageCount = state_->FirstStage = state_->LastStage = state_->CurrentStage = 1;
         return 1;
     }
@@ -61,7 +77,7 @@ int LessonStages::StageTracks(int32_t stage, int32_t* trackA, int32_t* trackB) c
 }
 
 int32_t LessonStages::StageFirstTrack(int32_t stage) const {
-    return stage >= 1 && stage <= recorded_ ? firstTracks_[stage] : 0;
+    return stage >= 1 && stage <= recorded_ ? firstTracks_[stage] : -1;
 }
 
 void LessonStages::SelectStage(int32_t stage) {

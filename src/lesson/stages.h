@@ -44,7 +44,8 @@ public:
     int ReadStage(int32_t first, StageRecord* record) { return ::ReadStage(song_, first, record); }
     void SelectStage(int32_t stage);
     void SelectStageAndNotify(int32_t stage, int32_t hint);
-    // The first track of a recorded stage, 0 for any other number.
+    // The first track of a recorded stage (0 for the one stage of a file of
+    // one chunk), -1 for any other number.
     int32_t StageFirstTrack(int32_t stage) const;
 
     // Sections (sections.cpp).

@@ -55,6 +55,7 @@ int CVexDoc::EvaluateTry(int32_t trackA, int32_t trackB, long* targetCount, long
     p.snap = Snap();
     p.startWindow = startWindow_;
     p.durationWindow = durationWindow_;
+    p.begin = state_.SectionStartTick;
     p.end = state_.SectionEndTick;
     long targets = 0, correct = 0;
     const int ok = JudgeTry(&song_, p, &targets, &correct);

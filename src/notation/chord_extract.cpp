@@ -24,6 +24,12 @@ uint32_t SnapEndTick(uint32_t x, int32_t g, int roundUp, int roundDown) {
     return x;
 }
 
+uint32_t EarlyReadTick(uint32_t tick, const SnapSettings& snap) {
+    const int32_t q = std::max(snap.q, 1);
+    const uint32_t early = uint32_t(q - q / 2);
+    return tick > early ? tick - early : 0;
+}
+
 namespace {
 
 // The extraction walk shared by both chord kinds; `add` takes each note.
@@ -99,8 +105,7 @@ int MeasureChords(TrackList* song, int32_t track, int32_t measure, const SnapSet
     list->length = int32_t(length);
     // Begin where notes start that snap onto the measure start, so that a
     // note played a little early still belongs to this measure.
-    const uint32_t early = uint32_t(std::max(snap.q, 1) - std::max(snap.q, 1) / 2);
-    SeekAllTracks(song, start > early ? start - early : 0);
+    SeekAllTracks(song, EarlyReadTick(start, snap));
     for (;;) {
         NotationChord* c = list->AppendChord();
         uint32_t s = 0;

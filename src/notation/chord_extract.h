@@ -16,6 +16,12 @@ uint32_t SnapTick(uint32_t x, int32_t g);
 // Snaps an end to the grid with the two rounding flags.
 uint32_t SnapEndTick(uint32_t x, int32_t g, int roundUp, int roundDown);
 
+// Where reading must begin so that a note played a little before `tick`,
+// which snaps onto it, is read with the notes at `tick`: half a grid step
+// earlier. The score of a measure and the judging of a section both start
+// there, so that what is drawn on a downbeat is what is judged there.
+uint32_t EarlyReadTick(uint32_t tick, const SnapSettings& snap);
+
 // Both read from the track's ReadIndex and leave it on the first event not
 // taken. They return the number of notes; `start` gets the snapped start and
 // `advanced` whether the read index moved.

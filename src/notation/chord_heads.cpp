@@ -41,7 +41,7 @@ int32_t AccidentalWidth(int32_t code) {
 
 int LayoutChordHeads(Staff& staff, NotationChord& chord, int apply) {
     ChordLayout& lay = chord.layout;
-    const int32_t n = chord.count < kMaxChordNotes ? chord.count : kMaxChordNotes;
+    const int32_t n = chord.count < kMaxWrittenNotes ? chord.count : kMaxWrittenNotes;
     lay.count = n;
     lay.stem = chord.stem;
     lay.dotted = IsDottedValue(lay.value) ? 1 : 0;
@@ -49,13 +49,16 @@ int LayoutChordHeads(Staff& staff, NotationChord& chord, int apply) {
 
     // Stem down works from the highest note down, otherwise from the lowest up.
     const bool down = chord.stem == 1;
-    int32_t order[kMaxChordNotes];
+    int32_t order[kMaxWrittenNotes];
     for (int32_t k = 0; k < n; ++k) order[k] = down ? n - 1 - k : k;
 
+    lay.noteTies = 0;
     for (int32_t k = 0; k < n; ++k) {
         HeadEntry& h = lay.heads[order[k]];
         const NoteEntry& note = chord.notes[order[k]];
         h.marks = note.marks;
+        h.tie = note.tie;
+        if (note.tie != 0) lay.noteTies = 1;
         h.position = NotePosition(staff, note.note, &h.pitch);
         SpelledPitch drawn = h.pitch;
         if (apply) ApplyAccidentalState(staff, drawn, h.position);

@@ -28,7 +28,22 @@ private:
     // A joined piece must stay one writable value.
     bool Joinable(int32_t total) const { return total <= m_.longest && IsNoteValue(m_, total); }
 
+    // A piece of a length that is no note value is written as values, the
+    // largest first, so that the measure still adds up.
     void Emit(int32_t v) {
+        while (v > 0 && !IsNoteValue(m_, v)) {
+            int32_t w = v;
+            for (int32_t i = kDottedWhole; i >= 0; --i)
+                if (m_.values[i] > 0 && m_.values[i] <= v) {
+                    w = m_.values[i];
+                    break;
+                }
+            EmitRaw(w);
+            v -= w;
+        }
+        EmitRaw(v);
+    }
+    void EmitRaw(int32_t v) {
         if (v <= 0) return;
         if (out_->count == kMaxSplitPieces) {
             out_->duration[out_->count - 1] = uint16_t(Pd() + v);  // out of slots: the last piece takes it
@@ -146,7 +161,7 @@ void Splitter::RestSegment(int32_t b, int32_t end, int32_t largest) {
 void Splitter::Rests() {
     const int32_t L = m_.measure, B = m_.beat;
     if (e_ - a_ >= L && a_ == 0) {
-        Emit(L);
+        EmitRaw(L);  // a whole-measure rest, whatever the metre
         return;
     }
     // Rests may join up to half a measure when they start in its first half.

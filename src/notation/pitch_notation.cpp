@@ -8,7 +8,7 @@ namespace vexa {
 
 namespace {
 
-int32_t KeyRow(int32_t key) { return (key < -7 || key > 7) ? 0 : key; }
+int32_t KeyRow(int32_t key) { return WrittenKey(key); }
 
 // Letter and accidental per key (-7..+7) and pitch class. Letters C..B are
 // 0..6; '-' is the key's own alteration (code 5), 'n' natural, '#' sharp,
@@ -126,7 +126,7 @@ KeySigns KeySignatureSigns(const Staff& staff, int32_t key, int32_t previousKey)
     KeySigns signs;
     if (staff.clef != kClefTreble && staff.clef != kClefBass) return signs;
     int32_t used = KeyRow(key);
-    if (key == 0 && previousKey != kNoKey) {
+    if (used == 0 && previousKey != kNoKey) {
         used = KeyRow(previousKey);
         signs.code = kNatural;
     } else {
@@ -138,5 +138,7 @@ KeySigns KeySignatureSigns(const Staff& staff, int32_t key, int32_t previousKey)
     for (int32_t i = 0; i < signs.count; ++i) signs.positions[i] = list[i];
     return signs;
 }
+
+int32_t WrittenKey(int32_t key) { return (key < -7 || key > 7) ? 0 : key; }
 
 }  // namespace vexa

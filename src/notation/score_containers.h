@@ -36,6 +36,10 @@ struct BeamGroup {
     int32_t lowest = 0;
     int32_t average = 0;
     int32_t smallestValue = 0;
+    // The beam unit the group lies in (a beat, or a group of eighths in a
+    // simple x/8 metre), ticks from the measure start.
+    int32_t unitStart = 0;
+    int32_t unitLength = 0;
     // Beam geometry, filled by the beam drawing.
     int32_t highPosition = 0;
     int32_t lowPosition = 0;

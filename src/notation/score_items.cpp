@@ -6,15 +6,15 @@ namespace {
 
 // Inserts `entry` into the sorted entries; shared by both chord kinds.
 template <class Entry>
-int InsertSorted(Entry* notes, int32_t& count, const Entry& entry) {
-    if (count >= kMaxChordNotes) return kMaxChordNotes - count;
+int InsertSorted(Entry* notes, int32_t& count, const Entry& entry, int32_t limit = kMaxChordNotes) {
+    if (count >= limit) return limit - count;
     int32_t i = 0;
     while (i < count && notes[i].note < entry.note) ++i;
-    if (i < count && notes[i].note == entry.note) return kMaxChordNotes - count;
+    if (i < count && notes[i].note == entry.note) return limit - count;
     for (int32_t j = count; j > i; --j) notes[j] = notes[j - 1];
     notes[i] = entry;
     ++count;
-    return kMaxChordNotes - count;
+    return limit - count;
 }
 
 template <class Entry>
@@ -29,6 +29,10 @@ int Average(const Entry* notes, int32_t count, int32_t& stored) {
 }  // namespace
 
 int NotationChord::AddNote(const NoteEntry& entry) { return InsertSorted(notes, count, entry); }
+
+int NotationChord::AddWrittenNote(const NoteEntry& entry) {
+    return InsertSorted(notes, count, entry, kMaxWrittenNotes);
+}
 
 int NotationChord::RemoveNote(uint8_t note) {
     for (int32_t i = 0; i < count; ++i) {
@@ -49,7 +53,7 @@ int NotationChord::HasNote(uint8_t note) const {
 
 int NotationChord::CopyNotes(const NotationChord& other) {
     count = other.count;
-    for (int32_t i = 0; i < kMaxChordNotes; ++i) notes[i] = other.notes[i];
+    for (int32_t i = 0; i < kMaxWrittenNotes; ++i) notes[i] = other.notes[i];
     stem = other.stem;
     average = other.average;
     return 1;

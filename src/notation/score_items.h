@@ -9,8 +9,11 @@
 
 namespace vexa {
 
+// The chord extraction and the judging take at most six notes at once; a
+// written chord gathers every note that sounds at its moment.
 constexpr int32_t kMaxChordNotes = 6;
-constexpr int32_t kMaxSplitPieces = 16;
+constexpr int32_t kMaxWrittenNotes = 32;
+constexpr int32_t kMaxSplitPieces = 32;
 
 // A note of a chord as taken from its event.
 struct NoteEntry {
@@ -18,6 +21,11 @@ struct NoteEntry {
     int32_t length = 0;  // the note's own duration in ticks
     int32_t offset = 0;  // its own start relative to the measure (before snapping)
     uint16_t marks = 0;  // copied from the event
+    // In a written chord: this note's own tie code (as the chord's tie).
+    int32_t tie = 0;
+    // In a carry: ticks the note still sounds after the bar line (0: the
+    // carry's duration).
+    int32_t sounds = 0;
 };
 
 // Scratch result of a duration splitter: the pieces in time order.
@@ -60,6 +68,7 @@ struct HeadEntry {
     int32_t column = 1;            // accidental column 1-6
     int32_t accidentalOffset = 0;  // pixels left of the head
     uint16_t marks = 0;
+    int32_t tie = 0;               // the note's own tie code
     SpelledPitch pitch;            // as spelled in the staff's key, before the measure's state
 };
 
@@ -69,10 +78,12 @@ struct ChordLayout {
     int32_t headKind = 2;  // 0 whole, 1 half, 2 filled
     int32_t stem = 0;
     int32_t dotted = 0;
-    HeadEntry heads[kMaxChordNotes];
+    HeadEntry heads[kMaxWrittenNotes];
     int32_t x = 0;
     int32_t tieInX = 0;
     int32_t width = 0;     // glyph group width in pixels
+    int32_t noteTies = 0;  // 1: the heads carry their own tie codes
+    int32_t stemEnd = 0;   // y of the stem's far end, set with the stems
 };
 
 class NotationChord : public ScoreItem {
@@ -85,6 +96,9 @@ public:
     // Returns the free places left (6 - count); refuses a seventh note and
     // a note number already present.
     int AddNote(const NoteEntry& entry);
+    // The same for a written chord, up to kMaxWrittenNotes notes; returns
+    // the free places of that size.
+    int AddWrittenNote(const NoteEntry& entry);
     int RemoveNote(uint8_t note);
     int HasNote(uint8_t note) const;
     void ClearNotes() { count = 0; }
@@ -100,7 +114,7 @@ public:
     int AverageNote();
 
     int32_t count = 0;
-    NoteEntry notes[kMaxChordNotes];
+    NoteEntry notes[kMaxWrittenNotes];
     int32_t tie = 0;  // 0 none, 1 to the next, 2 from and to, -1 from the previous
     ChordLayout layout;
     int32_t average = 0;

@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "notation/chord_extract.h"
+#include "notation/held_notes.h"
+#include "notation/pitch_notation.h"
 #include "notation/score_layout.h"
 
 namespace vexa {
@@ -16,7 +18,7 @@ uint16_t MetreWord(NotationSource& doc, int32_t measure, uint16_t fallback) {
 int32_t KeyOf(NotationSource& doc, int32_t measure) {
     int32_t key = 0, mode = 0;
     doc.KeyAtMeasure(measure, &key, &mode);
-    return key;
+    return WrittenKey(key);
 }
 
 // Lays out one page, measure by measure; `a` is the next measure to place.
@@ -90,8 +92,8 @@ private:
         prefix += kPad;
 
         if (first) {
-            HeldIntoMeasure(doc_, range_.trackA, a, &carry_[0]);
-            HeldIntoMeasure(doc_, range_.trackB, a, &carry_[1]);
+            CarryIntoMeasure(doc_, range_.trackA, a, &carry_[0]);
+            CarryIntoMeasure(doc_, range_.trackB, a, &carry_[1]);
         }
         int32_t content[2] = {0, 0}, lead[2] = {kDefaultLeadWidth, kDefaultLeadWidth};
         MeasureWidth(e_, upper, lists[0], time, &carry_[0], &content[0], &lead[0]);

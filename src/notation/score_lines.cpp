@@ -2,21 +2,28 @@
 
 #include <cstdlib>
 
+#include "notation/pitch_notation.h"
+
 namespace vexa {
 
 namespace {
+// A header's key as written: "none" stays none, a value outside -7..+7 is
+// key 0 (no signature).
+int32_t HeaderKey(int32_t key) { return key == kNoKey ? kNoKey : WrittenKey(key); }
 int32_t SignsWidth(int32_t key) { return std::abs(key) * 8 + 5; }
 }  // namespace
 
 int32_t KeySignatureWidth(const MeasureHeader& h) {
-    if (h.key == kNoKey) return 0;
-    if (h.key == 0) return CancelWidth(h);
-    return SignsWidth(h.key);
+    const int32_t key = HeaderKey(h.key);
+    if (key == kNoKey) return 0;
+    if (key == 0) return CancelWidth(h);
+    return SignsWidth(key);
 }
 
 int32_t CancelWidth(const MeasureHeader& h) {
-    if (h.previousKey == 0 || h.previousKey == kNoKey) return 0;
-    return SignsWidth(h.previousKey);
+    const int32_t previous = HeaderKey(h.previousKey);
+    if (previous == 0 || previous == kNoKey) return 0;
+    return SignsWidth(previous);
 }
 
 int32_t TimeSignatureWidth(const MeasureHeader& h) {

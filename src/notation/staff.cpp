@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "notation/pitch_notation.h"
+
 namespace vexa {
 
 int Staff::SetClef(int32_t c) {
@@ -19,8 +21,8 @@ int Staff::SetClef(int32_t c) {
 }
 
 void Staff::SetKey(int32_t k) {
-    key = k;
-    keyWidth = std::abs(k) * 8;
+    key = WrittenKey(k);
+    keyWidth = std::abs(key) * 8;
 }
 
 }  // namespace vexa

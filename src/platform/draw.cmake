@@ -14,13 +14,14 @@ target_include_directories(vexa_draw PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vexa_draw PUBLIC Qt6::Gui)
 # The other numbered bitmaps (shell, game) and toolbar pictures, drawn by the
 # scripts beside them: resources/bitmaps/<area>/<name>.png, each reached as
-# :/bitmaps/<name>.png.
+# :/bitmaps/<name>.png through one resource file made here.
 file(GLOB vexa_area_bitmaps CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/bitmaps/*/*.png)
-if(vexa_area_bitmaps)
-  foreach(png ${vexa_area_bitmaps})
-    get_filename_component(name ${png} NAME)
-    set_source_files_properties(${png} PROPERTIES QT_RESOURCE_ALIAS ${name})
-  endforeach()
-  qt_add_resources(vexa_draw area_bitmaps PREFIX /bitmaps BASE ${CMAKE_SOURCE_DIR}/resources/bitmaps
-    FILES ${vexa_area_bitmaps})
-endif()
+set(vexa_area_qrc "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/bitmaps\">\n")
+foreach(png ${vexa_area_bitmaps})
+  get_filename_component(name ${png} NAME)
+  string(APPEND vexa_area_qrc "  <file alias=\"${name}\">${png}</file>\n")
+endforeach()
+string(APPEND vexa_area_qrc "</qresource>\n</RCC>\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/area_bitmaps.qrc CONTENT "${vexa_area_qrc}")
+qt_add_resources(vexa_area_resources ${CMAKE_BINARY_DIR}/area_bitmaps.qrc)
+target_sources(vexa_draw PRIVATE ${vexa_area_resources})

@@ -19,7 +19,18 @@ QImage BlackImage(int32_t width, int32_t height) {
 
 }  // namespace
 
+namespace {
+Colour (*g_sysColours)(int) = nullptr;
+}
+
+void SetSysColorSource(Colour (*source)(int)) { g_sysColours = source; }
+
 Colour GetSysColor(int index) {
+    if (g_sysColours) return g_sysColours(index);
+    return ClassicSysColor(index);
+}
+
+Colour ClassicSysColor(int index) {
     switch (index) {
     case COLOR_SCROLLBAR: return 0xC8C8C8;
     case COLOR_BACKGROUND: return 0x808000;

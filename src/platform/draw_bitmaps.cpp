@@ -9,7 +9,10 @@
 // Outside any namespace, as the resource initialiser's name requires. The
 // library is static, so the resources are registered on first use rather
 // than trusting a static initialiser that the linker may leave out.
-static void RegisterGlyphResources() { Q_INIT_RESOURCE(glyphs); }
+static void RegisterGlyphResources() {
+    Q_INIT_RESOURCE(glyphs);
+    Q_INIT_RESOURCE(area_bitmaps);
+}
 
 namespace vexa {
 

@@ -47,6 +47,10 @@ constexpr int COLOR_GRAYTEXT = 17;
 constexpr int COLOR_BTNTEXT = 18;
 constexpr int COLOR_BTNHIGHLIGHT = 20;
 Colour GetSysColor(int index);  // 0 for an unknown index
+// The classic scheme, in place until the program names its own source (the
+// desktop's palette); drawing tests and the tool keep it.
+Colour ClassicSysColor(int index);
+void SetSysColorSource(Colour (*source)(int));  // null: the classic scheme
 // Surfaces are true colour: every colour is available as it is.
 inline Colour GetNearestColor(Colour c) { return c & 0xFFFFFF; }
 

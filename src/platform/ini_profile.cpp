@@ -124,9 +124,34 @@ struct Line {
     std::string name;            // Header, Key: decoded and trimmed
 };
 
+// Some editors save a UTF-8 byte-order mark before the first line. It is
+// no part of the first line (which would hide its section) and stays where
+// it is when the file is written.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::size_t BodyStart(const std::string& text) {
+    return std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark
+               ? kByteOrderMark.size()
+               : 0;
+}
+
+// Nothing but a possible byte-order mark.
+bool EmptyBody(const std::string& text) { return BodyStart(text) == text.size(); }
+
+// New lines take the line break of the file's first line.
+std::string_view LineBreak(const std::string& text) {
+    std::size_t nl = text.find('\n');
+    return nl != std::string::npos && nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// Makes the text end with a line break unless it has no lines yet.
+void EndLine(std::string& text) {
+    if (!EmptyBody(text) && text.back() != '\n') text += LineBreak(text);
+}
+
 std::vector<Line> ParseLines(const std::string& text) {
     std::vector<Line> lines;
-    std::size_t pos = 0;
+    std::size_t pos = BodyStart(text);
     while (pos < text.size()) {
         Line line;
         line.begin = pos;
@@ -223,46 +248,75 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t size = text.size();
-    if (g_diskFull.load()) size /= 2;
+bool WriteRaw(int fd, const char* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        ssize_t n = ::write(fd, text.data() + done, size - done);
+        ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
-    if (size != text.size()) {
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    const bool full = g_diskFull.load();
+    if (!WriteRaw(fd, text.data(), full ? text.size() / 2 : text.size())) return false;
+    if (full) {
         errno = ENOSPC;
         return false;
     }
     return true;
 }
 
+// Writes the new text over the file itself: for a file the user may write
+// in a folder where no temporary file can be made, and for a file with
+// several links, which a replacement would split. Not atomic, so a failed
+// write puts the old text back as far as it can.
+bool WriteInPlace(const std::string& target, const std::string& text, const std::string& old) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, text) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+              ::fsync(fd) == 0;
+    if (!ok) {
+        if (::lseek(fd, 0, SEEK_SET) == 0 && WriteRaw(fd, old.data(), old.size()) &&
+            ::ftruncate(fd, static_cast<off_t>(old.size())) == 0)
+            ::fsync(fd);
+    }
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
 // Writes the whole text beside the file and renames it over the file, so
-// readers see either the old text or the new one, never a mix.
-bool ReplaceFile(const std::string& path, const std::string& text, bool existed) {
+// readers see either the old text or the new one, never a mix. The new file
+// gets the old one's mode, owner and group; where it cannot (no temporary
+// file can be made in the folder, the owner cannot be given, the file has
+// further links) the file is written in place instead.
+bool ReplaceFile(const std::string& path, const std::string& text, const std::string& old,
+                 bool existed) {
     std::string target = path;
-    mode_t mode = 0;
+    struct stat st{};
     if (existed) {
         // Through a link to its file, keeping the link.
         if (char* real = ::realpath(path.c_str(), nullptr)) {
             target = real;
             std::free(real);
         }
-        struct stat st;
         if (::stat(target.c_str(), &st) != 0) return false;
-        mode = st.st_mode & 07777;
-    } else {
-        mode = NewFileMode();
+        if (st.st_nlink > 1) return WriteInPlace(target, text, old);
     }
+    const mode_t mode = existed ? st.st_mode & 07777 : NewFileMode();
     std::size_t slash = target.rfind('/');
     std::size_t baseAt = slash == std::string::npos ? 0 : slash + 1;
     std::string temp = target.substr(0, baseAt) + "." + target.substr(baseAt) + ".XXXXXX";
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    if (fd < 0) return existed && WriteInPlace(target, text, old);
+    if (existed && (::fchown(fd, st.st_uid, st.st_gid) != 0 || ::fchmod(fd, mode) != 0)) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return WriteInPlace(target, text, old);
+    }
+    bool ok = (existed || ::fchmod(fd, mode) == 0) && WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -290,7 +344,7 @@ bool Rewrite(const std::string& file, Edit edit) {
     edit(updated);
     if (load == Load::Ok && updated == text) return true;
     if (load == Load::Missing && updated.empty()) return true;
-    return ReplaceFile(file, updated, load == Load::Ok);
+    return ReplaceFile(file, updated, text, load == Load::Ok);
 }
 
 bool LookUp(const std::string& file, std::string_view section, std::string_view key,
@@ -333,13 +387,14 @@ int ProfileGetInt(const std::string& file, std::string_view section, std::string
 bool ProfileWriteString(const std::string& file, std::string_view section, std::string_view key,
                         std::string_view value) {
     std::string_view sec = RequestName(section), k = RequestName(key);
-    std::string entry = Escape(k, Field::Key) + "=" + Escape(value, Field::Value) + "\n";
     return Rewrite(file, [&](std::string& text) {
+        const std::string br(LineBreak(text));
+        const std::string entry = Escape(k, Field::Key) + "=" + Escape(value, Field::Value) + br;
         std::vector<Line> lines = ParseLines(text);
         std::vector<Range> sections = FindSections(lines, sec);
         if (sections.empty()) {
-            if (!text.empty() && text.back() != '\n') text += '\n';
-            text += "[" + Escape(sec, Field::Section) + "]\n" + entry;
+            EndLine(text);
+            text += "[" + Escape(sec, Field::Section) + "]" + br + entry;
             return;
         }
         const Range& r = sections.front();
@@ -356,9 +411,9 @@ bool ProfileWriteString(const std::string& file, std::string_view section, std::
         for (std::size_t i = r.header + 1; i < r.end; ++i)
             if (lines[i].kind == Line::Key) after = i;
         std::size_t at = lines[after].next;
-        if (at == text.size() && !text.empty() && text.back() != '\n') {
-            text += '\n';
-            ++at;
+        if (at == text.size() && text.back() != '\n') {
+            text += br;
+            at = text.size();
         }
         text.insert(at, entry);
     });
@@ -367,6 +422,48 @@ bool ProfileWriteString(const std::string& file, std::string_view section, std::
 bool ProfileWriteInt(const std::string& file, std::string_view section, std::string_view key,
                      int value) {
     return ProfileWriteString(file, section, key, std::to_string(value));
+}
+
+bool ProfileWriteSections(const std::string& file, const std::vector<ProfileSection>& sections) {
+    return Rewrite(file, [&](std::string& text) {
+        const std::string br(LineBreak(text));
+        for (const ProfileSection& section : sections) {
+            const std::string_view sec = RequestName(section.name);
+            std::string block;
+            for (const auto& [key, value] : section.entries)
+                block += Escape(RequestName(key), Field::Key) + "=" + Escape(value, Field::Value) + br;
+            std::vector<Line> lines = ParseLines(text);
+            std::vector<Range> found = FindSections(lines, sec);
+            if (found.empty()) {
+                if (block.empty()) continue;
+                EndLine(text);
+                text += "[" + Escape(sec, Field::Section) + "]" + br + block;
+                continue;
+            }
+            // The section's own lines other than keys (comments, blank lines,
+            // the comment that introduces the next section) stay in place;
+            // the new keys take the place of the first old one.
+            const Range& r = found.front();
+            const Line& header = lines[r.header];
+            std::string body = text.substr(header.begin, header.next - header.begin);
+            if (body.back() != '\n') body += br;
+            std::string rest;
+            bool placed = false;
+            for (std::size_t i = r.header + 1; i < r.end; ++i) {
+                const Line& line = lines[i];
+                if (line.kind != Line::Key) {
+                    rest += text.substr(line.begin, line.next - line.begin);
+                } else if (!placed) {
+                    rest += block;
+                    placed = true;
+                }
+            }
+            // Without old keys the new ones follow the header.
+            body += placed ? rest : block + rest;
+            const std::size_t end = r.end < lines.size() ? lines[r.end].begin : text.size();
+            text.replace(header.begin, end - header.begin, body);
+        }
+    });
 }
 
 bool ProfileDeleteKey(const std::string& file, std::string_view section, std::string_view key) {

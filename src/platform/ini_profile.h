@@ -6,9 +6,14 @@
 // first counts, and of duplicate keys in it only the first.
 //
 // A write changes only the line of its key (or inserts one); every other
-// byte of the file stays as it was. The new text replaces the file
-// atomically, so a crash or a full disk never leaves it half written. A
-// write into a missing folder fails and creates nothing.
+// byte of the file stays as it was, a UTF-8 byte-order mark before the first
+// line included, and new lines take the file's own line break (CRLF or LF).
+// The new text replaces the file atomically, so a crash or a full disk
+// never leaves it half written; the replacement keeps the file's mode, owner
+// and group. Where it cannot (a file the user may write in a folder where
+// no temporary file can be made, a file of another owner, a file with
+// several hard links) the file is written in place and flushed. A write
+// into a missing folder fails and creates nothing.
 //
 // Characters that could start another section or key (line breaks, '[',
 // ']', '=' in keys, a leading ';' or '#' in keys) and '%' itself are
@@ -36,6 +41,18 @@ bool ProfileWriteString(const std::string& file, std::string_view section, std::
                         std::string_view value);
 bool ProfileWriteInt(const std::string& file, std::string_view section, std::string_view key,
                      int value);
+
+struct ProfileSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries;  // key, value in order
+};
+
+// Gives each section exactly these keys, all in one replacement of the
+// file, so that a failure leaves the old file whole. The keys take the
+// place of the section's first old key; its comments and blank lines stay.
+// A missing section is appended (none for no keys); of duplicate sections
+// only the first is rewritten.
+bool ProfileWriteSections(const std::string& file, const std::vector<ProfileSection>& sections);
 
 // Removing what is not there succeeds without touching the file. Every
 // occurrence goes, so that afterwards the key or section reads as missing.

@@ -46,10 +46,28 @@ public:
                                                            MMRESULT* error) = 0;
     virtual std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key,
                                                              MMRESULT* error) = 0;
+    // Whether our connection to a listed port still holds (a port that went
+    // away and came back under the same name has lost it).
+    virtual bool Linked(const std::string& /*key*/, bool /*input*/) { return true; }
 };
 
 std::unique_ptr<MidiBackendImpl> MakeRtMidiBackend(MidiBackend api);
 std::unique_ptr<MidiBackendImpl> MakeVirtualMidiBackend();
+
+// The built-in devices (midi_builtin.cpp), listed after a backend's ports
+// and opened by the device layer instead of the backend.
+std::vector<MidiPortInfo> BuiltInPorts(bool input, MidiBackend backend);
+bool IsBuiltInKey(const std::string& key);
+std::unique_ptr<MidiInputConnection> OpenBuiltInInput(const std::string& key, MidiInDevice* device,
+                                                      MMRESULT* error);
+std::unique_ptr<MidiOutputConnection> OpenBuiltInOutput(const std::string& key, MMRESULT* error);
+// The observer of every input's messages (midi_builtin.cpp); called by the
+// device layer under the input lock.
+void ObserveMidiInput(uint32_t message);
+// The synthesizer connection (midi_synth.cpp).
+std::unique_ptr<MidiOutputConnection> OpenSynthOutput(MMRESULT* error);
+// Whether a test replaced the virtual device set (midi_virtual.cpp).
+bool VirtualDevicesReplaced();
 
 // Default choice probes (midi_backend_choice.cpp).
 bool AlsaSequencerAvailable();

@@ -1,6 +1,7 @@
 // The device layer: handles, their checks, backend choice, the one input
 // delivery lock and the silencing reset. Backends only list, open and move
 // bytes.
+#include <algorithm>
 #include <bitset>
 #include <chrono>
 #include <mutex>
@@ -8,11 +9,15 @@
 
 #include "platform/midi_backend.h"
 #include "platform/midi_message.h"
+#include "platform/midi_reconnect.h"
+#include "platform/midi_synth.h"
 
 namespace vexa::mm {
 
 struct MidiInDevice {
     std::string key;
+    std::string name;   // found again by it when the port comes back
+    bool lost = false;  // the port went away; conn is null
     MidiInProc proc = nullptr;
     uintptr_t instance = 0;
     bool started = false;  // guarded by the delivery lock
@@ -23,6 +28,8 @@ struct MidiInDevice {
 
 struct MidiOutDevice {
     std::string key;
+    std::string name;
+    bool lost = false;  // under m
     std::mutex m;  // one sender at a time: call order is sending order
     std::unique_ptr<MidiOutputConnection> conn;
     std::bitset<16 * 128> sounding;
@@ -78,11 +85,19 @@ MidiBackendImpl& Impl() {
 const std::vector<MidiPortInfo>& Ports(bool input, bool refresh) {
     Devices& d = D();
     MidiBackendImpl& impl = Impl();
+    auto list = [&](bool in) {
+        std::vector<MidiPortInfo> ports = in ? impl.InputPorts() : impl.OutputPorts();
+        // Among the first eight, the ones the sequencer library looks at.
+        std::vector<MidiPortInfo> own = BuiltInPorts(in, d.backend);
+        size_t at = std::min(ports.size(), own.size() < 8 ? 8 - own.size() : 0);
+        ports.insert(ports.begin() + long(at), own.begin(), own.end());
+        return ports;
+    };
     if (input) {
-        if (refresh || !d.insListed) d.ins = impl.InputPorts(), d.insListed = true;
+        if (refresh || !d.insListed) d.ins = list(true), d.insListed = true;
         return d.ins;
     }
-    if (refresh || !d.outsListed) d.outs = impl.OutputPorts(), d.outsListed = true;
+    if (refresh || !d.outsListed) d.outs = list(false), d.outsListed = true;
     return d.outs;
 }
 
@@ -109,7 +124,9 @@ void Notify(HMIDIIN in, uint32_t kind) {
 bool Deliver(MidiInDevice* device, InputEvent ev) {
     if (ev.kind == InputKind::Ignore) return false;
     std::lock_guard lock(D().delivery);
-    if (device->closed || !device->started || !device->proc) return false;
+    if (device->closed) return false;
+    if (ev.kind == InputKind::Data) ObserveMidiInput(ev.packed);
+    if (!device->started || !device->proc) return false;
     uintptr_t ms = uintptr_t((NowNanos() - device->startNanos) / 1000000);
     device->proc(device, ev.kind == InputKind::Data ? MIM_DATA : MIM_ERROR, device->instance,
                  ev.packed, ms);
@@ -125,7 +142,7 @@ MidiOutDevice* LockOut(HMIDIOUT out, std::unique_lock<std::mutex>* lock) {
 }
 
 bool SendLocked(MidiOutDevice* out, const uint8_t* bytes, size_t size) {
-    if (!out->conn->Send(bytes, size)) return false;
+    if (!out->conn || !out->conn->Send(bytes, size)) return false;
     uint8_t kind = bytes[0] & 0xF0;
     if (kind == 0x80 || kind == 0x90) {
         size_t note = size_t(bytes[0] & 0x0F) * 128 + bytes[1];
@@ -199,10 +216,12 @@ MMRESULT midiInOpen(HMIDIIN* out, uint32_t device, MidiInProc callback, uintptr_
         }
         auto dev = std::make_unique<MidiInDevice>();
         dev->key = key;
+        dev->name = ports[device].name;
         dev->proc = callback;
         dev->instance = instance;
         MMRESULT err = MMSYSERR_ERROR;
-        dev->conn = Impl().OpenInput(key, dev.get(), &err);
+        dev->conn = IsBuiltInKey(key) ? OpenBuiltInInput(key, dev.get(), &err)
+                                      : Impl().OpenInput(key, dev.get(), &err);
         if (!dev->conn) return err == MMSYSERR_NOERROR ? MMSYSERR_ERROR : err;
         in = dev.release();
         std::lock_guard sets(d.insMutex);
@@ -265,8 +284,9 @@ MMRESULT midiOutOpen(HMIDIOUT* out, uint32_t device) {
     }
     auto dev = std::make_unique<MidiOutDevice>();
     dev->key = key;
+    dev->name = ports[device].name;
     MMRESULT err = MMSYSERR_ERROR;
-    dev->conn = Impl().OpenOutput(key, &err);
+    dev->conn = IsBuiltInKey(key) ? OpenBuiltInOutput(key, &err) : Impl().OpenOutput(key, &err);
     if (!dev->conn) return err == MMSYSERR_NOERROR ? MMSYSERR_ERROR : err;
     std::lock_guard sets(d.outsMutex);
     *out = dev.release();
@@ -299,7 +319,7 @@ MMRESULT midiOutReset(HMIDIOUT out) {
     dev->sounding.reset();
     for (uint8_t ch = 0; ch < 16; ++ch) {
         uint8_t allOff[3] = {uint8_t(0xB0 | ch), 123, 0};
-        ok = dev->conn->Send(allOff, 3) && ok;
+        ok = dev->conn && dev->conn->Send(allOff, 3) && ok;
     }
     return ok ? MMSYSERR_NOERROR : MMSYSERR_ERROR;
 }
@@ -312,6 +332,88 @@ MMRESULT midiOutClose(HMIDIOUT out) {
     { std::lock_guard wait(out->m); }  // a send in progress ends first
     delete out;
     return MMSYSERR_NOERROR;
+}
+
+// The port a device is on now: its own key, else a port of its name.
+static const MidiPortInfo* FindPort(const std::vector<MidiPortInfo>& ports, const std::string& key,
+                                    const std::string& name) {
+    for (const MidiPortInfo& p : ports)
+        if (p.key == key) return &p;
+    for (const MidiPortInfo& p : ports)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+int ReconnectMidiDevices() {
+    Devices& d = D();
+    std::lock_guard lock(d.m);
+    MidiBackendImpl& impl = Impl();
+    // A list of its own: the device numbers of the last count stay valid.
+    std::vector<MidiPortInfo> ins = impl.InputPorts(), outs = impl.OutputPorts();
+    std::vector<HMIDIIN> openIns;
+    std::vector<HMIDIOUT> openOuts;
+    {
+        std::scoped_lock sets(d.insMutex, d.outsMutex);
+        openIns.assign(d.openIns.begin(), d.openIns.end());
+        openOuts.assign(d.openOuts.begin(), d.openOuts.end());
+    }
+    int lost = 0;
+    for (HMIDIIN in : openIns) {
+        if (IsBuiltInKey(in->key)) continue;
+        const MidiPortInfo* now = FindPort(ins, in->key, in->name);
+        if (!in->lost && now && now->key == in->key && impl.Linked(in->key, true)) continue;
+        in->conn.reset();  // waits for the backend's thread
+        in->lost = true;
+        if (now) {
+            MMRESULT err = MMSYSERR_NOERROR;
+            in->key = now->key;
+            in->conn = impl.OpenInput(in->key, in, &err);
+            in->lost = !in->conn;
+        }
+        lost += in->lost;
+    }
+    for (HMIDIOUT out : openOuts) {
+        if (IsBuiltInKey(out->key)) continue;
+        const MidiPortInfo* now = FindPort(outs, out->key, out->name);
+        bool lostNow;
+        {
+            std::lock_guard l(out->m);
+            lostNow = out->lost;
+        }
+        if (!lostNow && now && now->key == out->key && impl.Linked(out->key, false)) continue;
+        // Opened outside the device's lock: senders are not held up by it.
+        std::unique_ptr<MidiOutputConnection> conn;
+        std::string key = now ? now->key : out->key;
+        if (now) {
+            MMRESULT err = MMSYSERR_NOERROR;
+            conn = impl.OpenOutput(key, &err);
+        }
+        std::unique_ptr<MidiOutputConnection> old;
+        {
+            std::lock_guard l(out->m);
+            old = std::move(out->conn);
+            out->conn = std::move(conn);
+            out->key = key;
+            out->lost = !out->conn;
+            out->sounding.reset();
+            lost += out->lost;
+        }
+    }
+    return lost;
+}
+
+std::vector<LostMidiDevice> LostMidiDevices() {
+    Devices& d = D();
+    std::lock_guard lock(d.m);
+    std::vector<LostMidiDevice> lost;
+    std::scoped_lock sets(d.insMutex, d.outsMutex);
+    for (HMIDIIN in : d.openIns)
+        if (in->lost) lost.push_back({true, in->name});
+    for (HMIDIOUT out : d.openOuts) {
+        std::lock_guard l(out->m);
+        if (out->lost) lost.push_back({false, out->name});
+    }
+    return lost;
 }
 
 static std::string ErrorText(MMRESULT error) {
@@ -332,6 +434,17 @@ static std::string ErrorText(MMRESULT error) {
         return "Not enough memory for the MIDI device.";
     case MMSYSERR_INVALPARAM:
         return "An invalid parameter was passed to a MIDI function.";
+    case kSynthNoSoundFont:
+        return "The Vexa Synthesizer has no General MIDI soundfont.\nInstall the package "
+               "fluid-soundfont-gm (or timgm6mb-soundfont), or name a soundfont file as "
+               "SoundFont in the [Synth] section of vexa.INI.";
+    case kSynthNoAudio:
+        return "The Vexa Synthesizer found no audio output.\nInstall and start PipeWire "
+               "(pipewire-pulse) or PulseAudio, or choose AudioDriver in the [Synth] section "
+               "of vexa.INI.";
+    case kSynthNoLibrary:
+        return "The Vexa Synthesizer could not load FluidSynth.\nInstall the package "
+               "libfluidsynth3.";
     default:
         return "Unknown MIDI error " + std::to_string(error) + ".";
     }

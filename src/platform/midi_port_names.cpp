@@ -40,10 +40,13 @@ bool IsOwnMidiPort(const std::string& portName) {
     size_t colon = portName.find(':');
     if (colon == std::string::npos) return false;
     std::string client = portName.substr(0, colon);
-    size_t n = std::strlen(kMidiClientName);
-    if (client.compare(0, n, kMidiClientName) != 0) return false;
-    if (client.size() == n) return true;
-    return client[n] == '-' && AllDigits(client, n + 1, client.size());
+    for (const char* own : {kMidiLinkClientName, kMidiClientName}) {
+        size_t n = std::strlen(own);
+        if (client.compare(0, n, own) != 0) continue;
+        if (client.size() == n) return true;
+        if (client[n] == '-' && AllDigits(client, n + 1, client.size())) return true;
+    }
+    return false;
 }
 
 }  // namespace vexa::mm

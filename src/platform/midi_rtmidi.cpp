@@ -7,12 +7,18 @@
 #include <atomic>
 
 #include "platform/midi_backend.h"
+#include "platform/midi_device_names.h"
+#include "platform/midi_own_ports.h"
 #include "platform/midi_port_names.h"
 
 namespace vexa::mm {
 namespace {
 
 bool ProbeJackServer();
+
+// Keys of our own ports, which no system port name looks like.
+constexpr char kOwnInputKey[] = "\x02vexa:own-input";
+constexpr char kOwnOutputKey[] = "\x02vexa:own-output";
 
 // Warnings (e.g. "JACK server not running?") are answered by zero ports;
 // errors of a connection mark it failed.
@@ -84,17 +90,33 @@ public:
     explicit RtMidiBackend(MidiBackend which)
         : which_(which), api_(which == MidiBackend::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA) {}
 
+    // The system's ports, then our own two when the server runs.
     std::vector<MidiPortInfo> InputPorts() override {
         if (!probeIn_) probeIn_ = Make<RtMidiIn>();
-        return probeIn_ ? List(*probeIn_) : std::vector<MidiPortInfo>{};
+        if (!probeIn_) return {};
+        std::vector<MidiPortInfo> ports = List(*probeIn_);
+        ports.push_back({kOwnInputKey, kOwnInputName});
+        return ports;
     }
     std::vector<MidiPortInfo> OutputPorts() override {
         if (!probeOut_) probeOut_ = Make<RtMidiOut>();
-        return probeOut_ ? List(*probeOut_) : std::vector<MidiPortInfo>{};
+        if (!probeOut_) return {};
+        std::vector<MidiPortInfo> ports = List(*probeOut_);
+        ports.push_back({kOwnOutputKey, kOwnOutputName});
+        return ports;
+    }
+
+    bool Linked(const std::string& key, bool input) override {
+        if (which_ != MidiBackend::Jack || key == kOwnInputKey || key == kOwnOutputKey) return true;
+        return JackLinked(key, input);
     }
 
     std::unique_ptr<MidiInputConnection> OpenInput(const std::string& key, MidiInDevice* device,
                                                    MMRESULT* error) override {
+        if (key == kOwnInputKey) {
+            if (!ServerAvailable()) return Fail<MidiInputConnection>(error, MMSYSERR_NODRIVER);
+            return OpenOwnInput(which_, device, error);
+        }
         auto in = Make<RtMidiIn>();
         if (!in) return Fail<MidiInputConnection>(error, MMSYSERR_NODRIVER);
         int index = FindPort(*in, key);
@@ -105,7 +127,7 @@ public:
             port->setErrorCallback(OnRtMidiError, &conn->failed);
             port->ignoreTypes(true, false, false);  // system exclusive only
             port->setCallback(OnRtMidiInput, device);
-            port->openPort(unsigned(index), std::string(kMidiClientName) + " In");
+            port->openPort(unsigned(index), "Vexa In");
             if (!port->isPortOpen() || conn->failed) return Fail<MidiInputConnection>(error);
         } catch (...) {
             return Fail<MidiInputConnection>(error);
@@ -115,6 +137,10 @@ public:
 
     std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key,
                                                      MMRESULT* error) override {
+        if (key == kOwnOutputKey) {
+            if (!ServerAvailable()) return Fail<MidiOutputConnection>(error, MMSYSERR_NODRIVER);
+            return OpenOwnOutput(which_, error);
+        }
         auto out = Make<RtMidiOut>();
         if (!out) return Fail<MidiOutputConnection>(error, MMSYSERR_NODRIVER);
         int index = FindPort(*out, key);
@@ -123,7 +149,7 @@ public:
         auto conn = std::make_unique<RtOutput>(std::move(out));
         try {
             port->setErrorCallback(OnRtMidiError, &conn->failed);
-            port->openPort(unsigned(index), std::string(kMidiClientName) + " Out");
+            port->openPort(unsigned(index), "Vexa Out");
             if (!port->isPortOpen() || conn->failed) return Fail<MidiOutputConnection>(error);
         } catch (...) {
             return Fail<MidiOutputConnection>(error);
@@ -132,6 +158,23 @@ public:
     }
 
 private:
+    // Whether a port is connected to one of our link ports: a JACK peer that
+    // stopped and started again comes back without its connections.
+    bool JackLinked(const std::string& key, bool) {
+        if (!jack_) {
+            jack_status_t status;
+            jack_ = jack_client_open(kMidiLinkClientName, JackNoStartServer, &status);
+            if (!jack_) return true;
+        }
+        jack_port_t* port = jack_port_by_name(jack_, key.c_str());
+        if (!port) return false;
+        const char** links = jack_port_get_all_connections(jack_, port);
+        bool linked = false;
+        for (const char** l = links; l && *l; ++l) linked = linked || IsOwnMidiPort(*l);
+        if (links) jack_free(links);
+        return linked;
+    }
+
     template <class T>
     static std::unique_ptr<T> Fail(MMRESULT* error, MMRESULT code = MMSYSERR_ERROR) {
         *error = code;
@@ -146,7 +189,7 @@ private:
     std::unique_ptr<Port> Make() const {
         if (!ServerAvailable()) return nullptr;
         try {
-            auto port = std::make_unique<Port>(api_, kMidiClientName);
+            auto port = std::make_unique<Port>(api_, kMidiLinkClientName);
             // RtMidi quietly takes another API when the asked one is missing.
             if (port->getCurrentApi() != api_) return nullptr;
             port->setErrorCallback(OnRtMidiError, nullptr);
@@ -158,16 +201,19 @@ private:
 
     template <class Port>
     static std::vector<MidiPortInfo> List(Port& port) {
-        std::vector<MidiPortInfo> ports;
+        std::vector<std::string> fulls;
         try {
             unsigned n = port.getPortCount();
             for (unsigned i = 0; i < n; ++i) {
                 std::string full = port.getPortName(i);
                 if (full.empty() || IsOwnMidiPort(full)) continue;
-                ports.push_back({full, StableMidiPortName(full)});
+                fulls.push_back(full);
             }
         } catch (...) {
         }
+        std::vector<std::string> names = ShortMidiDeviceNames(fulls);
+        std::vector<MidiPortInfo> ports;
+        for (size_t i = 0; i < fulls.size(); ++i) ports.push_back({fulls[i], names[i]});
         return ports;
     }
 
@@ -175,6 +221,12 @@ private:
     RtMidi::Api api_;
     std::unique_ptr<RtMidiIn> probeIn_;
     std::unique_ptr<RtMidiOut> probeOut_;
+    jack_client_t* jack_ = nullptr;  // for the link checks, kept for the run
+
+public:
+    ~RtMidiBackend() override {
+        if (jack_) jack_client_close(jack_);
+    }
 };
 
 void Silent(const char*) {}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/midi_backend.h"
+#include "platform/midi_module.h"
 
 namespace vexa::mm {
 namespace {
@@ -20,22 +21,11 @@ struct RtMidiModule {
 };
 
 // Beside this library, where the build and an installation put it.
-std::string ModulePath() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ModulePath), &info) && info.dli_fname) {
-        std::string self = info.dli_fname;
-        auto slash = self.rfind('/');
-        if (slash != std::string::npos) return self.substr(0, slash + 1) + kModuleName;
-    }
-    return kModuleName;
-}
-
 const RtMidiModule& Module() {
     static RtMidiModule module;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* h = dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!h) h = dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);
+        void* h = OpenPlatformModule(kModuleName);
         if (!h) return;
         module.make = reinterpret_cast<MidiBackendImpl* (*)(int)>(dlsym(h, "VexaMakeRtMidiBackend"));
         module.jackRunning = reinterpret_cast<int (*)()>(dlsym(h, "VexaJackServerRunning"));

@@ -20,6 +20,7 @@ struct VirtualState {
 
     std::mutex inMutex;  // open inputs; held while feeding one
     std::vector<MidiInDevice*> openIn{nullptr};
+    bool replaced = false;
 };
 
 VirtualState& V() {
@@ -125,6 +126,11 @@ private:
 
 }  // namespace
 
+bool VirtualDevicesReplaced() {
+    std::lock_guard lock(V().m);
+    return V().replaced;
+}
+
 std::unique_ptr<MidiBackendImpl> MakeVirtualMidiBackend() {
     return std::make_unique<VirtualBackend>();
 }
@@ -144,6 +150,7 @@ bool SetDevices(const std::vector<std::string>& inputs, const std::vector<std::s
     v.logs.assign(outputs.size(), {});
     v.outOpen.assign(outputs.size(), false);
     v.openIn.assign(inputs.size(), nullptr);
+    v.replaced = true;
     return true;
 }
 

@@ -31,14 +31,14 @@ void ReadSection(const std::string& path, const char* section, SeqDeviceEntry* e
     *count = n;
 }
 
-int WriteSection(const std::string& path, const char* section, const SeqDeviceEntry* entries, uint32_t count) {
-    if (!ProfileDeleteSection(path, section)) return 0;
-    uint32_t key = 0;
+// The chosen devices of a table under keys "0", "1", ... in order.
+ProfileSection Chosen(const char* section, const SeqDeviceEntry* entries, uint32_t count) {
+    ProfileSection chosen{section, {}};
     for (uint32_t i = 0; i < std::min(count, kSeqMaxDevices); ++i) {
         if (!entries[i].selected || entries[i].name[0] == '\0') continue;
-        if (!ProfileWriteString(path, section, std::to_string(key++), entries[i].name)) return 0;
+        chosen.entries.emplace_back(std::to_string(chosen.entries.size()), entries[i].name);
     }
-    return 1;
+    return chosen;
 }
 
 }  // namespace
@@ -68,8 +68,10 @@ void ReadSaved(const std::string& path, SeqDeviceTable* saved) {
 }
 
 int WriteSelection(const std::string& path, const SeqDeviceTable& available) {
-    if (WriteSection(path, kInputSection, available.inputs, available.inputCount) &&
-        WriteSection(path, kOutputSection, available.outputs, available.outputCount))
+    // Both sections in one replacement of the file: a failure leaves the
+    // remembered devices as they were, and the user's comments stay.
+    if (ProfileWriteSections(path, {Chosen(kInputSection, available.inputs, available.inputCount),
+                                    Chosen(kOutputSection, available.outputs, available.outputCount)}))
         return 1;
     Beep();
     ShowMessage("Error writing to Sequencer .INI file", kSeqCaption, MsgIcon::None, MsgButtons::Ok);

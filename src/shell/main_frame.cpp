@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -12,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -22,6 +27,8 @@
 #include "platform/ini_profile.h"
 #include "sequencer/ritmo32.h"
 #include "shell/child_frames.h"
+#include "shell/dialogs/dialogs.h"
+#include "shell/piano/piano_strip.h"
 #include "shell/midi_lamp.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_resources.h"
@@ -75,11 +82,23 @@ ScreenMetrics Metrics(const QWidget* w) {
 CMainFrame::CMainFrame(CVexApp& app) : app_(app), mdi_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Vexa"));
-    setWindowIcon(QIcon(BitmapPixmap(kBmpBall, true)));
-    setCentralWidget(mdi_);
+    setWindowIcon(VexaIcon());
+    // The lesson windows, and the on-screen piano below them.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(mdi_, 1);
+    piano_ = new shell::PianoStrip(central);
+    column->addWidget(piano_);
+    setCentralWidget(central);
+    setAcceptDrops(true);
     mdi_->setViewMode(QMdiArea::SubWindowView);
     // The background behind the lesson windows: the tiled texture.
-    const QPixmap texture = BitmapPixmap(kBmpTexture, false);
+    // A display of few colours gets the plain texture.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool fewColours = screen && screen->depth() < 8;
+    const QPixmap texture = BitmapPixmap(fewColours ? kBmpTextureFew : kBmpTexture, false);
     if (!texture.isNull()) mdi_->setBackground(QBrush(texture));
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         UpdateMenuSet();
@@ -112,6 +131,25 @@ CMainFrame::CMainFrame(CVexApp& app) : app_(app), mdi_(new QMdiArea(this)) {
     idle_ = new QTimer(this);
     connect(idle_, &QTimer::timeout, this, [this] { UpdateUserInterface(); });
     idle_->start(150);
+    // Devices unplugged while open come back by their names.
+    devices_ = new QTimer(this);
+    connect(devices_, &QTimer::timeout, this, [this] { CheckDevices(); });
+    devices_->start(2000);
+    piano_->setVisible(ProfileGetInt(app_.Settings().ProgramFile(), "WindowSettings", "PianoKeyboard", 0) != 0);
+}
+
+void CMainFrame::ShowPiano(bool show) {
+    piano_->setVisible(show);
+    if (!show) piano_->ReleaseAll();
+    ProfileWriteInt(app_.Settings().ProgramFile(), "WindowSettings", "PianoKeyboard", show ? 1 : 0);
+}
+
+void CMainFrame::CheckDevices() {
+    if (!seqStarted_) return;
+    const int lost = shell::CheckMidiDevices();
+    if (lost == lostDevices_) return;
+    lostDevices_ = lost;
+    UpdateLampAs(false);
 }
 
 CMainFrame::~CMainFrame() {
@@ -296,13 +334,26 @@ bool CMainFrame::OnCommand(uint32_t id) {
     case cmd::NoteMode: ModeSwitch(ViewKind::NoteMode); return true;
     case cmd::PhraseMode: ModeSwitch(ViewKind::PhraseMode); return true;
     case cmd::SelectMidiDevices: SelectMidiDevices(); return true;
+    case cmd::MidiSettings: RunMidiSettings(app_.Settings(), ActiveDocument(), this); return true;
+    case cmd::Metronome: RunMetronomeSettings(app_.Settings(), this); return true;
+    case cmd::StageAndSections:
+        if (CVexDoc* d = ActiveDocument()) RunStageAndSections(*d, this);
+        return true;
+    case cmd::FileInfo:
+        if (CVexDoc* d = ActiveDocument()) RunFileInfo(*d, this);
+        return true;
+    case cmd::About: RunAbout(this); return true;
+    case cmd::PassCriteria: RunPassCriteria(app_.Settings(), this); return true;
     case cmd::Statistics: ShowStatistics(); return true;
     case cmd::ContextHelp:
         ShowMessage("Context-sensitive Help is not implemented \n in this version.", "Vexa",
                     MsgIcon::Information);
         return true;
+    case cmd::HelpContents:
+    case cmd::UsingHelp: ShowHelp(); return true;
     case cmd::ViewToolbar: toolbar_->setVisible(!toolbar_->isVisible()); return true;
     case cmd::ViewStatusBar: status_->setVisible(!status_->isVisible()); return true;
+    case kCmdPianoKeyboard: ShowPiano(!piano_->isVisible()); return true;
     case cmd::Cascade: mdi_->cascadeSubWindows(); return true;
     case cmd::TileHorizontal:
     case cmd::TileVertical: mdi_->tileSubWindows(); return true;
@@ -320,8 +371,15 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
     case cmd::NoteMode:
     case cmd::PhraseMode:
     case cmd::StageAndSections:
+    case cmd::FileInfo:
     case cmd::FileClose: ui.Enable(lesson); return true;
+    case cmd::MidiSettings:
+    case cmd::Metronome:
+    case cmd::About:
+    case cmd::PassCriteria:
     case cmd::SelectMidiDevices:
+    case cmd::HelpContents:
+    case cmd::UsingHelp:
     case cmd::Statistics:
     case cmd::ContextHelp:
     case cmd::Cascade:
@@ -332,6 +390,7 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
     case cmd::PreviousPane: ui.Enable(true); return true;
     case cmd::ViewToolbar: ui.Enable(true); ui.SetCheck(toolbar_->isVisible()); return true;
     case cmd::ViewStatusBar: ui.Enable(true); ui.SetCheck(status_->isVisible()); return true;
+    case kCmdPianoKeyboard: ui.Enable(true); ui.SetCheck(piano_->isVisible()); return true;
     default: return false;
     }
 }
@@ -355,6 +414,28 @@ bool CMainFrame::HandleShortcut(int keyWithModifiers) {
     return true;
 }
 
+void CMainFrame::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        // Colours changed: every view makes its drawing objects again.
+        for (const auto& lesson : app_.Lessons())
+            for (CVexViewFrame* f : {lesson->noteFrame, lesson->phraseFrame})
+                if (f && f->ActiveView()) f->ActiveView()->OnSysColourChange();
+        RepaintBackground();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    // Dropped lessons open as they are, without closing the active one.
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) app_.OpenDocumentFile(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close && watched != this) {
         // A lesson window's close request closes the lesson, all its windows,
@@ -368,11 +449,23 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress) {
-        // Shortcuts act in the main window, not in its dialogs.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+        // Keys act in the main window, not in its dialogs.
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != this || QApplication::activeModalWidget()) return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        // While the piano is shown, its keys play notes first: the letter
+        // shortcuts give way to them.
+        if (piano_->isVisible()) {
+            if (type == QEvent::ShortcutOverride) {
+                if (piano_->TakesKey(key)) event->accept();
+                return false;
+            }
+            if (type == QEvent::KeyPress && piano_->HandleKeyPress(key)) return true;
+            if (type == QEvent::KeyRelease && piano_->HandleKeyRelease(key)) return true;
+        }
+        if (type != QEvent::KeyPress) return false;
         if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control)
             return false;
         const int combined = int(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) |
@@ -427,6 +520,7 @@ void CMainFrame::RepaintBackground() { mdi_->viewport()->update(); }
 void CMainFrame::OnActivateApp(bool active) {
     AppSettings& s = app_.Settings();
     if (!active) {
+        piano_->ReleaseAll();
         if (CVexDoc* d = ActiveDocument()) {
             d->StopSequencer();
             d->PauseNoteViews();
@@ -456,6 +550,8 @@ void CMainFrame::OnMessage(uint32_t msg, uint32_t wParam, int32_t) {
 
 void CMainFrame::UpdateLampAs(bool released) {
     lamp_ = MidiLampValue(app_.Settings().Midi.Devices, released);
+    // A device unplugged while open: some devices are not there.
+    if (!released && lostDevices_ > 0 && lamp_ == 2) lamp_ = 4;
     if (QWidget* w = status_->PaneWidget(kPaneMidiLamp)) w->update();
 }
 
@@ -467,6 +563,18 @@ void CMainFrame::SelectMidiDevices() {
     s.CheckPorts(s.Midi.Devices.outputCount);
     if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
     if (s.Midi.ShareMidiDevs == 0) UpdateLampAs(false);
+}
+
+void CMainFrame::ShowHelp() {
+    ShowMessage(
+        "Note Mode: press Space to start the game. Play the notes of the chord shown before the ball "
+        "lands; wrong notes cost shields. Pass the stage and the passage follows in Phrase Mode.\n\n"
+        "Phrase Mode: R or Space records a try after the metronome's count-in; L or Shift+Space listens "
+        "once the stage is passed; W or Home rewinds; the arrow keys move by a bar; C clears the results.\n\n"
+        "Settings: choose your MIDI keyboard and sound with Select MIDI Devices and MIDI; the metronome, "
+        "the stage and its sections, the score and the pass criteria have dialogs of their own.\n\n"
+        "The status bar names the command under the mouse.",
+        "Vexa Help", MsgIcon::Information);
 }
 
 void CMainFrame::ShowStatistics() {

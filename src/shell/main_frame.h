@@ -19,6 +19,11 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QTimer;
+
+namespace vexa::shell {
+class PianoStrip;
+}
 
 namespace vexa {
 
@@ -87,6 +92,11 @@ public:
     int32_t NoteHint() const { return noteHint_; }
 
     KVexToolBar* ToolBar() const { return toolbar_; }
+    shell::PianoStrip* Piano() const { return piano_; }
+    void ShowPiano(bool show);
+    // The devices unplugged while open (checked every two seconds).
+    int LostDevices() const { return lostDevices_; }
+    void CheckDevices();
     PaneStatusBar* StatusBar() const { return status_; }
     // The menu set shown: 2, 4 or 5.
     int MenuSet() const { return menuSet_; }
@@ -102,6 +112,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -110,6 +123,7 @@ private:
     void Prompt(uint32_t id);
     void SelectMidiDevices();
     void ShowStatistics();
+    void ShowHelp();
 
     CVexApp& app_;
     QMdiArea* mdi_;
@@ -121,7 +135,10 @@ private:
     int32_t noteHint_ = 0;
     bool seqStarted_ = false;
     WindowHandle handle_ = 0;
-    class QTimer* idle_ = nullptr;
+    QTimer* idle_ = nullptr;
+    QTimer* devices_ = nullptr;
+    shell::PianoStrip* piano_ = nullptr;
+    int lostDevices_ = 0;
 };
 
 }  // namespace vexa

@@ -27,3 +27,18 @@ endforeach()
 add_executable(vexa ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(vexa PRIVATE vexa_shell)
 add_dependencies(vexa lessons)
+
+# Installed, the program keeps its folder (settings files, user folder,
+# lessons and the sequencer library beside it); the desktop opens lessons
+# with it through its desktop entry and the lesson file type, in place of
+# registering at each start.
+include(GNUInstallDirs)
+set(VEXA_INSTALL_DIR ${CMAKE_INSTALL_FULL_LIBDIR}/vexa)
+configure_file(${CMAKE_SOURCE_DIR}/resources/desktop/vexa.desktop.in ${CMAKE_BINARY_DIR}/vexa.desktop @ONLY)
+install(DIRECTORY ${VEXA_OUTPUT_DIR}/ DESTINATION ${CMAKE_INSTALL_LIBDIR}/vexa USE_SOURCE_PERMISSIONS
+  FILES_MATCHING PATTERN "vexa" PATTERN "vexa-lesson*" PATTERN "*.so" PATTERN "*.vex"
+  PATTERN "*_tests" EXCLUDE PATTERN "bench_*" EXCLUDE)
+install(DIRECTORY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vexa/user)
+install(FILES ${CMAKE_BINARY_DIR}/vexa.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/vexa-lesson.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

@@ -4,7 +4,10 @@
 
 namespace vexa {
 
+ShellHooks::ShellHooks(CVexApp& app) : app_(app), scoreOptions_(nullptr) {}
+
 void ShellHooks::OnNewDocument(CVexDoc& doc) {
+    doc.SetScoreOptionsDialog(&scoreOptions_);
     auto flow = std::make_unique<LessonFlow>(doc);
     doc.SetFlowHandler(flow.get());
     flows_[&doc] = std::move(flow);
@@ -12,6 +15,7 @@ void ShellHooks::OnNewDocument(CVexDoc& doc) {
 
 void ShellHooks::OnCloseDocument(CVexDoc& doc) {
     doc.SetFlowHandler(nullptr);
+    doc.SetScoreOptionsDialog(nullptr);
     flows_.erase(&doc);
 }
 

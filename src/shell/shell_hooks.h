@@ -6,19 +6,21 @@
 #include <memory>
 
 #include "lesson/lesson_flow.h"
+#include "shell/dialogs/score_options_dialog.h"
 #include "shell/vex_app.h"
 
 namespace vexa {
 
 class ShellHooks : public LessonHooks {
 public:
-    explicit ShellHooks(CVexApp& app) : app_(app) {}
+    explicit ShellHooks(CVexApp& app);
     void OnNewDocument(CVexDoc& doc) override;
     void OnCloseDocument(CVexDoc& doc) override;
 
 private:
     CVexApp& app_;
     std::map<CVexDoc*, std::unique_ptr<LessonFlow>> flows_;
+    QtScoreOptionsDialog scoreOptions_;
 };
 
 }  // namespace vexa

@@ -63,9 +63,7 @@ std::vector<MenuItemSpec> HelpItems() {
 const MenuBarSpec& MainMenu() {
     static const MenuBarSpec spec{
         {"&File", FileItems(false)},
-        {"&View", {{"&Toolbar", cmd::ViewToolbar, K::Command, true},
-                   {"&Status Bar", cmd::ViewStatusBar, K::Command, true},
-                   {"&Piano Keyboard", kCmdPianoKeyboard, K::Command, true}}},
+        {"&View", ViewItems(false)},
         {"&Game", {{"S&tatistics", cmd::Statistics}}},
         {"Settings", SettingsItems("&Pass Criteria ...")},
         {"&Help", HelpItems()},

@@ -7,6 +7,9 @@
 
 #include "platform/framework/post_bridge.h"
 #include "platform/framework/qt_message_service.h"
+#include "platform/framework/system_colours.h"
+#include "platform/midi_default_devices.h"
+#include "shell/dialogs/device_select_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/shell_hooks.h"
 #include "shell/vex_app.h"
@@ -28,16 +31,33 @@ std::string ProgramPath() {
     return std::string(buf, std::size_t(n));
 }
 
-int RunVexa(QApplication& app, const std::vector<std::string>& files) {
+namespace {
+
+// The device choice of the sequencer library: a user without MIDI hardware
+// finds the built-in synthesizer and the computer keyboard chosen already.
+class ProgramDeviceDialog : public QtDeviceDialog {
+public:
+    bool Choose(DeviceList* inputs, DeviceList* outputs) override {
+        mm::PreselectDefaultDevices(inputs, outputs);
+        return QtDeviceDialog::Choose(inputs, outputs);
+    }
+};
+
+}  // namespace
+
+int RunVexa(QApplication& app, const std::vector<std::string>& files, const ProgramServices& services) {
     QApplication::setApplicationName(QStringLiteral("Vexa"));
     QApplication::setApplicationVersion(QStringLiteral("1.00.0"));
     QApplication::setDesktopFileName(QStringLiteral("vexa"));
-    QtMessageService messages;
-    SetMessageService(&messages);
+    QtMessageService qtMessages;
+    SetMessageService(services.messages ? services.messages : &qtMessages);
     InstallPostBridge();
+    InstallPaletteColours();
+    ProgramDeviceDialog qtDevices;
+    SetDeviceDialogService(services.devices ? services.devices : &qtDevices);
     int status = 0;
     {
-        CVexApp vex(ProgramPath());
+        CVexApp vex(services.programPath.empty() ? ProgramPath() : services.programPath);
         ShellHooks hooks(vex);
         vex.SetHooks(&hooks);
         if (!vex.InitInstance(files)) {
@@ -47,6 +67,8 @@ int RunVexa(QApplication& app, const std::vector<std::string>& files) {
             vex.ExitInstance();
         }
     }
+    SetDeviceDialogService(nullptr);
+    RemovePaletteColours();
     RemovePostBridge();
     SetMessageService(nullptr);
     return status;

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <filesystem>
 
 #include "lesson/command_ids.h"
 #include "lesson/vex_doc.h"
+#include "shell/chooser/lesson_chooser.h"
 #include "shell/child_frames.h"
 #include "shell/doc_templates.h"
 #include "shell/main_frame.h"
@@ -30,7 +32,15 @@ CVexApp::~CVexApp() {
     frame_.reset();
 }
 
-bool CVexApp::InitInstance(const std::vector<std::string>& files, uint32_t startShowCmd) {
+bool CVexApp::InitInstance(const std::vector<std::string>& named, uint32_t startShowCmd) {
+    // Lessons named on the command line are found from where the program was
+    // started, before the lessons folder becomes the current directory.
+    std::vector<std::string> files;
+    for (const std::string& f : named) {
+        std::error_code ec;
+        const std::filesystem::path p = std::filesystem::absolute(f, ec);
+        files.push_back(ec ? f : p.lexically_normal().string());
+    }
     // 1-4: the settings files, the lessons folder, the recent-file list.
     recent_.Read(programIni_);
     startStep_ = 4;
@@ -182,6 +192,15 @@ bool CVexApp::OnCommand(uint32_t id) {
         OpenRecent(id - cmd::RecentFile1);
         return true;
     }
+    if (id == cmd::Lessons) {
+        // The course in the lessons folder with the user's progress; the
+        // chosen lesson replaces the active one.
+        const std::string path = RunLessonChooser(frame_.get(), lessonsDir_, settings_.UserFile());
+        if (path.empty()) return true;
+        CloseActiveLesson();
+        OpenDocumentFile(path);
+        return true;
+    }
     if (id == cmd::Exit) {
         if (frame_) frame_->close();
         return true;
@@ -190,7 +209,7 @@ bool CVexApp::OnCommand(uint32_t id) {
 }
 
 bool CVexApp::OnUpdateCommand(CmdUI& ui) {
-    if (ui.id == cmd::FileOpen || ui.id == cmd::Exit ||
+    if (ui.id == cmd::FileOpen || ui.id == cmd::Exit || ui.id == cmd::Lessons ||
         (ui.id >= cmd::RecentFile1 && ui.id < cmd::RecentFile1 + RecentFileList::kSize)) {
         ui.Enable(true);
         return true;

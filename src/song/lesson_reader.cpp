@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/memory.h"
 #include "platform/message_service.h"
@@ -26,9 +28,6 @@ void FileError(std::string_view text) {
     vexa::ShowMessage(text, "File: Error", vexa::MsgIcon::Error, vexa::MsgButtons::Ok);
 }
 
-void FileWarning(std::string_view text) {
-    vexa::ShowMessage(text, "File: Warning", vexa::MsgIcon::Information, vexa::MsgButtons::Ok);
-}
 
 // Where the bytes come from: a file or a buffer.
 class ByteSource {
@@ -300,7 +299,17 @@ struct FileReader {
     Track* keySig = nullptr;
     uint8_t running = 0;
     uint32_t waiting = 0;  // note-ons left without a note-off when a chunk ends
+    std::vector<std::string> warned;  // the warnings this reading has shown
     PendingNotes pending{};
+
+    // A warning is shown the first time its text comes up in a reading and
+    // not again: a file that ends every note twice would otherwise ask for
+    // one click per note before the lesson opens.
+    void Warning(std::string_view text) {
+        if (std::find(warned.begin(), warned.end(), text) != warned.end()) return;
+        warned.emplace_back(text);
+        vexa::ShowMessage(text, "File: Warning", vexa::MsgIcon::Information, vexa::MsgButtons::Ok);
+    }
 
     int ReadFile(ByteSource& src, int32_t firstNumber);
     int ReadChunk(ByteSource& src, Track* track);
@@ -699,7 +708,7 @@ int FileReader::OneEvent(ChunkCursor& c, Track* track) {
         const uint32_t waiting = slot[0];
         if (!waiting) {
             Sync(c, track);
-            FileWarning("Unpaired NoteOff in Event Stream");
+            Warning("Unpaired NoteOff in Event Stream");
             return 1;
         }
         const uint32_t onTick = slot[PendingNotes::kTick];
@@ -786,7 +795,7 @@ int FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t*
             char text[64];
             std::snprintf(text, sizeof text, "MIDI File Meta event %X\ntoo big: %d bytes", type,
                           int(len));
-            FileWarning(text);
+            Warning(text);
             return 1;
         }
     }
@@ -794,7 +803,7 @@ int FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t*
     case 0x01: return AppendText(data, len);
     case 0x02:
         if (song->Copyright) {
-            FileWarning("Additional Copyright string ignored");
+            Warning("Additional Copyright string ignored");
             return 1;
         }
         return TakeText(song->Copyright, data, len, "Memory alloc fail for Copyright");
@@ -806,13 +815,13 @@ int FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t*
             return 1;
         }
         if (track->TrackName) {
-            FileWarning("TrackName already allocated");
+            Warning("TrackName already allocated");
             return 1;
         }
         return TakeText(track->TrackName, data, len, "Memory alloc fail for TrackName event");
     case 0x04:
         if (track->InstrName) {
-            FileWarning("InstrName already allocated");
+            Warning("InstrName already allocated");
             return 1;
         }
         return TakeText(track->InstrName, data, len, "Memory alloc fail for InstrName event");

@@ -29,8 +29,11 @@ int EventAt(TrackList* song, int32_t number, uint32_t tick, Event* out) {
     return 1;
 }
 
-// The event of a metre or marker track in force at a measure number.
-int EventForMeasure(TrackList* song, int32_t number, int32_t measure, Event* out) {
+// The event of a metre or marker track in force at a measure number. With
+// `lastAtTick`, of several events at the found event's tick the last one
+// is taken, as the lookups by tick take it: two time signatures at one tick
+// (one in each of two tracks) must give one metre to every lookup.
+int EventForMeasure(TrackList* song, int32_t number, int32_t measure, bool lastAtTick, Event* out) {
     Track* t = NonEmptyTrack(song, number);
     if (!t) return 0;
     uint32_t i = 0;
@@ -42,6 +45,8 @@ int EventForMeasure(TrackList* song, int32_t number, int32_t measure, Event* out
         --i;
     }
     if (!GetEventAt(t, i, &e)) return 0;
+    while (lastAtTick && i + 1 < t->Count && EventTime(t->Events[i + 1]) == EventTime(e))
+        e = t->Events[++i];
     t->ReadIndex = i;
     if (out) *out = e;
     return 1;
@@ -175,11 +180,11 @@ int KeyOfMeasure(TrackList* song, int32_t measure, int32_t* key, int32_t* mode) 
 }
 
 int FindMetreForMeasure(TrackList* song, int32_t measure, Event* out) {
-    return EventForMeasure(song, TrackNo::Metre, measure, out);
+    return EventForMeasure(song, TrackNo::Metre, measure, true, out);
 }
 
 int FindMarkerForMeasure(TrackList* song, int32_t measure, Event* out) {
-    return EventForMeasure(song, TrackNo::Marker, measure, out);
+    return EventForMeasure(song, TrackNo::Marker, measure, false, out);
 }
 
 int MarkerMeasureRange(TrackList* song, uint32_t index, uint32_t* first, uint32_t* next) {

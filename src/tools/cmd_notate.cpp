@@ -10,7 +10,10 @@
 
 #include "notation/chord_extract.h"
 #include "notation/chord_heads.h"
+#include "notation/held_notes.h"
 #include "notation/measure_notation.h"
+#include "notation/pitch_notation.h"
+#include "notation/stem_geometry.h"
 #include "song/song_maps.h"
 #include "song/track_store.h"
 #include "tools/tool_commands.h"
@@ -78,7 +81,8 @@ Json ItemJson(const NotatedMeasure& nm, const ScoreItem& item, int32_t q) {
               {"value", value}, {"dots", rest && value == 64 ? 0 : glyph.dots}};
     j["tie"] = rest ? 0 : static_cast<const NotationChord&>(item).tie;
     j["stem"] = item.stem;
-    j["group"] = GroupOf(nm, &item);
+    const int32_t g = GroupOf(nm, &item);
+    j["group"] = g;
     Json notes = Json::array();
     if (!rest) {
         const auto& c = static_cast<const NotationChord&>(item);
@@ -87,10 +91,14 @@ Json ItemJson(const NotatedMeasure& nm, const ScoreItem& item, int32_t q) {
             notes.push_back({{"note", c.notes[i].note}, {"letter", h.pitch.letter},
                              {"accidental", h.pitch.accidental}, {"octave", h.pitch.octave},
                              {"position", h.position}, {"drawn", h.accidental}, {"head_offset", h.headOffset},
-                             {"column", h.column}, {"offset", h.accidentalOffset}});
+                             {"column", h.column}, {"offset", h.accidentalOffset}, {"tie", c.notes[i].tie}});
         }
     }
     j["notes"] = notes;
+    j["beamed"] = g >= 0 && IsBeamed(*nm.Group(g));
+    // The stem's far end in pixels below the staff's top line.
+    const auto* chord = rest ? nullptr : static_cast<const NotationChord*>(&item);
+    j["stem_end"] = chord && chord->stem != 0 && chord->layout.count > 0 ? Json(chord->layout.stemEnd) : Json();
     return j;
 }
 
@@ -117,7 +125,7 @@ public:
         if (m <= 0) return;
         TakeMetre(m - 1);
         for (int s = 0; s < 2; ++s) {
-            HeldIntoMeasure(src_, Track(s), m - 1, &carry_[s]);
+            CarryIntoMeasure(src_, Track(s), m - 1, &carry_[s]);
             MeasureChordList list;
             MeasureChords(src_, Track(s), m - 1, &list);
             CarryOut(list, &carry_[s]);
@@ -128,6 +136,7 @@ public:
         const uint16_t word = TakeMetre(m);
         int32_t key = 0, mode = 0;
         src_.KeyAtMeasure(m, &key, &mode);
+        key = WrittenKey(key);
         Json staves = Json::array();
         for (int s = 0; s < 2; ++s) {
             engine_.staves[s].SetKey(key);
@@ -136,6 +145,7 @@ public:
             NotatedMeasure nm;
             RunMeasurePass(engine_, s, list, word, &carry_[s], &nm);
             LayoutMeasureChords(engine_, s, nm);
+            PlaceStems(engine_.staves[s], nm, engine_.ticksPerQuarter);
             Json items = Json::array();
             for (const auto& item : nm.items) items.push_back(ItemJson(nm, *item, engine_.ticksPerQuarter));
             staves.push_back({{"track", Track(s)}, {"clef", s == 0 ? "treble" : "bass"},
@@ -174,12 +184,16 @@ void PrintMeasureText(const Json& m) {
             std::printf("    %-5s %5d +%-5d value %3d dots %d", rest ? "rest" : "chord", it["start"].get<int>(),
                         it["duration"].get<int>(), it["value"].get<int>(), it["dots"].get<int>());
             if (!rest) std::printf(" tie %2d", it["tie"].get<int>());
-            std::printf(" stem %2d group %d\n", it["stem"].get<int>(), it["group"].get<int>());
+            std::printf(" stem %2d group %d%s", it["stem"].get<int>(), it["group"].get<int>(),
+                        it["beamed"].get<bool>() ? " beamed" : "");
+            if (!it["stem_end"].is_null()) std::printf(" stem end %d", it["stem_end"].get<int>());
+            std::printf("\n");
             for (const Json& n : it["notes"]) {
                 SpelledPitch p{n["letter"].get<int>(), n["accidental"].get<int>(), n["octave"].get<int>()};
-                std::printf("      %3d %-5s pos %3d drawn %-12s head %2d col %d off %d\n", n["note"].get<int>(),
-                            PitchName(p).c_str(), n["position"].get<int>(), SignName(n["drawn"].get<int>()),
-                            n["head_offset"].get<int>(), n["column"].get<int>(), n["offset"].get<int>());
+                std::printf("      %3d %-5s pos %3d drawn %-12s head %2d col %d off %d tie %2d\n",
+                            n["note"].get<int>(), PitchName(p).c_str(), n["position"].get<int>(),
+                            SignName(n["drawn"].get<int>()), n["head_offset"].get<int>(), n["column"].get<int>(),
+                            n["offset"].get<int>(), n["tie"].get<int>());
             }
         }
         const Json& c = s["carry"];

@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/midi_builtin.h"
+#include "platform/midi_synth.h"
 #include "platform/mm_midi.h"
+#include "platform/mm_timer.h"
 #include "sequencer/ritmo32.h"
 #include "sequencer/seq_send_hook.h"
 #include "song/song_maps.h"
@@ -27,7 +31,7 @@ namespace {
 
 constexpr char kUsage[] =
     "play FILE [--midi alsa|jack|virtual] [--out NAME] [--list-devices] [--from M] [--to N] "
-    "[--tempo-factor P] [--metronome] [--log]";
+    "[--tempo-factor P] [--metronome] [--log] [--wav OUT.wav]";
 
 // What the library sent, filled on its timer thread: a fixed array and an
 // atomic count, so the hook neither locks nor allocates.
@@ -41,11 +45,81 @@ std::vector<SendRecord> gLog;
 std::atomic<size_t> gLogCount{0};
 std::atomic<size_t> gLogDropped{0};
 std::atomic<bool> gLogging{false};
+// While rendering to a file, the log's time is the rendered sound's time.
+std::atomic<bool> gRendering{false};
+std::atomic<int64_t> gRenderedNanos{0};
+
+constexpr int kWavRate = 44100;
 
 int64_t NowNanos() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+int64_t LogNanos() { return gRendering.load() ? gRenderedNanos.load() : NowNanos(); }
+
+// 16-bit stereo PCM in a RIFF WAVE file.
+bool WriteWav(const std::string& path, const std::vector<int16_t>& samples) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    auto u32 = [&](uint32_t v) {
+        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        std::fwrite(b, 1, 4, f);
+    };
+    auto u16 = [&](uint16_t v) {
+        uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        std::fwrite(b, 1, 2, f);
+    };
+    uint32_t bytes = uint32_t(samples.size() * 2);
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);  // PCM
+    u16(2);
+    u32(kWavRate);
+    u32(kWavRate * 4);
+    u16(4);
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(bytes);
+    for (int16_t s : samples) u16(uint16_t(s));
+    bool ok = std::ferror(f) == 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+// Plays on manual timers into the offline synthesizer: each timer period
+// renders that period's sound, then runs the period's callback, as the
+// real timer fires one period after it was set. After the end, the
+// releases ring out until a fifth of a second is silent (five seconds at
+// most).
+void RenderPlayback(std::vector<int16_t>* samples) {
+    double frameCarry = 0;
+    auto render = [&](double ms) {
+        frameCarry += ms * kWavRate / 1000.0;
+        size_t frames = size_t(frameCarry);
+        frameCarry -= double(frames);
+        size_t at = samples->size();
+        samples->resize(at + 2 * frames);
+        mm::RenderSynth(samples->data() + at, frames);
+        gRenderedNanos = int64_t(double(samples->size() / 2) * 1e9 / kWavRate);
+    };
+    while (SeqGetState() & kSeqPlaying) {
+        std::vector<uint32_t> ids = mm::LiveTimerIds();
+        uint32_t period = ids.empty() ? 1 : std::max(1u, mm::TimerPeriodMs(ids.back()));
+        render(period);
+        mm::StepManualTimers(1);
+    }
+    size_t quiet = 0, tail = 0;
+    while (quiet < 20 && tail < 500) {
+        size_t at = samples->size();
+        render(10.0);
+        bool silent = true;
+        for (size_t i = at; i < samples->size(); ++i) silent = silent && std::abs(int((*samples)[i])) <= 2;
+        quiet = silent ? quiet + 1 : 0;
+        ++tail;
+    }
 }
 
 void ListDevices() {
@@ -109,7 +183,8 @@ int RunPlay(int argc, char** argv) {
     std::string error;
     if (!ParseToolArgs(argc, argv,
                        {{"midi", true}, {"out", true}, {"list-devices", false}, {"from", true},
-                        {"to", true}, {"tempo-factor", true}, {"metronome", false}, {"log", false}},
+                        {"to", true}, {"tempo-factor", true}, {"metronome", false}, {"log", false},
+                        {"wav", true}},
                        &args, &error))
         return UsageError(kUsage, error);
     if (args.help) {
@@ -117,11 +192,27 @@ int RunPlay(int argc, char** argv) {
                     "Plays the lesson, or measures M to N of it (counted from 1), through the\n"
                     "sequencer library and returns when playback ends. --log prints every message\n"
                     "sent as {\"ms\", \"tick\", \"bytes\"} per line, then the note and release counts.\n"
+                    "--wav renders the playback through the Vexa Synthesizer into a 16-bit stereo\n"
+                    "44.1 kHz WAV file instead, faster than real time (--log then gives the file's time).\n"
                     "Exit status: 0 played, 1 not played, 2 usage error.\n",
                     kUsage);
         return 0;
     }
     if (!SelectMidiBackendOption(args, &error)) return UsageError(kUsage, error);
+    const bool wav = args.Has("wav");
+    if (wav && args.Value("wav").empty()) return UsageError(kUsage, "--wav needs a file name");
+    if (wav) {
+        // The library's own playback on a clock that the rendering drives.
+        mm::SetManualTimers(true);
+        mm::SetBuiltInMidiDevices(true);
+        mm::SynthConfig synth = mm::CurrentSynthConfig();
+        synth.offline = true;
+        synth.sampleRate = kWavRate;
+        mm::SetSynthConfig(synth);
+        args.options.push_back({"out", mm::kSynthDeviceName});
+        // An input spares the question whether to go on without one.
+        args.options.push_back({"in", mm::kKeyboardDeviceName});
+    }
     if (args.Has("list-devices")) {
         ListDevices();
         return 0;
@@ -179,11 +270,17 @@ int RunPlay(int argc, char** argv) {
         const bool log = args.Has("log");
         if (log) gLog.resize(LogRoom(&song));
         gLogging = log;
-        int64_t startNanos = NowNanos();
+        gRendering = wav;
+        gRenderedNanos = 0;
+        int64_t startNanos = wav ? 0 : NowNanos();
         ok = SeqStartPlay(start, end, 0);
+        std::vector<int16_t> samples;
+        if (ok && wav) RenderPlayback(&samples);
         while (ok && (SeqGetState() & kSeqPlaying)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         gLogging = false;
         SeqCloseMidi();
+        if (ok && wav && !(ok = WriteWav(args.Value("wav"), samples)))
+            std::fprintf(stderr, "vexa-lesson: cannot write %s\n", args.Value("wav").c_str());
         if (ok && log) PrintLog(startNanos);
     }
     TrackList_Clear(&song);
@@ -204,5 +301,5 @@ extern "C" void VexaSeqSendHook(uint32_t device, uint32_t tick, uint32_t message
         gLogDropped.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    gLog[i] = {NowNanos(), device, tick, message};
+    gLog[i] = {LogNanos(), device, tick, message};
 }

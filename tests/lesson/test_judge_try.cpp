@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "lesson/judge_try.h"
+#include "notation/chord_extract.h"
+#include "song/song_maps.h"
 #include "song/song_fixture.h"
 
 namespace vexa {
@@ -117,6 +119,73 @@ TEST(JudgeTryTest, PerformancesAgainstTwoStaves) {
     }
 }
 
+// Small lessons played exactly as written: each must be judged 100 %, and
+// every note the score draws in the section is one the judgement asked for.
+TEST(JudgeTryTest, ExactPerformancesAreAllCorrect) {
+    struct Case {
+        const char* name;
+        std::vector<N> a, b;
+        bool hasB;
+        uint32_t begin, end;
+        long targets;
+    };
+    const Case cases[] = {
+        {"a held note under a moving voice",
+         {{0, 960, 72}, {0, 480, 64}, {480, 480, 65}, {960, 960, 67}}, {{0, 1920, 48}}, true, 0, 3840, 5},
+        {"held notes and moving voices in both hands",
+         {{0, 480, 76}, {0, 1920, 67}, {480, 480, 77}, {960, 960, 79}},
+         {{0, 960, 48}, {0, 480, 36}, {480, 480, 38}, {960, 960, 43}}, true, 0, 1920, 8},
+        {"one hand has nothing in the section",
+         {{0, 1920, 72}, {1920, 960, 74}, {2880, 960, 76}}, {{0, 1920, 48}}, true, 1920, 3840, 2},
+        {"a final stage of a single track", {{0, 480, 72}, {480, 480, 74}, {960, 960, 76}}, {}, false,
+         0, 1920, 3},
+        {"a note played just before the bar line",
+         {{0, 1910, 71}, {1910, 490, 72}, {2400, 480, 74}}, {{1920, 960, 48}}, true, 1920, 3840, 3},
+        {"seven notes at once",
+         {{0, 960, 60}, {0, 960, 62}, {0, 960, 64}, {0, 960, 65}, {0, 960, 67}, {0, 960, 69}, {0, 960, 71}},
+         {{0, 960, 48}}, true, 0, 1920, 8},
+    };
+    const SnapSettings snap = Params().snap;
+    for (const Case& c : cases) {
+        TestSong s;
+        s.Metre(0, 4, 2);
+        ASSERT_TRUE(BuildMetreMap(s.song()));
+        for (const N& n : c.a) s.Note(n.tick, n.duration, n.key, kA);
+        for (const N& n : c.b) s.Note(n.tick, n.duration, n.key, kB);
+        if (c.hasB) s.Ensure(kB, MidiTrack);
+        for (int32_t t : {TrackNo::Performance, TrackNo::WrongUpper, TrackNo::WrongLower})
+            s.Ensure(t, MidiTrack);
+        // The performance: every note of the section, as written.
+        for (const std::vector<N>* notes : {&c.a, &c.b})
+            for (const N& n : *notes)
+                if (SnapTick(n.tick, snap.q) >= c.begin && SnapTick(n.tick, snap.q) < c.end)
+                    s.Note(n.tick, n.duration, n.key, TrackNo::Performance);
+        // What the score draws in the section's measures.
+        long drawn = 0;
+        for (int32_t track : {kA, kB}) {
+            if (!s.track(track)) continue;
+            for (uint32_t m = c.begin / 1920; m < c.end / 1920; ++m) {
+                MeasureChordList list;
+                MeasureChords(s.song(), track, int32_t(m), snap, &list);
+                for (int32_t i = 0; i < list.Count(); ++i) drawn += list.At(i).count;
+            }
+        }
+        // Positioned at the section start, as Rewind leaves the tracks.
+        SeekAllTracks(s.song(), c.begin);
+        JudgeParams p = Params();
+        p.begin = c.begin;
+        p.end = c.end;
+        long targets = 0, correct = 0;
+        EXPECT_EQ(JudgeTry(s.song(), p, &targets, &correct), 1) << c.name;
+        EXPECT_EQ(targets, c.targets) << c.name;
+        EXPECT_EQ(drawn, c.targets) << c.name;
+        EXPECT_EQ(ResultsText(correct, targets),
+                  std::to_string(c.targets) + " out of " + std::to_string(c.targets) + " = 100% correct.")
+            << c.name;
+        EXPECT_EQ(s.track(TrackNo::WrongUpper)->Count + s.track(TrackNo::WrongLower)->Count, 0u) << c.name;
+    }
+}
+
 TEST(JudgeTryTest, WrongNoteWhileBothChordsAreNear) {
     struct Case {
         const char* name;
@@ -185,9 +254,9 @@ TEST(JudgeTryTest, TargetsFromTheSectionEndOnAreNotAskedFor) {
 
 TEST(JudgeTryTest, OnlyNotesFromTheSectionStartAreJudged) {
     JudgeSong s({{0, 480, 72}, {1920, 480, 74}}, {}, {{0, 480, 50}, {1920, 480, 74}});
-    SeekAllTracks(s.song(), 1920);
     long targets = 0, correct = 0;
     JudgeParams p = Params();
+    p.begin = 1920;
     EXPECT_EQ(JudgeTry(s.song(), p, &targets, &correct), 1);
     EXPECT_EQ(targets, 1);
     EXPECT_EQ(correct, 1);
@@ -220,12 +289,21 @@ TEST(JudgeTryTest, FailsWithoutPlayedNotesOrTracks) {
         EXPECT_EQ(o.correct, 0);
         EXPECT_EQ(ResultsText(o.correct, o.targets), "0 out of 0 = 0% correct.");
     }
-    for (int32_t missing : {kA, kB, TrackNo::Performance, TrackNo::WrongUpper, TrackNo::WrongLower}) {
-        JudgeSong s(kUpper, kLower, {{0, 480, 72}});
-        Track* t = s.track(missing);
+    auto remove = [](JudgeSong& s, int32_t number) {
+        Track* t = s.track(number);
         TrackList_Remove(s.song(), t);
         Track_Free(t);
+    };
+    for (int32_t missing : {TrackNo::Performance, TrackNo::WrongUpper, TrackNo::WrongLower}) {
+        JudgeSong s(kUpper, kLower, {{0, 480, 72}});
+        remove(s, missing);
         EXPECT_EQ(s.Judge().ok, 0) << missing;
+    }
+    {
+        JudgeSong s(kUpper, kLower, {{0, 480, 72}});
+        remove(s, kA);
+        remove(s, kB);
+        EXPECT_EQ(s.Judge().ok, 0);  // no target at all
     }
     JudgeSong s(kUpper, kLower, {{0, 480, 72}});
     JudgeParams p = Params();

@@ -32,6 +32,19 @@ inline std::string Items(const NotatedMeasure& nm) {
     return out;
 }
 
+// Per-note ties of the chords of a notated measure: "48/1 | 48/2 60/0".
+inline std::string NoteTies(const NotatedMeasure& nm) {
+    std::string out;
+    for (const auto& item : nm.items) {
+        if (item->Kind() != kChordItem) continue;
+        const auto& c = static_cast<const NotationChord&>(*item);
+        if (!out.empty()) out += " | ";
+        for (int32_t i = 0; i < c.count; ++i)
+            out += (i ? " " : "") + std::to_string(c.notes[i].note) + "/" + std::to_string(c.notes[i].tie);
+    }
+    return out;
+}
+
 inline NotationChord* AddChord(MeasureChordList& list, int32_t start, int32_t duration,
                                std::initializer_list<int> notes = {60}) {
     NotationChord* c = list.AppendChord();

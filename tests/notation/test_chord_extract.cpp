@@ -162,5 +162,29 @@ TEST(TrackListSourceTest, MetreKeyAndGrid) {
     EXPECT_EQ(mode, 1);
 }
 
+// Two time signatures at tick 0 (4/4, then 3/4 from another track): the
+// measures are drawn with the metre they are numbered with, so each note
+// is drawn in one measure only.
+TEST(MeasureChordsTest, TwoTimeSignaturesAtOneTickDrawEachNoteOnce) {
+    SongFixture f;
+    InsertEvent(FindTrack(&f.song, TrackNo::Metre), MakeEvent(0, MakeMessage(3, 2, 24, 8)));
+    ASSERT_TRUE(BuildMetreMap(&f.song));
+    f.Note(0, 60, 1440);
+    f.Note(1440, 62, 1440);
+    TrackListSource source(&f.song, 2);
+    int32_t numerator = 0, denominator = 0;
+    ASSERT_TRUE(source.MetreAtMeasure(0, &numerator, &denominator));
+    EXPECT_EQ(numerator, 3);
+    EXPECT_EQ(denominator, 4);
+    for (int32_t m : {0, 1}) {
+        MeasureChordList list;
+        ASSERT_EQ(MeasureChords(source, 0, m, &list), 1) << m;
+        EXPECT_EQ(list.start, uint32_t(m) * 1440) << m;
+        EXPECT_EQ(list.length, 1440) << m;
+        EXPECT_EQ(list.At(0).notes[0].note, m == 0 ? 60 : 62) << m;
+        EXPECT_EQ(list.At(0).start, 0) << m;
+    }
+}
+
 }  // namespace
 }  // namespace vexa

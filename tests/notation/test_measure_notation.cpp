@@ -70,10 +70,17 @@ TEST_F(MeasureNotationTest, PiecesOfASplitNoteCarryTheirTies) {
     EXPECT_EQ(Notate(), "c0+120/2 c120+30/-1 r150+30 r180+60 c240+240/0");
 }
 
-TEST_F(MeasureNotationTest, ChordsAndGapsShorterThanTheGridAreNotWritten) {
+TEST_F(MeasureNotationTest, AChordShorterThanTheGridIsWrittenWithTheGridsValue) {
     AddChord(list, 0, 15);
     AddChord(list, 30, 450);
-    EXPECT_EQ(Notate(), "c30+90/1 c120+360/-1");
+    EXPECT_EQ(Notate(), "c0+30/0 c30+90/1 c120+360/-1");
+    // Only as far as the next chord allows.
+    NextMeasure();
+    engine.grid = 60;
+    RefreshMetre(engine);
+    AddChord(list, 0, 15, {60});
+    AddChord(list, 30, 450, {64});
+    EXPECT_EQ(Notate(), "c0+30/0 c30+90/1 c120+360/-1");
 }
 
 TEST_F(MeasureNotationTest, SyncopationIsTiedAcrossTheBeatWhenNotSoftened) {
@@ -84,12 +91,46 @@ TEST_F(MeasureNotationTest, SyncopationIsTiedAcrossTheBeatWhenNotSoftened) {
     EXPECT_EQ(Notate(), "r0+60 c60+120/0 r180+60 r240+240");
 }
 
-TEST_F(MeasureNotationTest, OverlappingChordsWriteNoRestUnderTheLongNote) {
+TEST_F(MeasureNotationTest, AHeldNoteIsTiedThroughTheChordsThatMoveOverIt) {
+    // One voice: the long note is written in pieces tied through every chord
+    // it sounds in, and carried on; the moving note has no tie.
     AddChord(list, 0, 600, {48});
     AddChord(list, 240, 120, {60});
-    EXPECT_EQ(Notate(), "c0+480/1 c240+120/0");
+    EXPECT_EQ(Notate(), "c0+240/1 c240+120/2 c360+120/2");
+    EXPECT_EQ(test::NoteTies(nm), "48/1 | 48/2 60/0 | 48/2");
     EXPECT_EQ(carry.duration, 120);
+    EXPECT_EQ(carry.count, 1);
     EXPECT_TRUE(carry.HasNote(48));
+    // Next measure: the held note comes in tied, and a note that started with
+    // another but lasts longer is tied from the chord they share.
+    NextMeasure();
+    AddChord(list, 0, 240, {64});
+    AddChord(list, 0, 480, {67});
+    EXPECT_EQ(Notate(), "c0+120/2 c120+120/2 c240+240/-1");
+    EXPECT_EQ(test::NoteTies(nm), "48/-1 64/1 67/1 | 64/-1 67/2 | 67/-1");
+    EXPECT_EQ(carry.count, 0);
+}
+
+TEST_F(MeasureNotationTest, EveryNoteOverTheBarLineIsCarriedWithItsOwnLength) {
+    AddChord(list, 0, 960, {43});
+    AddChord(list, 360, 180, {60});
+    EXPECT_EQ(Notate(), "c0+360/1 c360+120/2");
+    EXPECT_EQ(carry.count, 2);
+    EXPECT_EQ(carry.duration, 480);
+    EXPECT_EQ(carry.notes[0].note, 43);
+    EXPECT_EQ(carry.notes[0].sounds, 480);
+    EXPECT_EQ(carry.notes[1].sounds, 60);
+    NextMeasure();
+    EXPECT_EQ(Notate(), "c0+60/2 c60+180/2 c240+240/-1");
+    EXPECT_EQ(test::NoteTies(nm), "43/2 60/-1 | 43/2 | 43/-1");
+}
+
+TEST_F(MeasureNotationTest, SevenNotesAtOnceAreOneWrittenChord) {
+    // The extraction gives six and one at the same moment.
+    AddChord(list, 0, 480, {48, 52, 55, 60, 64, 67});
+    AddChord(list, 0, 480, {72});
+    EXPECT_EQ(Notate(), "c0+480/0");
+    EXPECT_EQ(static_cast<const NotationChord&>(*nm.items[0]).count, 7);
 }
 
 TEST_F(MeasureNotationTest, CarryOutMatchesWhatNotatingLeaves) {
@@ -98,7 +139,7 @@ TEST_F(MeasureNotationTest, CarryOutMatchesWhatNotatingLeaves) {
         {{}, 0, 0},
         {{}, 600, 120},
         {{{0, 240}, {240, 360}}, 0, 120},
-        {{{0, 600}, {240, 120}}, 0, 120},  // the long note sounds on under the later one
+        {{{0, 600}, {240, 120}}, 0, 0},  // the same note struck again ends the held one
         {{{0, 480}}, 300, 0},
     };
     for (const Case& c : cases) {

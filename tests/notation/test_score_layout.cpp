@@ -219,6 +219,33 @@ TEST(LayoutLinesTest, HeadersShowKeysMetresAndBarsWhereTheyChange) {
     EXPECT_EQ(line.headers.back().endBar, 4);
 }
 
+TEST(LayoutLinesTest, AKeyValueOutsideTheRangeIsKeyZeroInEveryWidth) {
+    // A signature value of 12 draws nothing and takes no room, as key 0: the
+    // lines break as without it and no header has a key width.
+    for (int8_t raw : {int8_t(12), int8_t(-9)}) {
+        TwoTrackSong plain, odd;
+        odd.Key(0, raw);
+        odd.Key(480, 0);
+        for (TwoTrackSong* s : {&plain, &odd})
+            for (int32_t m = 0; m < 4; ++m) s->DenseMeasure(m);
+        ScoreEngine a, b;
+        SetUpEngine(a, 700);
+        SetUpEngine(b, 700);
+        LineList lp = Layout(plain, a, 0, 3, 2), lo = Layout(odd, b, 0, 3, 2);
+        ASSERT_EQ(Ranges(lo), Ranges(lp)) << int(raw);
+        const ScoreLine& line = *lo.LineAt(0);
+        for (size_t m = 0; m < line.headers.size(); ++m) {
+            EXPECT_EQ(KeySignatureWidth(line.headers[m]), 0) << int(raw) << " measure " << m;
+            EXPECT_EQ(line.headers[m].contentWidth, lp.LineAt(0)->headers[m].contentWidth) << m;
+        }
+        EXPECT_EQ(b.staves[0].keyWidth, 0);
+    }
+    MeasureHeader h;
+    h.key = 0;
+    h.previousKey = 11;  // nothing to cancel
+    EXPECT_EQ(KeySignatureWidth(h), 0);
+}
+
 TEST(LayoutLinesTest, PageStartingMidSectionNotatesInItsOwnMetre) {
     TwoTrackSong s(3, -3);  // 3/4 throughout; the engine was left in 4/4
     ScoreEngine e;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/ini_profile.h"
@@ -127,7 +130,8 @@ TEST_F(IniProfile, ReadsIntegersLikeThePlatform) {
 TEST_F(IniProfile, RewriteChangesOnlyWhatIsWritten) {
     Put(kHandWritten);
     ::chmod(file.c_str(), 0640);
-    // In place, keeping spacing and line break; new lines end in LF.
+    // In place, keeping spacing and line break; new lines take the line
+    // break of the file's first line (CRLF here).
     ASSERT_TRUE(ProfileWriteString(file, "midi", "porttarget", "4"));
     ASSERT_TRUE(ProfileWriteInt(file, "MIDI", "ChanThru", -2));          // after the last key
     ASSERT_TRUE(ProfileWriteString(file, "/home/u/Lessons/Begin01.vex", "PhStage1",
@@ -145,7 +149,7 @@ TEST_F(IniProfile, RewriteChangesOnlyWhatIsWritten) {
               "Quoted= \"  padded \" \r\n"
               "Half=\"open\r\n"
               "Percent=100%\r\n"
-              "ChanThru=-2\n"
+              "ChanThru=-2\r\n"
               "no equals sign here\r\n"
               "\r\n"
               "[ Metronome ]\r\n"
@@ -154,10 +158,10 @@ TEST_F(IniProfile, RewriteChangesOnlyWhatIsWritten) {
               "PortTarget=7\r\n"
               "OnlyHere=1\n"
               "[/home/u/Lessons/Begin01.vex]\n"
-              "PhStatus=2\n"
-              "PhStage1=1 100 16 95\n"
-              "[NoteMode]\n"
-              "NotePassLevel=1\n");
+              "PhStatus=2\r\n"
+              "PhStage1=1 100 16 95\r\n"
+              "[NoteMode]\r\n"
+              "NotePassLevel=1\r\n");
     struct stat st;
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -261,6 +265,160 @@ TEST_F(IniProfile, WritesThroughALinkToItsFile) {
     ASSERT_TRUE(ProfileWriteString(link.string(), "S", "K", "2"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(Text(), "[S]\nK=2\n");
+}
+
+TEST_F(IniProfile, ByteOrderMarkIsSkippedOnReadingAndKeptOnWriting) {
+    const std::string bom = "\xEF\xBB\xBF";
+    Put(bom + "[PhraseMode]\r\nPassPercentage=80\r\n[Lessons]\r\nLessonsDir=/l\r\n");
+    EXPECT_EQ(ProfileGetInt(file, "PhraseMode", "PassPercentage", 95), 80);
+    EXPECT_EQ(ProfileGetSectionNames(file), (std::vector<std::string>{"PhraseMode", "Lessons"}));
+    ASSERT_TRUE(ProfileWriteInt(file, "PhraseMode", "PassPercentage", 70));
+    ASSERT_TRUE(ProfileWriteString(file, "PhraseMode", "AccuracyStartPercentage", "25"));
+    ASSERT_TRUE(ProfileDeleteSection(file, "PhraseMode"));
+    ASSERT_TRUE(ProfileWriteInt(file, "PhraseMode", "PassPercentage", 60));
+    EXPECT_EQ(Text(), bom + "[Lessons]\r\nLessonsDir=/l\r\n[PhraseMode]\r\nPassPercentage=60\r\n");
+    EXPECT_EQ(ProfileGetInt(file, "PhraseMode", "PassPercentage", 95), 60);
+    // A file of nothing but the mark gets its first section right after it.
+    Put(bom);
+    ASSERT_TRUE(ProfileWriteString(file, "S", "K", "V"));
+    EXPECT_EQ(Text(), bom + "[S]\nK=V\n");
+}
+
+// RITMO32.INI as a user keeps it: comments, a blank line and CRLF.
+const char kDevices[] =
+    "; chosen by the device dialog\r\n"
+    "[MIDI Input Devices]\r\n"
+    "0=Old In\r\n"
+    "; the second keyboard\r\n"
+    "1=Old In 2\r\n"
+    "\r\n"
+    "; outputs: the synthesizer first\r\n"
+    "[MIDI Output Devices]\r\n"
+    "0=Synth\r\n";
+
+TEST_F(IniProfile, SectionsAreRewrittenInOneReplacementKeepingCommentsAndLineBreaks) {
+    Put(kDevices);
+    ASSERT_TRUE(ProfileWriteSections(file, {{"MIDI Input Devices", {{"0", "New In"}}},
+                                            {"midi output devices", {{"0", "Synth"}, {"1", "Other"}}},
+                                            {"Added", {{"K", "V"}}},
+                                            {"Not There", {}}}));
+    EXPECT_EQ(Text(),
+              "; chosen by the device dialog\r\n"
+              "[MIDI Input Devices]\r\n"
+              "0=New In\r\n"
+              "; the second keyboard\r\n"
+              "\r\n"
+              "; outputs: the synthesizer first\r\n"
+              "[MIDI Output Devices]\r\n"
+              "0=Synth\r\n"
+              "1=Other\r\n"
+              "[Added]\r\n"
+              "K=V\r\n");
+    // No keys left: the section's comments stay, its keys go.
+    ASSERT_TRUE(ProfileWriteSections(file, {{"MIDI Input Devices", {}}}));
+    EXPECT_TRUE(ProfileGetSection(file, "MIDI Input Devices").empty());
+    EXPECT_NE(Text().find("[MIDI Input Devices]\r\n; the second keyboard\r\n\r\n; outputs"),
+              std::string::npos);
+    // Keys come after the header of a section that had none.
+    ASSERT_TRUE(ProfileWriteSections(file, {{"MIDI Input Devices", {{"0", "In"}}}}));
+    EXPECT_NE(Text().find("[MIDI Input Devices]\r\n0=In\r\n; the second keyboard"), std::string::npos);
+    // One replacement: when it fails, neither section has changed.
+    const std::string before = Text();
+    SimulateProfileDiskFull(true);
+    EXPECT_FALSE(ProfileWriteSections(file, {{"MIDI Input Devices", {{"0", "X"}}},
+                                             {"MIDI Output Devices", {{"0", "Y"}}}}));
+    EXPECT_EQ(Text(), before);
+}
+
+// The replacement is a new file: it must look like the old one, or the
+// file is written in place.
+TEST_F(IniProfile, ReplacementKeepsModeOwnerAndLinks) {
+    Put("[S]\nK=1\n");
+    ::chmod(file.c_str(), 0604);
+    // As root the file is given to another user, whom the replacement must keep.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    }
+    struct stat before{};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    ASSERT_TRUE(ProfileWriteString(file, "S", "K", "2"));
+    struct stat after{};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0604u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+
+    const fs::path other = dir / "hard.ini";
+    fs::create_hard_link(file, other);
+    ASSERT_TRUE(ProfileWriteString(other.string(), "S", "K", "3"));
+    EXPECT_EQ(Text(), "[S]\nK=3\n");  // both names still see one file
+    EXPECT_EQ(fs::hard_link_count(file), 2u);
+    EXPECT_EQ(DirEntries().size(), 2u);
+}
+
+// Runs `write` as an ordinary user: as root in a child that has given up
+// root for the user "nobody" (root may write any folder and chown any
+// file), otherwise right here.
+bool AsOrdinaryUser(const std::function<bool()>& write) {
+    if (::geteuid() != 0) return write();
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && write() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    return names;
+}
+
+// A user who may write the settings file but not its folder.
+TEST_F(IniProfile, FileInAnUnwritableFolderIsWrittenInPlace) {
+    const fs::path folder = dir / "user";
+    fs::create_directory(folder);
+    const std::string inu = (folder / "user.inu").string();
+    { std::ofstream(inu, std::ios::binary) << "[ActiveTime]\r\nNoteModeActiveTotal=0 0 0\r\n"; }
+    ::chmod(inu.c_str(), 0666);
+    ::chmod(dir.c_str(), 0755);
+    ::chmod(folder.c_str(), 0555);
+    const bool ok = AsOrdinaryUser([&] {
+        return ProfileWriteString(inu, "ActiveTime", "NoteModeActiveTotal", "1 2 3") &&
+               ProfileWriteString(inu, "Lessons", "LessonsDir", "/l") &&
+               !ProfileWriteString((folder / "new.inu").string(), "S", "K", "V");  // cannot be made
+    });
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_TRUE(ok);
+    std::ifstream in(inu, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "[ActiveTime]\r\nNoteModeActiveTotal=1 2 3\r\n[Lessons]\r\nLessonsDir=/l\r\n");
+    struct stat st{};
+    ASSERT_EQ(::stat(inu.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"user.inu"});
+}
+
+// A shared file of another owner that the user may write: a replacement
+// could not be given that owner, so the file is written in place.
+TEST_F(IniProfile, FileOfAnotherOwnerIsWrittenInPlaceKeepingItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user, made as root";
+    Put("[S]\nK=1\n");
+    ::chmod(file.c_str(), 0666);
+    ::chmod(dir.c_str(), 0777);
+    const bool ok = AsOrdinaryUser([&] { return ProfileWriteString(file, "S", "K", "2"); });
+    ::chmod(dir.c_str(), 0700);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Text(), "[S]\nK=2\n");
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    EXPECT_EQ(DirEntries(), std::vector<std::string>{"user.inu"});
 }
 
 }  // namespace

@@ -44,19 +44,23 @@ protected:
 };
 }  // namespace
 
-TEST_P(RtMidiWithoutServer, OffersNoDevicesAndKeepsRunning) {
+TEST_P(RtMidiWithoutServer, OffersOnlyTheBuiltInDevicesAndKeepsRunning) {
     if (ServerPresent(GetParam())) GTEST_SKIP() << "this machine has the server";
     ASSERT_TRUE(SelectMidiBackend(GetParam()));
     EXPECT_EQ(CurrentMidiBackend(), GetParam());
-    EXPECT_EQ(midiInGetNumDevs(), 0u);
-    EXPECT_EQ(midiOutGetNumDevs(), 0u);
     std::string name = "stale";
-    EXPECT_EQ(midiInGetDevCaps(0, &name), MMSYSERR_BADDEVICEID);
+    ASSERT_EQ(midiInGetNumDevs(), 1u);
+    EXPECT_EQ(midiInGetDevCaps(0, &name), MMSYSERR_NOERROR);
+    EXPECT_EQ(name, "Computer Keyboard");
+    ASSERT_EQ(midiOutGetNumDevs(), 1u);
+    EXPECT_EQ(midiOutGetDevCaps(0, &name), MMSYSERR_NOERROR);
+    EXPECT_EQ(name, "Vexa Synthesizer");
+    EXPECT_EQ(midiInGetDevCaps(1, &name), MMSYSERR_BADDEVICEID);
     EXPECT_EQ(name, "");
     HMIDIIN in = nullptr;
     HMIDIOUT out = nullptr;
-    EXPECT_EQ(midiInOpen(&in, 0, nullptr, 0), MMSYSERR_BADDEVICEID);
-    EXPECT_EQ(midiOutOpen(&out, 0), MMSYSERR_BADDEVICEID);
+    EXPECT_EQ(midiInOpen(&in, 1, nullptr, 0), MMSYSERR_BADDEVICEID);
+    EXPECT_EQ(midiOutOpen(&out, 1), MMSYSERR_BADDEVICEID);
     EXPECT_EQ(midiOutShortMsg(out, 0x403C90), MMSYSERR_INVALHANDLE);
 }
 

@@ -2,6 +2,8 @@
 // table: the virtual devices, a scripted dialog and a private RITMO32.INI.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,43 @@ TEST_F(DeviceTest, DialogOnRequestOffersTheSavedChoiceAndCancelKeepsIt) {
     EXPECT_EQ(Names(t.outputs, t.outputCount), std::vector<std::string>{"Out B"});
     EXPECT_EQ(t.outputs[0].state, 1u);
     EXPECT_EQ(settings.Names("MIDI Output Devices"), std::vector<std::string>{"Out B"});
+}
+
+// A RITMO32.INI kept by hand: the new choice replaces only the device keys,
+// in one replacement, keeping the comments and the CRLF line ends; a write
+// that fails leaves the remembered devices as they were.
+TEST_F(DeviceTest, NewChoiceKeepsTheCommentsAndLineEndsOfTheFile) {
+    const std::string text =
+        "; my studio\r\n"
+        "[MIDI Input Devices]\r\n"
+        "0=In 1\r\n"
+        "\r\n"
+        "; the synthesizer first\r\n"
+        "[MIDI Output Devices]\r\n"
+        "0=Out B\r\n";
+    { std::ofstream(settings.path(), std::ios::binary) << text; }
+    auto contents = [&] {
+        std::ifstream in(settings.path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    vexa::SimulateProfileDiskFull(true);
+    dialog.ChooseNames({"In 2"}, {"Out C"});
+    EXPECT_EQ(SeqInitMidi(1), 0u);
+    vexa::SimulateProfileDiskFull(false);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error writing to Sequencer .INI file"});
+    EXPECT_EQ(contents(), text);
+
+    dialog.ChooseNames({"In 2"}, {"Out C", "Out A"});
+    EXPECT_EQ(SeqInitMidi(1), 1u);
+    EXPECT_EQ(contents(),
+              "; my studio\r\n"
+              "[MIDI Input Devices]\r\n"
+              "0=In 2\r\n"
+              "\r\n"
+              "; the synthesizer first\r\n"
+              "[MIDI Output Devices]\r\n"
+              "0=Out A\r\n"
+              "1=Out C\r\n");
 }
 
 TEST_F(DeviceTest, NoDevicesAtAllIsReportedBeforeTheDialog) {

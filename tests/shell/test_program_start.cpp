@@ -10,6 +10,7 @@
 #include "lesson/vex_doc.h"
 #include "lesson/view/score_view.h"
 #include "shell/shell_fixture.h"
+#include "shell/shell_start.h"
 #include "shell/widget_test_environment.h"
 
 namespace vexa::test {
@@ -94,6 +95,32 @@ TEST_F(ShellTest, PlacementRoundTripNormalAndMaximised) {
     const QRect n = Frame().normalGeometry();
     EXPECT_EQ(n.width(), 900);
     EXPECT_EQ(n.height(), 700);
+}
+
+}  // namespace
+}  // namespace vexa::test
+
+namespace vexa::test {
+namespace {
+
+// The program's own run, as main starts it: a sequencer that cannot start
+// ends it with status 1 after the library's message.
+TEST(ProgramRun, ASequencerStartFailureEndsWithStatusOne) {
+    ProgramFolder folder;
+    folder.RemoveDevices();
+    RecordingMessageService messages;
+    ScriptedDeviceDialog devices;
+    devices.Cancel();
+    ProgramServices services;
+    services.messages = &messages;
+    services.devices = &devices;
+    services.programPath = folder.Program();
+    const auto cwd = fs::current_path();
+    EXPECT_EQ(RunVexa(*qApp, {}, services), 1);
+    fs::current_path(cwd);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.front().text, "Please select MIDI devices ...");
+    InstallPostBridge();  // the run took the test program's bridge down
 }
 
 }  // namespace

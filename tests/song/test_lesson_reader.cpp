@@ -287,7 +287,7 @@ TEST_F(LessonReader, NoteOffsPairWithTheOldestWaitingNoteOn) {
         {"other channel or key does not pair",
          smf::Track().On(0, 0, 60).Off(5, 1, 60).Off(0, 0, 61).Off(5, 0, 60),
          {{0, 0x90, 60, 10}},
-         {Warn("Unpaired NoteOff in Event Stream"), Warn("Unpaired NoteOff in Event Stream")}},
+         {Warn("Unpaired NoteOff in Event Stream")}},
         {"a note still waiting at the chunk end is dropped",
          smf::Track().On(0, 0, 60).On(0, 0, 64).Off(8, 0, 64), {{0, 0x90, 64, 8}}, {}},
         {"duration keeps 16 bits", smf::Track().On(0, 0, 60).Off(70000, 0, 60), {{0, 0x90, 60, 4464}}, {}},
@@ -343,8 +343,32 @@ TEST_F(LessonReader, ManyWaitingNotesPairLikeTheFewDo) {
     ASSERT_GT(pending.size(), 32u);  // the chunk ends with many still held
     ASSERT_TRUE(ReadTrack(track));
     EXPECT_EQ(NotesOf(T(0)), expected);
-    EXPECT_EQ(std::count(rec.shown.begin(), rec.shown.end(), Warn("Unpaired NoteOff in Event Stream")),
-              unpaired);
+    ASSERT_GT(unpaired, 1);
+    // Shown once for the reading, however many there were.
+    EXPECT_EQ(rec.shown, std::vector<ShownMessage>{Warn("Unpaired NoteOff in Event Stream")});
+}
+
+// A file that ends every note twice (a velocity-0 note-on and a note-off),
+// with repeated names as well: each distinct warning is shown once, in the
+// order first met, and a new reading shows them again.
+TEST_F(LessonReader, EachDistinctWarningIsShownOncePerReading) {
+    smf::Track a, b;
+    a.Meta(0, 0x03, "Song");
+    b.Meta(0, 0x03, "Piano").Meta(0, 0x03, "Piano again");
+    for (uint8_t key = 60; key < 72; ++key) b.On(0, 0, key).On(10, 0, key, 0).Off(0, 0, key);
+    b.Meta(0, 0x03, "Piano once more").Meta(0, 0x04, "A").Meta(0, 0x04, "B").Meta(0, 0x04, "C");
+    const smf::Bytes file = smf::File(1, 96).Add(a.EndOfTrack()).Add(b.EndOfTrack()).Build();
+    const std::vector<ShownMessage> once = {Warn("TrackName already allocated"),
+                                            Warn("Unpaired NoteOff in Event Stream"),
+                                            Warn("InstrName already allocated")};
+    ASSERT_TRUE(Read(file));
+    EXPECT_EQ(rec.shown, once);
+    EXPECT_EQ(T(1)->Count, 12u);
+    TrackList_Clear(&song);
+    TrackList_Init(&song);
+    rec.Clear();
+    ASSERT_TRUE(Read(file));
+    EXPECT_EQ(rec.shown, once);
 }
 
 TEST_F(LessonReader, TimesAreStoredIn24Bits) {
@@ -365,8 +389,7 @@ TEST_F(LessonReader, RunningStatusContinuesAcrossMetaEventsAndChunks) {
     // Notes pair within their own chunk only: track 0's are dropped.
     EXPECT_EQ(T(0)->Count, 0u);
     EXPECT_EQ(NotesOf(T(1)), (std::vector<Note>{{0, 0x90, 64, 10}}));
-    EXPECT_EQ(rec.shown, (std::vector<ShownMessage>{Warn("Unpaired NoteOff in Event Stream"),
-                                                    Warn("Unpaired NoteOff in Event Stream")}));
+    EXPECT_EQ(rec.shown, std::vector<ShownMessage>{Warn("Unpaired NoteOff in Event Stream")});
 }
 
 TEST_F(LessonReader, RunningStatusStartsAfreshWithEveryFile) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/recording_message_service.h"
+#include "smf_builder.h"
+#include "song/lesson_reader.h"
 #include "song/track_store.h"
 #include "song_fixture.h"
 
@@ -232,13 +234,46 @@ TEST(FindMetreForMeasure, TakesTheSignatureInForceByMeasure) {
     ASSERT_TRUE(BuildMetreMap(s.song()));
     ASSERT_EQ(StoredMeasures(s.track(TrackNo::Metre)), (std::vector<uint32_t>{0, 2, 2, 4}));
     struct Case { int32_t measure; uint32_t index; };
-    const Case cases[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {50, 3}};
+    // Of the two at one tick the last is in force, as MetreAt takes it.
+    const Case cases[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 3}, {50, 3}};
     Track* t = s.track(TrackNo::Metre);
     for (const Case& c : cases) {
         Event e;
         ASSERT_TRUE(FindMetreForMeasure(s.song(), c.measure, &e)) << c.measure;
         EXPECT_EQ(e.message, t->Events[c.index].message) << c.measure;
         EXPECT_EQ(t->ReadIndex, c.index) << c.measure;
+    }
+}
+
+// A file with a time signature in each of two tracks at tick 0 (4/4 in the
+// first, 3/4 in the second): the last one read is in force for every
+// lookup, by tick and by measure alike.
+TEST(SongMaps, TwoTimeSignaturesAtOneTickGiveOneMetre) {
+    smf::Track first, second;
+    first.Meta(0, 0x58, {4, 2, 24, 8}).EndOfTrack();
+    second.Meta(0, 0x58, {3, 2, 24, 8}).On(0, 0, 60).Off(1440, 0, 60).EndOfTrack();
+    const smf::Bytes bytes = smf::File(1, 480).Add(first).Add(second).Build();
+    TestSong s;
+    ASSERT_TRUE(ReadLessonBytes(bytes.data(), bytes.size(), s.song(), 0));
+    ASSERT_EQ(s.track(TrackNo::Metre)->Count, 2u);
+    ASSERT_TRUE(BuildMetreMap(s.song()));
+    struct Case { uint32_t tick; int32_t measure; int32_t start; };
+    for (const Case& c : {Case{0, 0, 0}, Case{1439, 0, 0}, Case{1440, 1, 1440}, Case{2879, 1, 1440},
+                          Case{2880, 2, 2880}}) {
+        const MeasurePos p = Pos(s.song(), c.tick);
+        EXPECT_EQ(p.measure, c.measure) << c.tick;
+        EXPECT_EQ(p.start, c.start) << c.tick;
+        EXPECT_EQ(p.length, 1440u) << c.tick;
+    }
+    for (int32_t m : {0, 1, 2}) {
+        uint32_t start = 99, length = 0;
+        ASSERT_TRUE(MeasureToTick(s.song(), m, &start, &length)) << m;
+        EXPECT_EQ(start, uint32_t(m) * 1440) << m;
+        EXPECT_EQ(length, 1440u) << m;
+        int32_t numerator = 0, denominator = 0;
+        ASSERT_TRUE(MetreOfMeasure(s.song(), m, &numerator, &denominator));
+        EXPECT_EQ(numerator, 3) << m;
+        EXPECT_EQ(denominator, 4) << m;
     }
 }
 

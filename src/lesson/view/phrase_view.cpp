@@ -597,6 +597,12 @@ void CPhraseVw::OnIdleUpdate() {
     bar->SetPaneText(738, FormatActiveTime(doc_->Settings().PhraseModeSession));
 }
 
+void CPhraseVw::OnSysColourChange() {
+    SetEraseColour(engine_, kPhraseBackground);
+    ComposePage();
+    DrawWholePage();
+}
+
 // ---- drawing ----
 
 void CPhraseVw::Show(const QRect& r) { update(r); }

@@ -39,6 +39,7 @@ public:
     bool OnCommand(uint32_t id) override;
     bool OnUpdateCommand(CmdUI& ui) override;
     void OnIdleUpdate() override;
+    void OnSysColourChange() override;
 
     void OnStartStop();
     void OnListen();

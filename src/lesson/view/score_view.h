@@ -57,6 +57,8 @@ public:
     virtual void OnActivateView(bool /*active*/) {}
     // On idle, while the view is active: the frame's status panes.
     virtual void OnIdleUpdate() {}
+    // The desktop's colours changed: drawing objects made of them again.
+    virtual void OnSysColourChange() {}
     void OnMessage(uint32_t /*msg*/, uint32_t /*wParam*/, int32_t /*lParam*/) override {}
     void OnTimer(uint32_t /*id*/) override {}
 

@@ -1,6 +1,7 @@
 #include "notation/draw/line_draw.h"
 
 #include "notation/chord_extract.h"
+#include "notation/held_notes.h"
 #include "notation/draw/measure_draw.h"
 #include "notation/draw/score_render_staves.h"
 #include "notation/measure_notation.h"
@@ -67,7 +68,7 @@ private:
     void Carry(int32_t track, int32_t m, NotationChord& carry) {
         MeasureChordList list;
         MeasureChords(doc_, track, m, &list);
-        HeldIntoMeasure(doc_, track, m, &carry);
+        CarryIntoMeasure(doc_, track, m, &carry);
         CarryOut(list, &carry);
     }
 

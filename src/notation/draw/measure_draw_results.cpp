@@ -25,9 +25,10 @@ int DrawWrongHeads(ScoreEngine& e, DrawContext& dc, int32_t staff, const Notatio
                    int32_t x0, double scale, int32_t code, uint16_t flags) {
     Staff* s = StaffAt(e, staff);
     if (!s || !s->visible || code <= 10) return 0;
-    const int32_t n = std::min(chord.count, kMaxChordNotes);
+    const int32_t n = std::min(chord.count, kMaxWrittenNotes);
     for (int32_t i = 0; i < n; ++i) {
         const NoteEntry& note = chord.notes[i];
+        if (note.tie == -1 || note.tie == 2) continue;  // its head stands where it was struck
         SpelledPitch spelled;
         const int32_t p = NotePosition(*s, note.note, &spelled);
         const ChordGlyphInfo g = ChordGlyph(uint16_t(std::clamp(note.length, 0, 0xFFFF)), e.ticksPerQuarter);
@@ -44,21 +45,23 @@ int DrawRollBars(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationC
     Staff* s = StaffAt(e, staff);
     if (!s || !s->visible || chord.count <= 0) return 0;
     const int32_t end = x0 + width;
-    const int32_t n = std::min(chord.count, kMaxChordNotes);
+    const int32_t n = std::min(chord.count, kMaxWrittenNotes);
     for (int32_t i = 0; i < n; ++i) {
         const NoteEntry& note = chord.notes[i];
         if (note.marks & 1) continue;  // matched: its green head says enough
         int32_t x1 = 0, x2 = 0;
-        if (chord.tie == 2 || chord.tie == -1) {
+        // A written chord ties each note on its own.
+        const int32_t tie = chord.layout.noteTies ? note.tie : chord.tie;
+        if (tie == 2 || tie == -1) {
             x1 = chord.layout.x;
             x2 = x1 + Scaled(chord.duration, scale) - 2;
         } else {
             x1 = x0 + Scaled(note.offset, scale) + 4;
-            x2 = x1 + Scaled(chord.tie == 1 ? chord.duration : note.length, scale) - 2;
+            x2 = x1 + Scaled(tie == 1 ? chord.duration : note.length, scale) - 2;
         }
         x2 = std::min(x2, end);
         const int32_t y = s->topY + 4 * NotePosition(*s, note.note);
-        RollBar(dc, x1, x2, y, (note.marks & 2) ? kCodeRed : kCodeBlack, chord.tie);
+        RollBar(dc, x1, x2, y, (note.marks & 2) ? kCodeRed : kCodeBlack, tie);
     }
     return 1;
 }

@@ -50,10 +50,14 @@ int DrawChordBody(ScoreEngine& e, DrawContext& dc, Staff& s, int32_t staff, cons
     dc.SelectPen(&r.blackPen);
     const bool erase = code == kCodeErase;
     const int32_t x = lay.x;
-    const int32_t n = std::min(lay.count, kMaxChordNotes);
+    const int32_t n = std::min(lay.count, kMaxWrittenNotes);
     const Bitmap& strip = HeadStrip(e, lay.headKind);
     Extremes ex[2];
     int32_t repairLeft = x - 27, repairRight = x + 21;
+    // The dots of a chord stand in one column right of its rightmost head,
+    // so that a head moved aside never carries its neighbour's dot.
+    int32_t dotShift = 0;
+    for (int32_t i = 0; i < n; ++i) dotShift = std::max(dotShift, lay.heads[i].headOffset);
 
     for (int32_t i = 0; i < n; ++i) {
         const HeadEntry& h = lay.heads[i];
@@ -71,20 +75,23 @@ int DrawChordBody(ScoreEngine& e, DrawContext& dc, Staff& s, int32_t staff, cons
                 if (h.marks & 1) cell = kCodeGreen;
                 else if (h.marks & 2) cell = kCodeRed;
             }
-            DrawHead(e, dc, strip, x + o, y, lay.dotted, cell);
+            DrawHead(e, dc, strip, x + o, y, 0, cell);
+            DrawHeadDots(e, dc, x + dotShift, y, lay.dotted, cell);
         }
         if ((flags & kShowAccidentals) && code > 10 && h.accidental != kNoSign)
             DrawAccidental(e, dc, staff, h.accidental, x - h.accidentalOffset, p, code);
 
-        if (ties && tie != 0) {
+        // A written chord ties each note on its own; other chords tie all.
+        const int32_t noteTie = !ties || tie == 0 ? 0 : lay.noteTies ? h.tie : tie;
+        if (noteTie != 0) {
             // Erasing takes the ties away with the chord.
             dc.SelectPen(erase ? &r.erasePen : &r.tiePen);
             const int over = TieOver(lay.stem, n, i, p) ? 1 : 0;
-            if (tie == -1 || tie == 2) {
+            if (noteTie == -1 || noteTie == 2) {
                 DrawTie(dc, lay.tieInX + o, x + o, y, over);
                 repairLeft = std::min(repairLeft, lay.tieInX + o);
             }
-            if ((tie == 1 || tie == 2) && tieOutX > 0) {
+            if ((noteTie == 1 || noteTie == 2) && tieOutX > 0) {
                 DrawTie(dc, x + o, tieOutX, y, over);
                 repairRight = std::max(repairRight, tieOutX + 3);
             }
@@ -143,7 +150,7 @@ int DrawLoneChord(ScoreEngine& e, DrawContext& dc, int32_t staff, NotationChord&
     lay.value = 0;  // no dots
     LayoutChordHeads(*s, chord, 0);
     int32_t widest = 0;
-    for (int32_t i = 0; i < std::min(lay.count, kMaxChordNotes); ++i)
+    for (int32_t i = 0; i < std::min(lay.count, kMaxWrittenNotes); ++i)
         widest = std::max(widest, lay.heads[i].accidentalOffset);
     lay.width = widest + 9;
     lay.headKind = headKind;

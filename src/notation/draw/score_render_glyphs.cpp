@@ -37,6 +37,15 @@ int DrawHead(ScoreEngine& e, DrawContext& dc, const Bitmap& strip, int32_t x, in
     return DrawDots(e, dc, x, y + 1, dots, code);
 }
 
+int DrawHeadDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots, int32_t code) {
+    if (code < 0 || code >= kHeadCells || e.drawing == nullptr || dots <= 0) return 0;
+    if (code == kCodeErase) {
+        EraseDots(e, dc, x, y + 1, dots);
+        return 1;
+    }
+    return DrawDots(e, dc, x, y + 1, dots, code);
+}
+
 int DrawCell(DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t code) {
     if (code == kCodeErase) {
         PaintWindowColour(dc, x, y, x + kHeadCellWidth, y + kHeadCellHeight);

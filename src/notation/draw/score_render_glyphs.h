@@ -14,6 +14,9 @@ namespace vexa {
 // bitmap is missing.
 int DrawHead(ScoreEngine& e, DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y,
              int32_t dots, int32_t code);
+// The dots of a head at (x, y), as DrawHead draws them (x is the head's x
+// the dots follow); for code 14 their areas are erased.
+int DrawHeadDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots, int32_t code);
 // Explosion frame `code` (0-10) copied opaquely; 14 paints the cell in the
 // system window colour.
 int DrawCell(DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t code);

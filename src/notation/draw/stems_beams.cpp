@@ -64,7 +64,16 @@ struct Pending {
 void DrawGroupBeams(DrawContext& dc, const BeamGroup& g, const MetreTable& m, int32_t q) {
     const int32_t v0 = g.smallestValue;
     const int32_t c = v0 == 2 ? 2 : (v0 == 4 || v0 == 6) ? 1 : 0;
-    const int32_t u1 = m.beamNumbers[c], u2 = m.beamNumbers[3 + c], u3 = m.beamNumbers[6 + c];
+    int32_t u1 = m.beamNumbers[c], u2 = m.beamNumbers[3 + c];
+    const int32_t u3 = m.beamNumbers[6 + c];
+    // A group of eighths of an x/8 measure is under one main beam, and its
+    // sixteenths under one second beam, as in a beat of 6/8.
+    const bool eighthGroups = !m.compound && q > 0 && m.beat * 2 == q;
+    const int32_t thirtySecond = std::max(q / 8, 1);
+    if (eighthGroups && g.unitLength > 0) {
+        u1 = g.unitLength / thirtySecond;
+        if (c <= 1) u2 = u1;
+    }
     const bool up = g.stem == -1;
     const int32_t d = up ? 1 : -1;
     BeamRows rows{dc, up, {g.beamY, g.beamY + 5 * d, g.beamY + 10 * d}};
@@ -72,6 +81,7 @@ void DrawGroupBeams(DrawContext& dc, const BeamGroup& g, const MetreTable& m, in
     const ScoreItem* first = g.items[0];
     int32_t h = ValueCode(first->duration, q) / 2;
     int32_t a1 = h, a2 = h, a3 = h;
+    if (eighthGroups) a1 += std::max(first->start - g.unitStart, 0) / thirtySecond;
     Pending p2, p3;
     BeamClass prev = ClassOf(ValueCode(first->duration, q));
     if (prev == kTwoBeams || prev == kThreeBeams) p2 = {true, true};
@@ -161,48 +171,29 @@ void DrawGroupBeams(DrawContext& dc, const BeamGroup& g, const MetreTable& m, in
 
 }  // namespace
 
-int32_t StemLength(int32_t low, int32_t high, int32_t stem, int flagCarriesStem) {
-    int32_t length = std::max(28, std::abs(high - low) * 4 + 28);
-    const int32_t shorten = flagCarriesStem ? 8 : 0;
-    if (stem == -1 && low >= 11) length = std::max(length, std::abs(4 - low) * 4 - shorten);
-    if (stem == 1 && high <= -3) length = std::max(length, std::abs(4 - high) * 4 - shorten);
-    return length;
-}
-
 int DrawBeams(ScoreEngine& e, DrawContext& dc, int32_t staff, NotatedMeasure& nm) {
     Staff* s = StaffAt(e, staff);
     if (s == nullptr || !s->visible || e.drawing == nullptr) return 0;
     SelectionScope keep(dc);
     const int32_t q = e.ticksPerQuarter;
+    PlaceStems(*s, nm, q);
     for (int32_t gi = 0; gi < nm.groupCount; ++gi) {
         BeamGroup* g = nm.Group(gi);
         if (g == nullptr || g->count <= 0) continue;
-        g->highPosition = NotePosition(*s, uint8_t(g->highest));
-        g->lowPosition = NotePosition(*s, uint8_t(g->lowest));
-        g->beamY = g->stem == -1 ? HeadTop(*s, g->highPosition) - 28 : HeadTop(*s, g->lowPosition) + 28;
-
+        const bool beamed = IsBeamed(*g);
         dc.SelectPen(&e.drawing->blackPen);
         for (int32_t i = 0; i < g->count; ++i) {
             const NotationChord* c = AsChord(g->items[i]);
             if (c == nullptr || c->stem == 0) continue;
-            const ChordLayout& lay = c->layout;
-            const int32_t low = lay.heads[0].position;
-            const int32_t high = lay.heads[std::min(lay.count, kMaxChordNotes) - 1].position;
             const bool up = c->stem == -1;
-            const int32_t x = up ? lay.x + 8 : lay.x;
-            const int32_t y0 = up ? HeadTop(*s, low) + 3 : HeadTop(*s, high) + 5;
-            int32_t end = g->beamY;
-            if (g->count == 1) {
-                const int32_t value = ValueCode(c->duration, q);
-                const int32_t length = StemLength(low, high, c->stem, value == 2);
-                end = up ? y0 - length : y0 + length;
-            }
-            dc.MoveTo(x, y0);
+            const int32_t x = up ? c->layout.x + 8 : c->layout.x;
+            const int32_t end = c->layout.stemEnd;
+            dc.MoveTo(x, StemStartY(*s, *c));
             dc.LineTo(x, end);
-            if (g->count == 1)
+            if (!beamed)
                 DrawFlag(e, dc, staff, FlagKindOf(ValueCode(c->duration, q)), c->stem, x, end, kCodeBlack);
         }
-        if (g->count > 1) {
+        if (beamed) {
             dc.SelectPen(&e.drawing->beamPen);
             DrawGroupBeams(dc, *g, e.metre, q);
         }

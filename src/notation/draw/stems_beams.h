@@ -7,14 +7,9 @@
 
 #include "notation/draw/score_resources.h"
 #include "notation/score_containers.h"
+#include "notation/stem_geometry.h"
 
 namespace vexa {
-
-// Stem length for a chord whose lowest head is at position `low` and highest
-// at `high`: 28 plus the chord's span, and for a chord far outside the staff
-// long enough to reach the middle line (8 less with `flagCarriesStem`: a
-// thirty-second's up flag carries its stem).
-int32_t StemLength(int32_t low, int32_t high, int32_t stem, int flagCarriesStem);
 
 // Stems (black pen), flags and beams (beam pen) of every beam group; sets
 // each group's high and low positions and beam y. 0 when the staff is not

@@ -22,12 +22,13 @@ protected:
         e.grid = 15;  // thirty-seconds allowed
         RefreshMetre(e);
     }
-    void DrawMeasure(const std::vector<Note>& notes) {
+    void DrawMeasure(const std::vector<Note>& notes, uint16_t word = kCommonTime) {
+        if (word != e.timeSignature) SetTimeSignature(e, word);
         MeasureChordList list;
-        list.length = 480;
+        list.length = e.metre.measure;
         for (const Note& n : notes) AddChord(list, n.start, n.ticks, {n.note});
         NotationChord carry;
-        ASSERT_TRUE(RunMeasurePass(e, kTreble, list, kCommonTime, &carry, &nm));
+        ASSERT_TRUE(RunMeasurePass(e, kTreble, list, word, &carry, &nm));
         LayoutMeasureChords(e, kTreble, nm);
         for (auto& item : nm.items) {
             item->x = 20 + item->start;
@@ -63,6 +64,34 @@ TEST_F(BeamRender, BeamRowsFollowTheBeamUnits) {
         image.fill(kWhitePixel);
         nm = NotatedMeasure{};
         DrawMeasure(c.notes);
+        for (const auto& [y, runs] : c.rows) EXPECT_EQ(Runs(y), runs) << c.name << ", row " << y;
+    }
+}
+
+TEST_F(BeamRender, EighthsOfAnX8MeasureShareTheirGroupsBeams) {
+    // 3/8 is one group: one main beam over all, the sixteenths' second beam
+    // unbroken, as in a beat of 6/8.
+    struct Case {
+        const char* name;
+        uint16_t word;
+        std::vector<Note> notes;
+        std::vector<std::pair<int32_t, std::string>> rows;
+    } const cases[] = {
+        {"three eighths in 3/8", TimeSigWord(3, 8), {{0, 60, 67}, {60, 60, 67}, {120, 60, 67}},
+         {{kTop - 8, "28-148"}, {kTop - 3, ""}}},
+        {"six sixteenths in 3/8", TimeSigWord(3, 8),
+         {{0, 30, 67}, {30, 30, 67}, {60, 30, 67}, {90, 30, 67}, {120, 30, 67}, {150, 30, 67}},
+         {{kTop - 8, "28-178"}, {kTop - 3, "28-178"}}},
+        {"eighth, two sixteenths, eighth in 3/8", TimeSigWord(3, 8),
+         {{0, 60, 67}, {60, 30, 67}, {90, 30, 67}, {120, 60, 67}}, {{kTop - 8, "28-148"}, {kTop - 3, "88-118"}}},
+        {"five eighths in 5/8: 3 + 2", TimeSigWord(5, 8),
+         {{0, 60, 67}, {60, 60, 67}, {120, 60, 67}, {180, 60, 67}, {240, 60, 67}},
+         {{kTop - 8, "28-148 208-268"}}},
+    };
+    for (const Case& c : cases) {
+        image.fill(kWhitePixel);
+        nm = NotatedMeasure{};
+        DrawMeasure(c.notes, c.word);
         for (const auto& [y, runs] : c.rows) EXPECT_EQ(Runs(y), runs) << c.name << ", row " << y;
     }
 }

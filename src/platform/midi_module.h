@@ -1,0 +1,11 @@
+// Modules of the platform library (the RtMidi backends, the synthesizer),
+// loaded on first use from beside the library itself.
+#pragma once
+
+namespace vexa::mm {
+
+// dlopen of `fileName` in this library's folder, else by the plain name
+// (the loader's search path); null when neither loads.
+void* OpenPlatformModule(const char* fileName);
+
+}  // namespace vexa::mm

@@ -1,0 +1,26 @@
+// About Vexa: the program's icon and logo, its name and version.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QPixmap>
+
+namespace vexa::dialogs {
+
+inline constexpr char kVersion[] = "1.00.0";
+
+class AboutDialog : public QDialog {
+public:
+    explicit AboutDialog(QWidget* parent = nullptr);
+};
+
+}  // namespace vexa::dialogs
+
+namespace vexa {
+
+// The program's icon (for its windows too) and its logo, bitmap 204.
+constexpr int kBmpLogo = 204;
+QIcon VexaIcon();
+QPixmap VexaLogo();
+
+}  // namespace vexa

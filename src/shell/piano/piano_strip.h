@@ -1,0 +1,86 @@
+// The on-screen piano at the bottom of the main window: it plays the
+// "Computer Keyboard" MIDI input (so its notes take the input path of any
+// MIDI input: thru, capture, recording) with the mouse and the computer
+// keys, and shows every note played on any input as a pressed key.
+#pragma once
+
+#include <QWidget>
+
+#include <bitset>
+#include <cstdint>
+#include <map>
+
+class QKeyEvent;
+
+namespace vexa::shell {
+
+class PianoStrip : public QWidget {
+    Q_OBJECT
+public:
+    // C2 to C7: five octaves around middle C (60).
+    static constexpr int kLowKey = 36;
+    static constexpr int kHighKey = 96;
+    static constexpr int kVelocity = 100;
+
+    explicit PianoStrip(QWidget* parent = nullptr);
+    ~PianoStrip() override;
+
+    // The computer keys, called by the main window first while the strip
+    // is shown: true when the key was a note key (consumed, also when it is
+    // an auto-repeat, which plays no new note). Space, the arrows, Ctrl, Alt
+    // and Meta combinations and other keys are left to the window.
+    bool HandleKeyPress(QKeyEvent* event);
+    // Whether HandleKeyPress would take the key: the window accepts its
+    // QEvent::ShortcutOverride then, so that a letter shortcut (C, L, R, W)
+    // gives way to the note.
+    bool TakesKey(const QKeyEvent* event) const;
+    bool HandleKeyRelease(QKeyEvent* event);
+    // Octaves the computer keys are shifted by (Page Up, Page Down): -3 to 3.
+    int OctaveShift() const { return shift_; }
+    // The note a computer key plays at the current shift, -1 for none.
+    int NoteForKey(int qtKey) const;
+
+    // Geometry in pixels, for drawing, the mouse and tests.
+    QRect KeyRect(int note) const;
+    int NoteAt(QPoint pos) const;  // -1 outside the keys
+    static bool IsBlack(int note);
+    bool IsPressed(int note) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+public slots:
+    // A message from any input (or any source): note-on shows the key
+    // pressed, note-off (or velocity 0) releases it, All Notes Off and All
+    // Sound Off release every key shown for the inputs.
+    void ShowMidiMessage(quint32 message);
+    // Releases every key this strip plays (the window lost the keys).
+    void ReleaseAll();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void keyReleaseEvent(QKeyEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+
+private:
+    void Play(int note, bool on);
+    int WhiteIndex(int note) const;
+    double WhiteWidth() const;
+
+    std::bitset<128> played_;  // by this strip (mouse and keys)
+    std::bitset<128> heard_;   // reported by the inputs
+    std::map<int, int> keyNotes_;  // computer key held -> the note it started
+    int mouseNote_ = -1;
+    int shift_ = 0;
+};
+
+// The main window's two-second timer calls it: devices unplugged while open
+// are marked lost and reopened by their names when they come back.
+// Returns the number of devices lost now (for the MIDI lamp).
+int CheckMidiDevices();
+
+}  // namespace vexa::shell

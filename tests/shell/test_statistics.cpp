@@ -1,0 +1,28 @@
+// The Statistics dialog shows the six practice times as hours:minutes:seconds.
+#include <gtest/gtest.h>
+
+#include "lesson/app_settings.h"
+#include "shell/statistics_dialog.h"
+#include "shell/widget_test_environment.h"
+
+namespace vexa {
+namespace {
+
+TEST(StatisticsDialog, SixValuesOfThisSessionAndAllSessions) {
+    AppSettings s("/nonexistent/vexa.INI", "/nonexistent/user.inu");
+    s.NoteModeTotal = 360000 - 90;
+    s.PhraseModeTotal = 3723 - 5;
+    s.AddNoteModeSeconds(90);
+    s.AddPhraseModeSeconds(5);
+    StatisticsDialog d(s);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Statistics"));
+    EXPECT_EQ(d.Value(1054), QStringLiteral("0:01:30"));
+    EXPECT_EQ(d.Value(1055), QStringLiteral("0:00:05"));
+    EXPECT_EQ(d.Value(1056), QStringLiteral("0:01:35"));
+    EXPECT_EQ(d.Value(1057), QStringLiteral("100:00:00"));
+    EXPECT_EQ(d.Value(1058), QStringLiteral("1:02:03"));
+    EXPECT_EQ(d.Value(1059), QStringLiteral("101:02:03"));
+}
+
+}  // namespace
+}  // namespace vexa
