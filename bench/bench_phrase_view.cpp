@@ -2,7 +2,8 @@
 // a dense two-hand section (sixteenth-note chords with accidentals over
 // eighths, 24 measures) in a 1280 x 960 window: timer 1 when the clock has
 // reached the next measure (marker, page composition, the lines that
-// changed), the same when it turns the page (layout of the following page
+// changed: none within a line, one at the move to the next line), the same
+// when it turns the page (layout of the following page
 // and the lines drawn again), and the whole-page draw. The sequencer plays
 // on manual timers, so the clock is stepped between the timed calls. Each
 // case reports its p50, p99 and maximum in microseconds.
@@ -139,7 +140,7 @@ void BM_Timer1AtMeasureChange(benchmark::State& state) {
     Stage stage;
     CPhraseVw& view = stage.View();
     CVexDoc& doc = stage.Doc();
-    Samples measure, turn;
+    Samples measure, line, turn;
     auto restart = [&] {
         if (SeqGetState() & kSeqPlaying) view.OnListen();
         view.OnRewind();
@@ -155,11 +156,13 @@ void BM_Timer1AtMeasureChange(benchmark::State& state) {
         const uint32_t tick = uint32_t(next) * 1920 + 10;
         for (int guard = 0; SeqGetTime() < tick && guard < 100000; ++guard) mm::StepManualTimers();
         const int buffer = view.CurrentBuffer();
+        const int32_t lineBefore = view.CurrentLine();
         const double us = TimeUs([&] { view.OnTimer(kPhraseTimerPosition); });
         state.SetIterationTime(us / 1e6);
-        (view.CurrentBuffer() != buffer ? turn : measure).us.push_back(us);
+        (view.CurrentBuffer() != buffer ? turn : view.CurrentLine() != lineBefore ? line : measure).us.push_back(us);
     }
     measure.Report(state, "measure");
+    line.Report(state, "next_line");
     turn.Report(state, "page_turn");
 }
 BENCHMARK(BM_Timer1AtMeasureChange)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
