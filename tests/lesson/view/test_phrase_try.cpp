@@ -160,12 +160,14 @@ TEST_F(PhraseTryTest, AWholeTry) {
     ASSERT_NE(SeqGetState() & kSeqRecording, 0u);
     Feed(p);
     std::vector<Beat> beats;
+    bool shotDuringTry = false;
     ASSERT_TRUE(WaitFor(
         [&] {
             const Beat b{view->LastBeat(), view->LastCountIn(), view->BeatColour(),
                          view->Image().pixel(bandX, bandY)};
             if (b.beat > 0 && (beats.empty() || beats.back().beat != b.beat || beats.back().countIn != b.countIn))
                 beats.push_back(b);
+            if (beats.size() == 14 && !shotDuringTry) shotDuringTry = true, SaveShot(view->grab().toImage(), "phrase_try_playing.png");
             return !messages_.shown.empty();
         },
         30000));
