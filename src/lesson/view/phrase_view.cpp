@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -117,6 +118,24 @@ void CPhraseVw::resizeEvent(QResizeEvent*) {
     }
 }
 
+void CPhraseVw::CloseChildWindow() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            sub->close();
+            return;
+        }
+    if (QWidget* frame = parentWidget()) frame->close();
+}
+
+void CPhraseVw::changeEvent(QEvent* event) {
+    // A colour change: the background brush is made again for the notation.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        SetEraseColour(engine_, kPhraseBackground);
+        if (linesFit_ && activated_) DrawWholePage();
+    }
+    KScoreVw::changeEvent(event);
+}
+
 void CPhraseVw::mousePressEvent(QMouseEvent* event) {
     setFocus();
     KScoreVw::mousePressEvent(event);
@@ -178,6 +197,7 @@ void CPhraseVw::OnUpdate(DocView*, int32_t hint, const LessonState& s) {
 }
 
 void CPhraseVw::Relayout() {
+    ranOut_ = false;
     const LessonState& s = doc_->State();
     engine_.commonTime = s.NotationVariant;
     engine_.SetSoftenSyncopation(s.SoftenSyncopation);
@@ -238,7 +258,12 @@ void CPhraseVw::ComposePage() {
             case 0:
             case 2: st = i <= endLine_ ? 1 : 0; break;
             case 1: st = 1; break;
-            default: st = i <= std::min(currentLine_ - 1, endLine_) ? 2 : 1; break;
+            case 3: st = i < currentLine_ ? 2 : 1; break;
+            default:
+                // Above the cursor the following page, which ends with the
+                // section: its lines after the end stay empty.
+                st = i < currentLine_ ? (i <= endLine_ ? 2 : 0) : 1;
+                break;
             }
         }
         // A line the buffer does not have is empty.
@@ -258,6 +283,7 @@ void CPhraseVw::SetTitle() {
 
 void CPhraseVw::MoveCursorTo(int32_t m) {
     OnUpdate(this, PhraseHint::MarkerErase, doc_->State());
+    const int32_t oldCurrent = current_;
     cursor_ = m;
     doc_->PositionAtMeasure(m);
     const LineList& cur = buffers_[current_];
@@ -271,20 +297,27 @@ void CPhraseVw::MoveCursorTo(int32_t m) {
             ++currentLine_;
         }
     }
+    RecomposeAndRedraw(oldCurrent);
+    OnUpdate(this, PhraseHint::MarkerDraw, doc_->State());
+}
+
+void CPhraseVw::RecomposeAndRedraw(int32_t oldCurrent) {
     int32_t old[kMaxLineStates];
     std::copy(std::begin(lineStates_), std::end(lineStates_), old);
-    const int32_t oldCurrent = current_;
+    const int32_t oldNext = 1 - oldCurrent;
     ComposePage();
-    // Lines whose content changed are drawn again: a line that moved from the
-    // current page to the following one, or every line after a page turn
-    // whose buffer was laid out anew.
+    // Only lines whose content changed are drawn again: a line that went over
+    // to the following page, or the last line after a page turn. A page turn
+    // swaps the buffers, so lines are compared by the buffer they show.
+    bool frame = false;
     for (int32_t i = 0; i < geometry_.linesPerPage && i < kMaxLineStates; ++i) {
-        const int32_t bufBefore = old[i] == 1 ? oldCurrent : old[i] == 2 ? 1 - oldCurrent : -1;
+        const int32_t bufBefore = old[i] == 1 ? oldCurrent : old[i] == 2 ? oldNext : -1;
         const int32_t bufNow = lineStates_[i] == 1 ? current_ : lineStates_[i] == 2 ? next_ : -1;
         if (bufBefore != bufNow) DrawLineAt(i);
+        else if (old[i] != lineStates_[i]) frame = true;
     }
-    if (oldCurrent != current_) DrawPageFrame();
-    OnUpdate(this, PhraseHint::MarkerDraw, doc_->State());
+    // Edge bars whose colour alone changed.
+    if (frame) DrawPageFrame();
 }
 
 void CPhraseVw::PageTurn() {
@@ -363,7 +396,10 @@ void CPhraseVw::OnListen() {
         doc_->ListenToggle();
         return;
     }
-    if (doc_->SequencerTime() >= doc_->State().SectionEndTick) OnRewind();
+    // A playback that ran out at the end of the song stops a little before
+    // the section end tick: it starts again from the section start, too.
+    if (ranOut_ || doc_->SequencerTime() >= doc_->State().SectionEndTick) OnRewind();
+    ranOut_ = false;
     const SeqMetronome& m = doc_->Settings().Metronome;
     showBeatCount_ = m.ShowBeatCount != 0;
     showBeatFlash_ = m.ShowBeatFlash != 0;
@@ -389,6 +425,7 @@ void CPhraseVw::OnTimer(uint32_t id) {
     const uint32_t st = doc_->SequencerState();
     if (!(st & kSeqPlaying)) {
         KillTimers();
+        ranOut_ = !(st & kSeqRecording);
         // A recording that ended by itself at the section end is judged.
         if (st & kSeqRecording) OnStartStop();
         return;
@@ -408,30 +445,31 @@ void CPhraseVw::OnTimer(uint32_t id) {
 }
 
 void CPhraseVw::OnNextBar() {
+    ranOut_ = false;
     const int32_t m = cursor_ + 1;
     if (m > sectionLast_) return;
     MoveCursorTo(m);
 }
 
 void CPhraseVw::OnPreviousBar() {
+    ranOut_ = false;
     EnsurePageStarts();
     if (cursor_ == 0 || cursor_ - 1 < sectionFirst_) return;
     OnUpdate(this, PhraseHint::MarkerErase, doc_->State());
     --cursor_;
     doc_->PositionAtMeasure(cursor_);
     const LineList& cur = buffers_[current_];
-    if (cursor_ < cur.LineFirstMeasure(currentLine_)) {
-        if (currentLine_ > 0) {
-            --currentLine_;
-        } else if (FindPageOf(cursor_, &pageStart_)) {
+    if (cursor_ < cur.LineFirstMeasure(currentLine_) && currentLine_ > 0) {
+        --currentLine_;
+        RecomposeAndRedraw(current_);
+    } else if (cursor_ < cur.LineFirstMeasure(currentLine_)) {
+        if (FindPageOf(cursor_, &pageStart_)) {
             OnUpdate(this, PhraseHint::LayoutTwo, doc_->State());
             currentLine_ = std::max<int32_t>(0, int32_t(buffers_[current_].lines.size()) - 1);
             OnUpdate(this, PhraseHint::WholePage, doc_->State());
         } else {
             OnUpdate(this, HintGridChanged, doc_->State());
         }
-        ComposePage();
-        DrawWholePage();
     } else {
         ComposePage();
     }
@@ -439,6 +477,7 @@ void CPhraseVw::OnPreviousBar() {
 }
 
 void CPhraseVw::OnEndOfSection() {
+    ranOut_ = false;
     EnsurePageStarts();
     if (sectionLast_ == 32766) return;
     cursor_ = sectionLast_;
@@ -462,7 +501,7 @@ void CPhraseVw::OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) {
     if (msg != kSeqBeatMessage) return;
     const int16_t v = int16_t(lParam);
     lastBeat_ = int32_t(wParam) + 1;
-    if (v >= 0 && previousValue_ < 0) DrawIndicator(false);  // erased first below
+    if (v >= 0 && previousValue_ < 0) DrawIndicator(false, true);  // the count-in has ended
     lastValue_ = v;
     DrawIndicator(true);
     if (v == -1 && wParam == 0) OnUpdate(this, PhraseHint::FirstMeasureYellow, doc_->State());
@@ -487,7 +526,7 @@ bool CPhraseVw::OnCommand(uint32_t id) {
     case cmd::Stop:
         SeqCaptureOff();
         update();
-        if (Frame() && Frame()->FrameStatusBar()) window()->close();
+        CloseChildWindow();
         return true;
     case cmd::ClearResults:
         doc_->PositionAtMeasure(cursor_);
@@ -568,31 +607,27 @@ void CPhraseVw::OnSysColourChange() {
 
 void CPhraseVw::Show(const QRect& r) { update(r); }
 
+ScoreLine* CPhraseVw::ShownLine(int32_t i) const {
+    if (i < 0 || i >= kMaxLineStates) return nullptr;
+    return lineStates_[i] == 1 ? buffers_[current_].LineAt(i) : lineStates_[i] == 2 ? buffers_[next_].LineAt(i) : nullptr;
+}
+
+LayoutRange CPhraseVw::Range() const {
+    return LayoutRange{geometry_.linesPerPage, sectionFirst_, sectionLast_, trackA_, trackB_};
+}
+
+bool CPhraseVw::CanDraw() const { return !image_.isNull() && linesFit_ && doc_ && engine_.drawing; }
+
 void CPhraseVw::DrawWholePage() {
-    if (image_.isNull() || !linesFit_ || !doc_) return;
+    // Without its pens and brush the page draws nothing.
+    if (!CanDraw()) return;
     image_.fill(ToQRgb(kPhraseBackground));
     PlacePageStaves(engine_, geometry_);
     DrawContext dc(&image_);
     const int32_t lpp = std::min(geometry_.linesPerPage, kMaxPageLines);
-    for (int32_t i = 0; i < lpp; ++i) {
-        const ScoreLine* line = lineStates_[i] == 1   ? buffers_[current_].LineAt(i)
-                                : lineStates_[i] == 2 ? buffers_[next_].LineAt(i)
-                                                      : nullptr;
-        for (int32_t k : {2 * i, 2 * i + 1}) {
-            engine_.staves[k].visible = line ? 1 : 0;
-            if (line && !line->headers.empty() && line->headers.front().key != kNoKey)
-                engine_.staves[k].SetKey(line->headers.front().key);
-        }
-    }
-    DrawAllStaves(engine_, dc);
-    const LayoutRange range{geometry_.linesPerPage, sectionFirst_, sectionLast_, trackA_, trackB_};
-    const uint16_t flags = doc_->State().DisplayFlags;
-    for (int32_t i = 0; i < lpp; ++i) {
-        ScoreLine* line = lineStates_[i] == 1   ? buffers_[current_].LineAt(i)
-                          : lineStates_[i] == 2 ? buffers_[next_].LineAt(i)
-                                                : nullptr;
-        if (line) DrawLine(engine_, dc, *doc_, *line, 2 * i, 2 * i + 1, range, flags);
-    }
+    ScoreLine* shown[kMaxPageLines] = {};
+    for (int32_t i = 0; i < lpp; ++i) shown[i] = ShownLine(i);
+    DrawPageLines(engine_, dc, *doc_, Range(), doc_->State().DisplayFlags, shown, lpp);
     DrawPageFrame();
     DrawMarker(false);
     DrawIndicator(false);
@@ -600,36 +635,24 @@ void CPhraseVw::DrawWholePage() {
 }
 
 void CPhraseVw::DrawLineAt(int32_t i) {
-    if (image_.isNull() || !linesFit_ || i >= geometry_.linesPerPage) return;
+    if (!CanDraw() || i < 0 || i >= geometry_.linesPerPage || i >= kMaxPageLines) return;
     DrawContext dc(&image_);
     const int32_t top = LineTopY(geometry_, i);
     const int32_t bottom = top + geometry_.lineHeight;
     const Brush bg = CreateSolidBrush(kPhraseBackground);
-    dc.FillRect(geometry_.page.left + 3, top, geometry_.page.right, bottom, bg);
-    ScoreLine* line = lineStates_[i] == 1   ? buffers_[current_].LineAt(i)
-                      : lineStates_[i] == 2 ? buffers_[next_].LineAt(i)
-                                            : nullptr;
-    // Only this line's staves are drawn.
-    int32_t shown[kStaffCount];
-    for (int32_t k = 0; k < kStaffCount; ++k) {
-        shown[k] = engine_.staves[k].visible;
-        engine_.staves[k].visible = (k / 2 == i && line) ? 1 : 0;
-        if (k / 2 == i && line && !line->headers.empty() && line->headers.front().key != kNoKey)
-            engine_.staves[k].SetKey(line->headers.front().key);
-    }
-    DrawAllStaves(engine_, dc);
-    for (int32_t k = 0; k < kStaffCount; ++k) engine_.staves[k].visible = shown[k];
-    engine_.staves[2 * i].visible = engine_.staves[2 * i + 1].visible = line ? 1 : 0;
-    if (line) {
-        const LayoutRange range{geometry_.linesPerPage, sectionFirst_, sectionLast_, trackA_, trackB_};
-        DrawLine(engine_, dc, *doc_, *line, 2 * i, 2 * i + 1, range, doc_->State().DisplayFlags);
-    }
+    dc.FillRect(geometry_.page.left + 1, top, geometry_.page.right, bottom, bg);
+    // Only this line: the other lines' staves are hidden meanwhile.
+    ScoreLine* shown[kMaxPageLines] = {};
+    shown[i] = ShownLine(i);
+    DrawPageLines(engine_, dc, *doc_, Range(), doc_->State().DisplayFlags, shown, i + 1);
+    for (int32_t k = 0; k < kMaxPageLines && k < geometry_.linesPerPage; ++k)
+        engine_.staves[2 * k].visible = engine_.staves[2 * k + 1].visible = ShownLine(k) ? 1 : 0;
     DrawPageFrame();
     Show(QRect(0, top, width(), bottom - top));
 }
 
 void CPhraseVw::DrawPageFrame() {
-    if (image_.isNull() || !linesFit_) return;
+    if (!CanDraw()) return;
     DrawContext dc(&image_);
     const PageRect& p = geometry_.page;
     const Pen frame = CreatePen(PenStyle::Solid, 1, kGroove);
@@ -648,10 +671,10 @@ void CPhraseVw::DrawPageFrame() {
         dc.FillRect(p.left + 1, top, p.left + 4, bottom, CreateSolidBrush(c));
     }
     dc.SelectPen(nullptr);
-    Show(QRect(p.left, p.top, 5, p.bottom - p.top + 1));
+    Show(QRect(p.left, p.top, p.right - p.left + 1, p.bottom - p.top + 1));
 }
 
-bool CPhraseVw::MeasureSpan(int32_t measure, int32_t* lineOut, int32_t* x1, int32_t* x2) const {
+bool CPhraseVw::MeasureSpan(int32_t measure, BandSpan* out) const {
     for (int32_t i = 0; i < geometry_.linesPerPage && i < kMaxLineStates; ++i) {
         const ScoreLine* line = lineStates_[i] == 1   ? buffers_[current_].LineAt(i)
                                 : lineStates_[i] == 2 ? buffers_[next_].LineAt(i)
@@ -663,9 +686,11 @@ bool CPhraseVw::MeasureSpan(int32_t measure, int32_t* lineOut, int32_t* x1, int3
             MeasureGeometry(line->headers[k], x, k == 0, &p);
             if (line->headers[k].measure == measure) {
                 const int32_t left = engine_.staves[2 * i].leftX;
-                *lineOut = i;
-                *x1 = left + (k == 0 ? p.contentX - 4 : p.startBarX);
-                *x2 = left + p.endBarX;
+                out->line = i;
+                out->x1 = left + (k == 0 ? p.contentX - 4 : p.startBarX);
+                out->x2 = left + p.endBarX;
+                out->contentX = left + p.contentX;
+                out->contentWidth = line->headers[k].contentWidth;
                 return true;
             }
             x = p.nextX;
@@ -674,9 +699,10 @@ bool CPhraseVw::MeasureSpan(int32_t measure, int32_t* lineOut, int32_t* x1, int3
     return false;
 }
 
-void CPhraseVw::FillBand(int32_t line, int32_t x1, int32_t x2, int bitmap, int32_t measure) {
+void CPhraseVw::FillBand(const BandSpan& band, int bitmap, int32_t measure) {
     DrawContext dc(&image_);
-    const int32_t y = MarkerBandY(geometry_, line);
+    const int32_t x1 = band.x1, x2 = band.x2;
+    const int32_t y = MarkerBandY(geometry_, band.line);
     if (bitmap == 0) {
         dc.FillRect(x1, y, x2 + 1, y + kMarkerHeight, CreateSolidBrush(kPhraseBackground));
     } else {
@@ -688,12 +714,14 @@ void CPhraseVw::FillBand(int32_t line, int32_t x1, int32_t x2, int bitmap, int32
             src.SelectBitmap(&copy);
             BitBlt(dc, x, y, w, std::min(strip.Height(), kMarkerHeight), src, 0, 0, SRCCOPY);
         }
-        // Beat grooves: a dark line and a white one at each beat.
+        // Beat grooves, a dark line and a white one where each beat of the
+        // measure's metre starts among its notes.
         int32_t n = 4, d = 4;
         doc_->MetreAtMeasure(measure, &n, &d);
         const Pen dark = CreatePen(PenStyle::Solid, 1, kGroove), white = CreatePen(PenStyle::Solid, 1, 0xFFFFFF);
         for (int32_t b = 1; b < n; ++b) {
-            const int32_t x = x1 + (x2 - x1) * b / n;
+            const int32_t x = band.contentX + band.contentWidth * b / std::max(1, n) - 2;
+            if (x <= x1 || x + 1 >= x2) continue;
             dc.SelectPen(&dark);
             dc.MoveTo(x, y);
             dc.LineTo(x, y + kMarkerHeight);
@@ -707,17 +735,17 @@ void CPhraseVw::FillBand(int32_t line, int32_t x1, int32_t x2, int bitmap, int32
 }
 
 void CPhraseVw::DrawMarker(bool erase) {
-    if (image_.isNull() || !linesFit_) return;
-    int32_t line = 0, x1 = 0, x2 = 0;
-    if (MeasureSpan(cursor_, &line, &x1, &x2)) {
+    if (!CanDraw()) return;
+    BandSpan band;
+    if (MeasureSpan(cursor_, &band)) {
         const int bmp = erase ? 0 : (markerFlags_ & 0x0010) ? kBmpMarkerYellow : (markerFlags_ & 0x0001) ? kBmpMarkerGreen : 0;
-        FillBand(line, x1, x2, bmp, cursor_);
+        FillBand(band, bmp, cursor_);
     }
-    if (cursor_ + 1 <= sectionLast_ && MeasureSpan(cursor_ + 1, &line, &x1, &x2))
-        FillBand(line, x1, x2, !erase && (markerFlags_ & 0x0100) ? kBmpMarkerYellow : 0, cursor_ + 1);
+    if (cursor_ + 1 <= sectionLast_ && MeasureSpan(cursor_ + 1, &band))
+        FillBand(band, !erase && (markerFlags_ & 0x0100) ? kBmpMarkerYellow : 0, cursor_ + 1);
 }
 
-void CPhraseVw::DrawIndicator(bool flash) {
+void CPhraseVw::DrawIndicator(bool flash, bool erase) {
     if (image_.isNull() || (!showBeatCount_ && !showBeatFlash_)) return;
     if (lastBeat_ < 0 || lastBeat_ > 99) return;
     DrawContext dc(&image_);
@@ -730,6 +758,7 @@ void CPhraseVw::DrawIndicator(bool flash) {
         else fill = first ? 0xFFFFC0 : 0xC0C000;
     }
     indicatorColour_ = fill;
+    if (flash) beatColour_ = fill;
     dc.FillRect(x, y, x + w, y + h, CreateSolidBrush(fill));
     const Pen black = CreatePen(PenStyle::Solid, 1, 0);
     dc.SelectPen(&black);
@@ -743,7 +772,7 @@ void CPhraseVw::DrawIndicator(bool flash) {
         dc.SetPixel(cx, cy, 0x808080);
     if (showBeatCount_) {
         char text[8];
-        std::snprintf(text, sizeof text, "%2d", lastBeat_);
+        std::snprintf(text, sizeof text, erase ? "  " : "%2d", lastBeat_);
         dc.SetBkMode(BkMode::Transparent);
         dc.SetTextColor(0);
         dc.TextOut(x + 2, y + 1, text);

@@ -62,14 +62,17 @@ public:
     // The beat indicator's last beat and count-in value.
     int32_t LastBeat() const { return lastBeat_; }
     int32_t LastCountIn() const { return lastValue_; }
-    // The colour the indicator box was filled with last (CLR_INVALID: none).
+    // The colour the indicator box was filled with last (CLR_INVALID: none),
+    // and the one it flashed in at the last beat.
     Colour IndicatorColour() const { return indicatorColour_; }
+    Colour BeatColour() const { return beatColour_; }
     // The screen height the geometry is computed for (tests set it).
     void SetScreenHeight(int32_t h) { screenHeight_ = h; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void TakeState(const LessonState& s);
@@ -78,6 +81,12 @@ private:
     void LayoutBuffer(int buffer, int32_t first);
     void ComposePage();
     void MoveCursorTo(int32_t m);
+    // Composes the page again and draws the lines whose content changed.
+    void RecomposeAndRedraw(int32_t oldCurrent);
+    ScoreLine* ShownLine(int32_t line) const;
+    LayoutRange Range() const;
+    bool CanDraw() const;
+    void CloseChildWindow();
     void PageTurn();
     int32_t LineOfCursor() const;
     void EnsurePageStarts();
@@ -92,9 +101,14 @@ private:
     void DrawLineAt(int32_t line);
     void DrawPageFrame();
     void DrawMarker(bool erase);
-    bool MeasureSpan(int32_t measure, int32_t* line, int32_t* x1, int32_t* x2) const;
-    void FillBand(int32_t line, int32_t x1, int32_t x2, int bitmap, int32_t measure);
-    void DrawIndicator(bool flash);
+    // Where a measure's marker band lies: its line, the band's ends and the
+    // measure's notes area (for the beat grooves).
+    struct BandSpan {
+        int32_t line = 0, x1 = 0, x2 = 0, contentX = 0, contentWidth = 0;
+    };
+    bool MeasureSpan(int32_t measure, BandSpan* out) const;
+    void FillBand(const BandSpan& band, int bitmap, int32_t measure);
+    void DrawIndicator(bool flash, bool erase = false);
     void Show(const QRect& r);
 
     PageGeometry geometry_;
@@ -121,7 +135,8 @@ private:
     bool showBeatCount_ = true, showBeatFlash_ = true;
     int32_t lastBeat_ = -1, lastValue_ = 0, previousValue_ = 0;  // -1: no beat yet
     Colour indicatorColour_ = CLR_INVALID;
-    int32_t activityStartRecording_ = 0;
+    Colour beatColour_ = CLR_INVALID;
+    bool ranOut_ = false;  // the last playback stopped by itself
 };
 
 }  // namespace vexa

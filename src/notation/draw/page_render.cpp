@@ -1,5 +1,7 @@
 #include "notation/draw/page_render.h"
 
+#include <algorithm>
+
 #include "notation/draw/line_draw.h"
 #include "notation/draw/score_render_staves.h"
 
@@ -23,14 +25,27 @@ int LayoutPage(ScoreEngine& e, NotationSource& doc, const PageRequest& request, 
     return LayoutLines(e, range, doc, request.first, lines);
 }
 
+int DrawPageLines(ScoreEngine& e, DrawContext& dc, NotationSource& doc, const LayoutRange& range,
+                  uint16_t flags, ScoreLine* const* lines, int32_t count) {
+    if (!e.drawing || (count > 0 && !lines)) return 0;
+    for (int32_t i = 0; i < kMaxPageLines; ++i) {
+        const bool shown = i < count && lines[i];
+        for (Staff* s : {&e.staves[2 * i], &e.staves[2 * i + 1]}) s->visible = shown && s->rightX > s->leftX;
+    }
+    DrawAllStaves(e, dc);
+    for (int32_t i = 0; i < count && i < kMaxPageLines; ++i)
+        if (lines[i]) DrawLine(e, dc, doc, *lines[i], 2 * i, 2 * i + 1, range, flags);
+    return 1;
+}
+
 int DrawPage(ScoreEngine& e, DrawContext& dc, NotationSource& doc, const PageRequest& request,
              LineList& lines) {
     if (!e.drawing) return 0;
     SetEraseColour(e, request.background);
-    DrawAllStaves(e, dc);
-    for (int32_t i = 0; i < int32_t(lines.lines.size()); ++i)
-        DrawLine(e, dc, doc, *lines.lines[size_t(i)], 2 * i, 2 * i + 1, request.range, request.flags);
-    return 1;
+    ScoreLine* shown[kMaxPageLines] = {};
+    const int32_t count = std::min<int32_t>(int32_t(lines.lines.size()), kMaxPageLines);
+    for (int32_t i = 0; i < count; ++i) shown[i] = lines.lines[size_t(i)].get();
+    return DrawPageLines(e, dc, doc, request.range, request.flags, shown, count);
 }
 
 int RenderPage(ScoreEngine& e, NotationSource& doc, const PageRequest& request, QImage* out) {
