@@ -15,5 +15,5 @@ vexa_test(midi_builtin_tests
 target_link_libraries(midi_builtin_tests PRIVATE ritmo32 vexa_song vexa_platform)
 
 # Vexa's own ports and reconnection against a JACK server of its own.
-vexa_test(midi_jack_ports_tests test_midi_jack_ports.cpp ${CMAKE_SOURCE_DIR}/tests/sequencer/jack/jack_processes.cpp)
+vexa_test(midi_jack_ports_tests test_midi_jack_ports.cpp ${CMAKE_SOURCE_DIR}/tests/sequencer/jack/jack_processes.cpp LOCK jackd)
 target_link_libraries(midi_jack_ports_tests PRIVATE ritmo32 vexa_song vexa_platform)
