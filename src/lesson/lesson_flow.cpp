@@ -199,12 +199,15 @@ int LessonFlow::FlowEvent(DocView* sender, int32_t event) {
         }
         break;
     case Flow::PassedFull:
+    case Flow::FailedOrSlow:
+        // Back to Note Mode after a verdict: the next stage if this one was
+        // passed at full tempo.
         if (event == FlowEv::NoteActive) {
             Advance();
             hint = HintNoteModeStage;
             command = kCmdNoteMode;
             s.FlowState = Flow::NoteMode;
-        } else if (event == FlowEv::PhraseCommand) {
+        } else if (event == FlowEv::PhraseCommand && s.FlowState == Flow::PassedFull) {
             if (s.CurrentStage < s.LastStage) {
                 s.PassedLastTry = 0;
                 s.TempoFactorOfLastPass = 0;
@@ -213,14 +216,6 @@ int LessonFlow::FlowEvent(DocView* sender, int32_t event) {
             doc_.UpdateListening(1);
             hint = HintPhraseTry;
             s.FlowState = Flow::Phrase;
-        }
-        break;
-    case Flow::FailedOrSlow:
-        if (event == FlowEv::NoteActive) {
-            Advance();
-            hint = HintNoteModeStage;
-            command = kCmdNoteMode;
-            s.FlowState = Flow::NoteMode;
         } else if (event == FlowEv::PhraseCommand) {
             if (s.ShowResults) doc_.ClearResults(s.TargetTrackA, s.TargetTrackB);
             NewSection();

@@ -295,13 +295,12 @@ void CMainFrame::ModeSwitch(ViewKind kind) {
     doc->Stages().ResetSectionRequest();
     doc->NotifyViews(HintModeSwitch);
     CVexViewFrame* other = kind == ViewKind::NoteMode ? lesson->phraseFrame : lesson->noteFrame;
-    CVexViewFrame* target = app_.FrameFor(*lesson, kind, false);
-    const bool made = target == nullptr;
-    if (!target) target = app_.FrameFor(*lesson, kind, true);
+    // The window of the mode, made the first time; activating it tells its
+    // view (once, through the area's activation).
+    CVexViewFrame* target = app_.FrameFor(*lesson, kind, true);
     if (other && other->SubWindow()) other->SubWindow()->hide();
     if (!target) return;
     ActivateChild(target);
-    if (!made && target->ActiveView()) target->ActiveView()->OnActivateView(true);
 }
 
 void CMainFrame::UpdateMenuSet() {
