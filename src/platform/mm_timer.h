@@ -1,11 +1,16 @@
 // The periodic timer: one thread per timer, absolute deadlines on the
 // monotonic clock (period n fires at start + n x period, start being the
-// timeSetEvent call, so late wake-ups never add up to drift). When a call
-// runs past later deadlines, those periods are skipped: the next call comes
-// at the next deadline still ahead, never in a burst. Callbacks of all
-// timers run one at a time (as on one system timer thread), so two timers'
-// callbacks never overlap either. Timer threads ask for real-time
-// scheduling (SCHED_FIFO) and keep normal priority when it is refused.
+// timeSetEvent call, so late wake-ups never add up to drift). No period is
+// lost: when a wake-up comes late or a call runs past later deadlines, the
+// calls owed follow at once, one at a time, so that n periods after the
+// start the callback has run n times (callers that advance a clock by a
+// fixed step per call keep wall time). Only a thread more than 250 ms
+// behind (a suspended machine) drops what it owes and takes up its
+// schedule from then. Callbacks of all timers run one at a time (as on one
+// system timer thread), taking turns in the order they ask, so two
+// timers' callbacks never overlap and one catching up does not hold off
+// the others. Timer threads ask for real-time scheduling (SCHED_FIFO) and
+// keep normal priority when it is refused.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,9 @@ using TimerProc = void (*)(uint32_t id, uint32_t msg, uintptr_t user, uintptr_t 
 
 constexpr uint32_t kTimerPeriodMin = 1;
 constexpr uint32_t kTimerPeriodMax = 1000000;
+// A periodic timer further behind its schedule than this gives up the calls
+// it owes and starts its schedule again from now.
+constexpr uint32_t kTimerCatchUpLimitMs = 250;
 
 MMRESULT timeGetDevCaps(TimeCaps* caps);
 // Returns the timer's identifier, 0 when none could be made (no callback,
@@ -54,8 +62,10 @@ MMRESULT timeBeginPeriod(uint32_t period);
 MMRESULT timeEndPeriod(uint32_t period);
 
 // Inside a timer callback: the CLOCK_MONOTONIC deadline (nanoseconds) the
-// call was due at, for measuring lateness; 0 outside callbacks and for
-// manual timers.
+// call was due at, for measuring lateness: start + n x period for the n-th
+// call (a call owed after a late wake-up keeps its own deadline; after a
+// stall past the catch-up limit the schedule starts again at the call's
+// wake-up); 0 outside callbacks and for manual timers.
 int64_t TimerDeadlineNanos();
 
 // Test hook: with manual timers on, timeSetEvent makes timers without

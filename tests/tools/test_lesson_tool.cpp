@@ -113,6 +113,22 @@ track 2 "LH"
     EXPECT_EQ(TrackOf(doc, 257)["events"], json::parse(R"([{"tick":0,"sharps":-2,"minor":0}])"));
 }
 
+TEST_F(LessonTool, TempoInBeatsPerMinutePlaysAtThatTempo) {
+    // The program's tempo is 60,000,000 / microseconds in whole beats:
+    // the microseconds written must give back the beats asked for.
+    struct Case {
+        const char* tempo;
+        uint32_t usec, bpm;
+    };
+    for (const Case& c : {Case{"92", 652173, 92}, Case{"120", 500000, 120}, Case{"70", 857142, 70},
+                          Case{"72.5", 827586, 72}, Case{"652174us", 652174, 91}}) {
+        json doc = CompileAndDump(std::string("tempo ") + c.tempo + "\ntrack\nc4 q");
+        const json& tempo = TrackOf(doc, 260)["events"][0];
+        EXPECT_EQ(tempo["usec"], c.usec) << c.tempo;
+        EXPECT_EQ(60000000u / c.usec, c.bpm) << c.tempo;
+    }
+}
+
 TEST_F(LessonTool, DumpJsonStaysValidForAnyBytes) {
     json doc = CompileAndDump("title \"Caf\\xe9 \\xff\"\ntrack \"\\x01{\"\nc4 q");
     EXPECT_EQ(doc["title"], "Caf\xEF\xBF\xBD \xEF\xBF\xBD");  // U+FFFD for each invalid byte
