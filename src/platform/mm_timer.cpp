@@ -210,7 +210,10 @@ uint32_t timeSetEvent(uint32_t delay, uint32_t, TimerProc callback, uintptr_t us
     if (!callback || delay < kTimerPeriodMin || delay > kTimerPeriodMax) return 0;
     auto t = std::make_shared<Timer>();
     t->period = int64_t(delay) * kNanosPerMs;
-    t->start = Now();
+    // A timer made by a callback (a restart at a new tempo, the count-in
+    // handing over to playback) goes on from the deadline of that call, not
+    // from however late it ran: the clock it drives stays continuous.
+    t->start = tInCallback && tDeadline ? tDeadline : Now();
     t->callback = callback;
     t->user = user;
     t->periodic = (flags & TIME_PERIODIC) != 0;

@@ -41,7 +41,10 @@ MMRESULT timeGetDevCaps(TimeCaps* caps);
 // Returns the timer's identifier, 0 when none could be made (no callback,
 // delay outside the caps). Identifiers are nonzero and never reused during
 // a run. `resolution` is accepted and ignored; TIME_PERIODIC in `flags`
-// makes a periodic timer, else it fires once after `delay` and ends.
+// makes a periodic timer, else it fires once after `delay` and ends. The
+// schedule starts at the call, or, for a timer made inside a callback of
+// a threaded timer, at that callback's deadline, so that a timer replaced
+// from its own callback keeps time however late that call ran.
 uint32_t timeSetEvent(uint32_t delay, uint32_t resolution, TimerProc callback, uintptr_t user,
                       uint32_t flags);
 // After it returns no further callback of that timer starts, and, when

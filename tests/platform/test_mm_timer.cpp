@@ -413,3 +413,30 @@ TEST(TimerThread, ATimerCatchingUpTakesTurnsWithTheOthers) {
     while (b->begin[bAfter] < a->begin[firstA + 20]) ++bAfter;
     EXPECT_GE(bAfter - bBefore, 15) << "b waited for a to catch up";
 }
+
+namespace {
+// On its 3rd call, late by a stall, replaces itself with a 2 ms timer.
+struct Replacer {
+    std::atomic<int> calls{0};
+    int64_t deadline = 0;
+    std::atomic<uint32_t> successor{0};
+    Stalled next;
+};
+void ReplaceProc(uint32_t id, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+    auto* r = reinterpret_cast<Replacer*>(user);
+    if (++r->calls != 3) return;
+    std::this_thread::sleep_for(5ms);
+    r->deadline = TimerDeadlineNanos();
+    timeKillEvent(id);
+    r->successor = timeSetEvent(2, 2, StalledProc, uintptr_t(&r->next), TIME_PERIODIC);
+}
+}  // namespace
+
+TEST(TimerThread, ATimerMadeInACallbackGoesOnFromThatCallsDeadline) {
+    auto r = std::make_unique<Replacer>();
+    ASSERT_NE(timeSetEvent(1, 1, ReplaceProc, uintptr_t(r.get()), TIME_PERIODIC), 0u);
+    ASSERT_TRUE(WaitFor([&] { return r->next.calls >= 5; }));
+    timeKillEvent(r->successor);
+    // Not 5 ms later, where the late call made it.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(r->next.deadline[i], r->deadline + (i + 1) * 2 * kMs) << "call " << i + 1;
+}
