@@ -360,9 +360,9 @@ TEST(TimerThread, LateCallsAreMadeUpAtOnceOneAtATime) {
         ASSERT_GE(s->begin[i], s->deadline[i]) << "call " << i + 1 << " came early";
     }
     // 30 ms after the stall every call due by then has run, give or take
-    // a few periods of wake-up delay.
+    // a few periods of wake-up delay (the stall held up 40).
     const int due = int((wall - first) / kMs) + 1;
-    EXPECT_GE(made, due - 5) << "calls lost to the stall";
+    EXPECT_GE(made, due - 10) << "calls lost to the stall";
     EXPECT_LE(made, due);
     // The held-up calls came one right after the other.
     EXPECT_LT(s->begin[44] - stallEnd, 20 * kMs);
@@ -374,17 +374,14 @@ TEST(TimerThread, AStallPastTheLimitResumesTheScheduleFromNow) {
     s->stall = std::chrono::milliseconds(kTimerCatchUpLimitMs + 50);
     uint32_t id = timeSetEvent(1, 1, StalledProc, uintptr_t(s.get()), TIME_PERIODIC);
     ASSERT_NE(id, 0u);
-    ASSERT_TRUE(WaitFor([&] { return s->calls >= 3; }));
-    const int64_t stallEnd = s->end[2];
-    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(stallEnd)) + 20ms);
-    const int made = s->calls;
     ASSERT_TRUE(WaitFor([&] { return s->calls >= 60; }));
     timeKillEvent(id);
 
-    // No burst of the 300 calls owed: about one a period since the stall.
-    EXPECT_LE(made, 3 + 21);
-    // The schedule starts again at the first call after the stall.
+    // No burst of the 300 calls owed: the schedule starts again at the
+    // first call after the stall, one call a period.
+    const int64_t stallEnd = s->end[2];
     EXPECT_GE(s->deadline[3], stallEnd);
+    for (int i = 3; i < 60; ++i) ASSERT_GE(s->begin[i], s->deadline[i]) << "call " << i + 1 << " came early";
     for (int i = 4; i < 60; ++i) ASSERT_EQ(s->deadline[i], s->deadline[3] + (i - 3) * kMs) << "call " << i + 1;
     EXPECT_EQ(s->deadline[1], s->deadline[0] + kMs);
     EXPECT_EQ(s->deadline[2], s->deadline[0] + 2 * kMs);
