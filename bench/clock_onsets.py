@@ -5,10 +5,11 @@ usage: clock_onsets.py LESSON.vex LOG [TOOL]
 LOG is the output of `vexa-lesson play LESSON.vex --midi virtual --log`.
 Each note-on sent is paired with the note of the lesson it plays (both in
 time order) and its time since the start of playback compared with the
-note's time from the tempo map (at the tempo the program plays it). Prints the error in milliseconds: p50, p99
-and max, raw and with the median (the constant lead of the first timer
-period and the clock's whole-tick steps) taken off, and the growth from the
-first to the last tenth of the piece (a clock that loses time grows).
+note's time from the tempo map, at the tempo the program plays it. Prints
+the error in milliseconds: p50, p99 and max, raw and with the median (the
+constant lead of the first timer period and the clock's whole-tick steps)
+taken off, how many notes lie more than 2 ms off that, and the growth from
+the first to the last tenth of the piece (a clock that loses time grows).
 """
 import json
 import subprocess
@@ -73,7 +74,8 @@ def main():
     grow = sum(err[-tenth:]) / tenth - sum(err[:tenth]) / tenth
     print(f"notes {len(err)} length_s {at(notes[-1]) / 1000:.1f}")
     print(f"raw_ms p50 {med:.3f} p99 {pct(err, 0.99):.3f} max {max(err):.3f} min {min(err):.3f}")
-    print(f"dev_ms p99 {pct(dev, 0.99):.3f} max {max(dev):.3f} growth {grow:.3f}")
+    over = sum(1 for d in dev if d > 2.0)
+    print(f"dev_ms p99 {pct(dev, 0.99):.3f} max {max(dev):.3f} over_2ms {over} growth {grow:.3f}")
 
 
 main()

@@ -1,7 +1,8 @@
 // The floor of this machine for the song clock: a bare loop of 1 ms
 // absolute-deadline sleeps, with the timer thread's scheduling request,
 // run beside `vexa-lesson play --log` (bench/clock_goal.sh). Prints how late
-// each wake-up came, in milliseconds: p50, p99 and max.
+// each wake-up came, in milliseconds: p50, p99, p99.9 and max, and how many
+// came more than 2 ms late.
 //   deadline_loop SECONDS
 #include <pthread.h>
 #include <sched.h>
@@ -44,7 +45,9 @@ int main(int argc, char** argv) {
     }
     std::sort(late.begin(), late.end());
     auto at = [&](double q) { return double(late[std::min(late.size() - 1, size_t(q * late.size()))]) / 1e6; };
-    std::printf("deadline loop%s: wakes %zu late_ms p50 %.3f p99 %.3f max %.3f\n", realTime ? " (SCHED_FIFO)" : "",
-                late.size(), at(0.5), at(0.99), double(late.back()) / 1e6);
+    size_t over = size_t(late.end() - std::upper_bound(late.begin(), late.end(), int64_t(2000000)));
+    std::printf("deadline loop%s: wakes %zu late_ms p50 %.3f p99 %.3f p99.9 %.3f max %.3f over_2ms %zu\n",
+                realTime ? " (SCHED_FIFO)" : "", late.size(), at(0.5), at(0.99), at(0.999),
+                double(late.back()) / 1e6, over);
     return 0;
 }
