@@ -24,7 +24,7 @@ void StallProc(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
 }
 
 struct Fed {
-    double ms;  // since the recording started
+    double ms;  // since SeqStartRecord was called
     uint32_t key;
 };
 
@@ -58,8 +58,10 @@ TEST_F(RecordClockTest, StampsFollowTheFedTimesThoughTheTimerStalls) {
         // The count-in's own clock counts 959 ticks in 500 calls, then the
         // song clock starts from 0.
         const double countInMs = countIn ? std::ceil(959 / perMs) : 0.0;
+        // The timer starts somewhere inside the call.
         const auto start = Clock::now();
         ASSERT_EQ(SeqStartRecord(100000, q), 1u);
+        const double started = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         std::vector<Fed> fed;
         // Every 50 ms a 12 ms stall, one of them over the count-in's last
         // call; a note 35 ms into the block, when the calls held up have
@@ -85,15 +87,17 @@ TEST_F(RecordClockTest, StampsFollowTheFedTimesThoughTheTimerStalls) {
         ASSERT_EQ(got.size(), fed.size());
         ASSERT_GE(fed.size(), 10u);
         // The clock at a wall time is the whole ticks of the calls made: a
-        // stamp lags its fed time by less than one period and one tick,
-        // with one period more for a wake-up that came late.
+        // stamp lags its fed time by less than one period and one tick
+        // (the median: a busy machine may wake the timer late now and then,
+        // though never by the 12 ms of a stall). Never ahead.
         std::vector<double> lags;
         for (size_t i = 0; i < fed.size(); ++i) {
             EXPECT_EQ(got[i].message, Msg(0x90, uint8_t(fed[i].key), 64));
-            double lag = (fed[i].ms - countInMs) - got[i].tick / perMs;
-            lags.push_back(lag);
+            double lag = (fed[i].ms - countInMs) - got[i].tick / perMs;  // from the earliest start
             EXPECT_GT(lag, -0.1) << "note " << i << " stamped " << got[i].tick;
-            EXPECT_LT(lag, 2.0 * period + 1 / perMs + 1.0) << "note " << i << " stamped " << got[i].tick;
+            lag -= started;  // from the latest
+            lags.push_back(lag);
+            EXPECT_LT(lag, 8.0) << "note " << i << " stamped " << got[i].tick;
         }
         std::sort(lags.begin(), lags.end());
         EXPECT_LT(lags[lags.size() / 2], period + 1 / perMs) << "median lag";
