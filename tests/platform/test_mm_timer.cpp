@@ -317,6 +317,7 @@ struct Stalled {
     static constexpr size_t kRoom = 4000;
     int stallAt = 0;
     std::chrono::milliseconds stall{0};
+    std::chrono::microseconds work{0};  // every call
     std::atomic<int> calls{0};
     int64_t deadline[kRoom]{}, begin[kRoom]{}, end[kRoom]{};
 };
@@ -328,6 +329,7 @@ void StalledProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
     s->begin[i] = NowNs();
     s->deadline[i] = TimerDeadlineNanos();
     if (i + 1 == s->stallAt) std::this_thread::sleep_for(s->stall);
+    Work(s->work);
     s->end[i] = NowNs();
     s->calls.store(i + 1);
 }
@@ -393,6 +395,8 @@ TEST(TimerThread, ATimerCatchingUpTakesTurnsWithTheOthers) {
     auto a = std::make_unique<Stalled>(), b = std::make_unique<Stalled>();
     a->stallAt = 3;
     a->stall = 60ms;
+    // Calls long enough that a waiting thread is awake before the next turn.
+    a->work = b->work = 100us;
     uint32_t ia = timeSetEvent(1, 1, StalledProc, uintptr_t(a.get()), TIME_PERIODIC);
     uint32_t ib = timeSetEvent(1, 1, StalledProc, uintptr_t(b.get()), TIME_PERIODIC);
     ASSERT_TRUE(ia && ib);
