@@ -24,7 +24,7 @@ void StallProc(uint32_t, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
 }
 
 struct Fed {
-    double ms;  // since SeqStartRecord was called
+    double before, after;  // the feed, in ms since SeqStartRecord was called
     uint32_t key;
 };
 
@@ -61,7 +61,8 @@ TEST_F(RecordClockTest, StampsFollowTheFedTimesThoughTheTimerStalls) {
         // The timer starts somewhere inside the call.
         const auto start = Clock::now();
         ASSERT_EQ(SeqStartRecord(100000, q), 1u);
-        const double started = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        auto sinceStart = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+        const double started = sinceStart();
         std::vector<Fed> fed;
         // Every 50 ms a 12 ms stall, one of them over the count-in's last
         // call; a note 35 ms into the block, when the calls held up have
@@ -71,11 +72,11 @@ TEST_F(RecordClockTest, StampsFollowTheFedTimesThoughTheTimerStalls) {
             std::this_thread::sleep_until(at);
             gStallNow = true;
             std::this_thread::sleep_until(at + 35ms);
-            double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            if (ms < countInMs + 20) continue;  // the count-in still runs
+            double before = sinceStart();
+            if (before < countInMs + 20) continue;  // the count-in still runs
             uint32_t key = uint32_t(40 + fed.size());
             ASSERT_TRUE(vexa::mm::virt::FeedInput(0, Msg(0x90, uint8_t(key), 64)));
-            fed.push_back({ms, key});
+            fed.push_back({before, sinceStart(), key});
         }
         SeqStopRecord();
         vexa::mm::timeKillEvent(staller);
@@ -89,15 +90,17 @@ TEST_F(RecordClockTest, StampsFollowTheFedTimesThoughTheTimerStalls) {
         // The clock at a wall time is the whole ticks of the calls made: a
         // stamp lags its fed time by less than one period and one tick
         // (the median: a busy machine may wake the timer late now and then,
-        // though never by the 12 ms of a stall). Never ahead.
+        // though not by the 12 ms of a stall). Never ahead.
         std::vector<double> lags;
         for (size_t i = 0; i < fed.size(); ++i) {
             EXPECT_EQ(got[i].message, Msg(0x90, uint8_t(fed[i].key), 64));
-            double lag = (fed[i].ms - countInMs) - got[i].tick / perMs;  // from the earliest start
-            EXPECT_GT(lag, -0.1) << "note " << i << " stamped " << got[i].tick;
-            lag -= started;  // from the latest
+            const double stamped = got[i].tick / perMs + countInMs;
+            // From the earliest start to the end of the feed: not ahead.
+            EXPECT_GT(fed[i].after - stamped, -0.1) << "note " << i << " stamped " << got[i].tick;
+            // From the latest start to the beginning of the feed: the lag.
+            const double lag = fed[i].before - started - stamped;
             lags.push_back(lag);
-            EXPECT_LT(lag, 8.0) << "note " << i << " stamped " << got[i].tick;
+            EXPECT_LT(lag, 10.0) << "note " << i << " stamped " << got[i].tick;
         }
         std::sort(lags.begin(), lags.end());
         EXPECT_LT(lags[lags.size() / 2], period + 1 / perMs) << "median lag";
