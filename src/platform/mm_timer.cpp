@@ -43,6 +43,15 @@ public:
         }
         cv_.notify_all();
     }
+    // Waits for the turn in progress, if any, to end, without taking one:
+    // a timer thread never waits for a user-interface thread to be
+    // scheduled.
+    void AwaitCurrent() {
+        std::unique_lock l(m_);
+        if (next_ == serving_) return;
+        const uint64_t current = serving_;
+        cv_.wait(l, [&] { return serving_ != current; });
+    }
 
 private:
     std::mutex m_;
@@ -249,7 +258,7 @@ MMRESULT timeKillEvent(uint32_t id) {
 }
 
 void timeWaitCallbacks() {
-    if (!tInCallback) std::lock_guard wait(T().callback);
+    if (!tInCallback) T().callback.AwaitCurrent();
 }
 
 MMRESULT timeBeginPeriod(uint32_t period) {

@@ -55,10 +55,12 @@ uint32_t timeSetEvent(uint32_t delay, uint32_t resolution, TimerProc callback, u
 // at the latest when the process ends). TIMERR_NOCANDO for an identifier
 // that is not live.
 MMRESULT timeKillEvent(uint32_t id);
-// From outside the callbacks: returns once no timer callback is running, so
-// that state a callback was still touching (say, one that killed its own
-// timer and went on working) is the caller's alone. Inside a callback it
-// returns at once, the callbacks being serialised already.
+// From outside the callbacks: returns once the timer callback running at
+// the call, if any, has ended, so that state a callback was still touching
+// (say, one that killed its own timer and went on working) is the caller's
+// alone. It waits without taking a turn: no timer's next call waits for the
+// caller to be scheduled. Inside a callback it returns at once, the
+// callbacks being serialised already.
 void timeWaitCallbacks();
 // The clock needs no raising here: they check the period and succeed.
 MMRESULT timeBeginPeriod(uint32_t period);
