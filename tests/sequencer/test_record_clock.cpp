@@ -16,6 +16,14 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// Under ThreadSanitizer every call runs many times slower: the test still
+// runs the threads for races, but how late a stamp may be is not measured.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kTimed = false;
+#else
+constexpr bool kTimed = true;
+#endif
+
 // Callbacks of all timers run one at a time: a timer whose call sleeps
 // holds the sequencer's timer up for as long.
 std::atomic<bool> gStallNow{false};
@@ -100,10 +108,10 @@ TEST_F(RecordClockTest, StampsFollowTheFedTimesThoughTheTimerStalls) {
             // From the latest start to the beginning of the feed: the lag.
             const double lag = fed[i].before - started - stamped;
             lags.push_back(lag);
-            EXPECT_LT(lag, 10.0) << "note " << i << " stamped " << got[i].tick;
+            if (kTimed) EXPECT_LT(lag, 10.0) << "note " << i << " stamped " << got[i].tick;
         }
         std::sort(lags.begin(), lags.end());
-        EXPECT_LT(lags[lags.size() / 2], period + 1 / perMs) << "median lag";
+        if (kTimed) EXPECT_LT(lags[lags.size() / 2], period + 1 / perMs) << "median lag";
     }
 }
 
