@@ -108,10 +108,14 @@ TEST_F(RecordClockTest, StampsFollowTheFedTimesThoughTheTimerStalls) {
             // From the latest start to the beginning of the feed: the lag.
             const double lag = fed[i].before - started - stamped;
             lags.push_back(lag);
-            if (kTimed) EXPECT_LT(lag, 10.0) << "note " << i << " stamped " << got[i].tick;
+            if (kTimed) {
+                EXPECT_LT(lag, 10.0) << "note " << i << " stamped " << got[i].tick;
+            }
         }
         std::sort(lags.begin(), lags.end());
-        if (kTimed) EXPECT_LT(lags[lags.size() / 2], period + 1 / perMs) << "median lag";
+        if (kTimed) {
+            EXPECT_LT(lags[lags.size() / 2], period + 1 / perMs) << "median lag";
+        }
     }
 }
 
