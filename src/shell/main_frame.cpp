@@ -5,17 +5,17 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -25,14 +25,14 @@
 #include "lesson/view/score_view.h"
 #include "platform/framework/pane_status_bar.h"
 #include "platform/ini_profile.h"
+#include "platform/message_service.h"
 #include "sequencer/ritmo32.h"
 #include "shell/child_frames.h"
 #include "shell/dialogs/dialogs.h"
-#include "shell/piano/piano_strip.h"
 #include "shell/midi_lamp.h"
+#include "shell/piano/piano_strip.h"
 #include "shell/shell_icons.h"
 #include "shell/shell_resources.h"
-#include "platform/message_service.h"
 #include "shell/statistics_dialog.h"
 #include "shell/text_pane.h"
 #include "shell/vex_app.h"
@@ -239,8 +239,11 @@ void CMainFrame::RestorePlacement(uint32_t startShowCmd) {
 void CMainFrame::SavePlacement() {
     WindowPlacement p;
     const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-    p.flags = isMaximized() ? kPlacementMaximised : 0;
-    p.showCmd = isMaximized() ? kShowMaximised : isMinimized() ? kShowMinimised : kShowNormal;
+    // A window closed while minimised opens again as it was before (the next
+    // start should not begin hidden in the task bar).
+    const bool maximised = windowState() & Qt::WindowMaximized;
+    p.flags = maximised ? kPlacementMaximised : 0;
+    p.showCmd = maximised ? kShowMaximised : kShowNormal;
     const ScreenMetrics m = Metrics(this);
     p.maxX = -m.cxFrame;
     p.maxY = -m.cyFrame;
