@@ -121,6 +121,47 @@ TEST_F(JackPortsTest, OwnPortsUnderOurNameAndAPeerReconnectedByName) {
     vexa::UnregisterWindow(window);
 }
 
+// A remembered peer that is not running when Vexa starts: no word at
+// start, and it is taken into use by name once it runs.
+TEST_F(JackPortsTest, APeerMissingAtStartIsOpenedWhenItComes) {
+    ChildProcess jackd({"jackd", "-n", server, "-r", "-t", "5000", "-d", "dummy", "-r", "48000", "-p", "256"},
+                       logs + "/jackd.log");
+    ASSERT_TRUE(PollUntil([] { return HasPort("system:playback_1"); }, 20s))
+        << "no JACK server: " << ReadFile(logs + "/jackd.log");
+    ChildProcess seq({"jack_midiseq", "seq", "12000", "0", "60", "4000"}, logs + "/seq.log");
+    ASSERT_TRUE(PollUntil([] { return HasPort("seq:out"); }, 20s)) << Ports();
+    ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Jack));
+
+    vexa::ScopedMessageRecorder messages;
+    settings.Write({"Vexa input"}, {"dump:input"});
+    struct Closer {
+        ~Closer() { SeqCloseMidi(); }  // before the server goes
+    } closer;
+    ASSERT_EQ(SeqInitMidi(0), 1u);
+    EXPECT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
+    ASSERT_TRUE(PollUntil([] { return HasPort("Vexa:Vexa input"); }, 10s)) << Ports();
+    ASSERT_EQ(std::system("jack_connect seq:out 'Vexa:Vexa input'"), 0);
+    SeqInit();
+    Sink sink;
+    vexa::WindowHandle window = vexa::RegisterWindow(&sink);
+    ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+    ASSERT_EQ(SeqCaptureOn(window), 1u);
+    EXPECT_EQ(mm::ReconnectMidiDevices(), 1);
+    EXPECT_EQ(mm::LostMidiDevices(), (std::vector<mm::LostMidiDevice>{{false, "dump:input"}}));
+
+    std::unique_ptr<ChildProcess> dump = StartDump(logs + "/dump.log");
+    EXPECT_TRUE(PollUntil([] { return mm::ReconnectMidiDevices() == 0; }, 6s));
+    SeqDeviceTable t{};
+    ASSERT_EQ(SeqGetMidiDevices(&t), 1u);
+    EXPECT_EQ(t.outputs[0].state, 1u);
+    EXPECT_TRUE(PollUntil([&] { return DumpedNoteOns(ReadFile(logs + "/dump.log")) >= 2; }, 10s))
+        << ReadFile(logs + "/dump.log");
+    EXPECT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
+    SeqCaptureOff();
+    SeqSetMidiThru(0, 1, 0);
+    vexa::UnregisterWindow(window);
+}
+
 // The synthesizer in real time, through FluidSynth's JACK audio driver:
 // jack_rec records its left output while the Computer Keyboard plays it.
 TEST_F(JackPortsTest, TheSynthesizerSoundsThroughAnAudioDriver) {
