@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,43 @@ constexpr int64_t kNanosPerMs = 1000000;
 // A sleeping thread looks at its kill flag at least this often, so that a
 // killed timer with a long period ends soon and can be joined.
 constexpr int64_t kSleepSlice = 20 * kNanosPerMs;
+// A thread this far behind its schedule (a suspended machine, a stopped
+// process) takes it up afresh from now rather than firing every call it
+// owes in one burst.
+constexpr int64_t kCatchUpLimit = int64_t(kTimerCatchUpLimitMs) * kNanosPerMs;
+
+// The lock around callbacks, taken in the order asked for: a timer catching
+// up on missed calls takes turns with the others instead of holding them
+// off until it is done.
+class Turns {
+public:
+    void lock() {
+        std::unique_lock l(m_);
+        uint64_t mine = next_++;
+        cv_.wait(l, [&] { return serving_ == mine; });
+    }
+    void unlock() {
+        {
+            std::lock_guard l(m_);
+            ++serving_;
+        }
+        cv_.notify_all();
+    }
+    // Waits for the turn in progress, if any, to end, without taking one:
+    // a timer thread never waits for a user-interface thread to be
+    // scheduled.
+    void AwaitCurrent() {
+        std::unique_lock l(m_);
+        if (next_ == serving_) return;
+        const uint64_t current = serving_;
+        cv_.wait(l, [&] { return serving_ != current; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    uint64_t next_ = 0, serving_ = 0;
+};
 
 struct Timer {
     uint32_t id = 0;
@@ -43,7 +81,7 @@ struct Timers {
     uint32_t nextId = 1;
     // Held around every callback: one callback at a time, and a kill from
     // outside waits here for the callback in progress.
-    std::mutex callback;
+    Turns callback;
 };
 
 // Never destroyed; the threads are ended by the Reaper below.
@@ -97,7 +135,7 @@ void EndLocked(const TimerPtr& t) {
 
 // Runs one call unless the timer died; false when it is dead.
 bool Fire(const TimerPtr& t, int64_t deadline) {
-    std::unique_lock<std::mutex> lock;
+    std::unique_lock<Turns> lock;
     if (!tInCallback) lock = std::unique_lock(T().callback);
     if (t->dead) return false;
     bool outer = tInCallback;
@@ -127,16 +165,17 @@ void Run(TimerPtr t) {
     JoinFinished();
     int64_t next = t->start + t->period;
     while (!t->dead) {
-        for (int64_t now = Now(); now < next && !t->dead; now = Now())
-            SleepUntil(std::min(next, now + kSleepSlice));
+        int64_t now = Now();
+        for (; now < next && !t->dead; now = Now()) SleepUntil(std::min(next, now + kSleepSlice));
+        if (now - next > kCatchUpLimit) next = now;
         if (!Fire(t, next)) break;
         if (!t->periodic) {
             EndOneShot(t);
             break;
         }
+        // Calls missed by a late wake-up or a long call come at once, one
+        // after the other: whoever counts calls keeps wall time.
         next += t->period;
-        int64_t now = Now();
-        if (next <= now) next += ((now - next) / t->period + 1) * t->period;
     }
     t->finished = true;
 }
@@ -180,7 +219,10 @@ uint32_t timeSetEvent(uint32_t delay, uint32_t, TimerProc callback, uintptr_t us
     if (!callback || delay < kTimerPeriodMin || delay > kTimerPeriodMax) return 0;
     auto t = std::make_shared<Timer>();
     t->period = int64_t(delay) * kNanosPerMs;
-    t->start = Now();
+    // A timer made by a callback (a restart at a new tempo, the count-in
+    // handing over to playback) goes on from the deadline of that call, not
+    // from however late it ran: the clock it drives stays continuous.
+    t->start = tInCallback && tDeadline ? tDeadline : Now();
     t->callback = callback;
     t->user = user;
     t->periodic = (flags & TIME_PERIODIC) != 0;
@@ -216,7 +258,7 @@ MMRESULT timeKillEvent(uint32_t id) {
 }
 
 void timeWaitCallbacks() {
-    if (!tInCallback) std::lock_guard wait(T().callback);
+    if (!tInCallback) T().callback.AwaitCurrent();
 }
 
 MMRESULT timeBeginPeriod(uint32_t period) {

@@ -6,6 +6,7 @@
 
 #include "lesson/view/score_view.h"
 #include "platform/framework/pane_status_bar.h"
+#include "song/display_text.h"
 
 namespace vexa {
 
@@ -34,8 +35,9 @@ void CVexViewFrame::SetView(KScoreVw* view) {
 }
 
 void CVexViewFrame::SetFrameTitle(const std::string& title) {
-    title_ = title;
-    const QString t = QString::fromStdString(title);
+    // Captions hold track names, shown as they were written.
+    title_ = DisplayText(title);
+    const QString t = QString::fromStdString(title_);
     setWindowTitle(t);
     if (sub_) sub_->setWindowTitle(t);
 }

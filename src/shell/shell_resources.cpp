@@ -8,10 +8,10 @@ namespace vexa {
 namespace {
 
 using K = MenuItemKind;
-const MenuItemSpec kRule{"", 0, K::Separator};
+const MenuItemEntry kRule{"", 0, K::Separator};
 
-std::vector<MenuItemSpec> FileItems(bool withClose) {
-    std::vector<MenuItemSpec> items{{"&Open...\tCtrl+O", cmd::FileOpen},
+std::vector<MenuItemEntry> FileItems(bool withClose) {
+    std::vector<MenuItemEntry> items{{"&Open...\tCtrl+O", cmd::FileOpen},
                                     {"&Lessons...\tCtrl+L", cmd::Lessons},
                                     {"&Info...", cmd::FileInfo}};
     if (withClose) items.push_back({"&Close", cmd::FileClose});
@@ -21,8 +21,8 @@ std::vector<MenuItemSpec> FileItems(bool withClose) {
     return items;
 }
 
-std::vector<MenuItemSpec> ViewItems(bool phrase) {
-    std::vector<MenuItemSpec> items{{"&Toolbar", cmd::ViewToolbar, K::Command, true},
+std::vector<MenuItemEntry> ViewItems(bool phrase) {
+    std::vector<MenuItemEntry> items{{"&Toolbar", cmd::ViewToolbar, K::Command, true},
                                     {"&Status Bar", cmd::ViewStatusBar, K::Command, true},
                                     {"&Piano Keyboard", kCmdPianoKeyboard, K::Command, true}};
     if (phrase) {
@@ -33,7 +33,7 @@ std::vector<MenuItemSpec> ViewItems(bool phrase) {
     return items;
 }
 
-std::vector<MenuItemSpec> SettingsItems(const char* passCriteria) {
+std::vector<MenuItemEntry> SettingsItems(const char* passCriteria) {
     return {{"Select MIDI &Devices ...", cmd::SelectMidiDevices},
             {"&MIDI ...", cmd::MidiSettings},
             {"Me&tronome ...", cmd::Metronome},
@@ -43,7 +43,7 @@ std::vector<MenuItemSpec> SettingsItems(const char* passCriteria) {
             {passCriteria, cmd::PassCriteria}};
 }
 
-std::vector<MenuItemSpec> WindowItems() {
+std::vector<MenuItemEntry> WindowItems() {
     return {{"&New Window", cmd::NewWindow},
             {"&Cascade", cmd::Cascade},
             {"Tile &Horizontal", cmd::TileHorizontal},
@@ -51,7 +51,7 @@ std::vector<MenuItemSpec> WindowItems() {
             {"&Arrange Icons", cmd::ArrangeIcons}};
 }
 
-std::vector<MenuItemSpec> HelpItems() {
+std::vector<MenuItemEntry> HelpItems() {
     return {{"&Contents", cmd::HelpContents},
             {"&Using Help", cmd::UsingHelp},
             kRule,
@@ -60,19 +60,19 @@ std::vector<MenuItemSpec> HelpItems() {
 
 }  // namespace
 
-const MenuBarSpec& MainMenu() {
-    static const MenuBarSpec spec{
+const MenuBarTable& MainMenu() {
+    static const MenuBarTable table{
         {"&File", FileItems(false)},
         {"&View", ViewItems(false)},
         {"&Game", {{"S&tatistics", cmd::Statistics}}},
         {"Settings", SettingsItems("&Pass Criteria ...")},
         {"&Help", HelpItems()},
     };
-    return spec;
+    return table;
 }
 
-const MenuBarSpec& NoteModeMenu() {
-    static const MenuBarSpec spec{
+const MenuBarTable& NoteModeMenu() {
+    static const MenuBarTable table{
         {"&File", FileItems(true)},
         {"&View", ViewItems(false)},
         {"Mode", {{"&Note", cmd::NoteMode}, {"&Phrase", cmd::PhraseMode}}},
@@ -84,11 +84,11 @@ const MenuBarSpec& NoteModeMenu() {
         {"&Settings", SettingsItems("Pass &Criteria ...")},
         {"&Help", HelpItems()},
     };
-    return spec;
+    return table;
 }
 
-const MenuBarSpec& PhraseModeMenu() {
-    static const MenuBarSpec spec{
+const MenuBarTable& PhraseModeMenu() {
+    static const MenuBarTable table{
         {"&File", FileItems(true)},
         {"&View", ViewItems(true)},
         {"&Mode", {{"&Note", cmd::NoteMode}, {"&Phrase", cmd::PhraseMode}, {"&Example", cmd::Example}}},
@@ -103,11 +103,11 @@ const MenuBarSpec& PhraseModeMenu() {
         {"&Settings", SettingsItems("Pass &Criteria ...")},
         {"&Help", HelpItems()},
     };
-    return spec;
+    return table;
 }
 
-const std::vector<ShortcutSpec>& Shortcuts() {
-    static const std::vector<ShortcutSpec> table{
+const std::vector<ShortcutEntry>& Shortcuts() {
+    static const std::vector<ShortcutEntry> table{
         {Qt::Key_C, cmd::ClearResults},
         {Qt::Key_L, cmd::Listen},
         {Qt::Key_R, cmd::StartStop},
@@ -145,7 +145,7 @@ const std::vector<ShortcutSpec>& Shortcuts() {
 }
 
 uint32_t ShortcutCommand(int keyWithModifiers) {
-    for (const ShortcutSpec& s : Shortcuts())
+    for (const ShortcutEntry& s : Shortcuts())
         if (s.key == keyWithModifiers) return s.command;
     return 0;
 }

@@ -15,15 +15,15 @@ namespace vexa {
 constexpr uint32_t kCmdPianoKeyboard = 40031;  // View: the on-screen piano
 
 // Menu 2 while no lesson window is active, 5 for Note Mode, 4 for Phrase Mode.
-const MenuBarSpec& MainMenu();
-const MenuBarSpec& NoteModeMenu();
-const MenuBarSpec& PhraseModeMenu();
+const MenuBarTable& MainMenu();
+const MenuBarTable& NoteModeMenu();
+const MenuBarTable& PhraseModeMenu();
 
-struct ShortcutSpec {
+struct ShortcutEntry {
     int key;          // Qt::Key with modifiers, as QKeySequence holds it
     uint32_t command;
 };
-const std::vector<ShortcutSpec>& Shortcuts();
+const std::vector<ShortcutEntry>& Shortcuts();
 // The command of a key press (key | modifiers), or 0.
 uint32_t ShortcutCommand(int keyWithModifiers);
 

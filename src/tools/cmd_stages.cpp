@@ -9,6 +9,7 @@
 #include "lesson/lesson_state.h"
 #include "lesson/sections.h"
 #include "lesson/stages.h"
+#include "song/display_text.h"
 #include "song/song_maps.h"
 #include "song/track_store.h"
 #include "tools/tool_commands.h"
@@ -59,8 +60,8 @@ Json StageJson(TrackList* song, LessonStages& stages, int32_t stage, int32_t len
     Json list = Json::array();
     for (int32_t i = 0; tracks && i < record.TrackCount; ++i) {
         const StageTrackEntry& e = record.Entries[i];
-        list.push_back({{"number", e.Track}, {"pm_name", e.PmName}, {"nm_name", e.NmName},
-                        {"accomp_name", e.AccompName}, {"new_stage", e.NewStage != 0},
+        list.push_back({{"number", e.Track}, {"pm_name", JsonText(e.PmName)},
+                        {"nm_name", JsonText(e.NmName)}, {"accomp_name", JsonText(e.AccompName)}, {"new_stage", e.NewStage != 0},
                         {"accomp", e.Accomp != 0}, {"nm_activate", e.NmActivate != 0}});
     }
     j["tracks"] = list;
@@ -79,7 +80,7 @@ Json StageJson(TrackList* song, LessonStages& stages, int32_t stage, int32_t len
         if (tracks) {
             for (const Section& x : SectionsOf(song, a, b, mode, length))
                 s.push_back({{"index", x.index}, {"first_measure", x.first}, {"last_measure", x.last},
-                             {"caption", x.caption}, {"example", x.example}});
+                             {"caption", DisplayText(x.caption)}, {"example", x.example}});
         }
         sections[kModeNames[mode]] = s;
     }

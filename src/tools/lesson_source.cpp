@@ -326,7 +326,10 @@ int Compiler::Tempo() {
     double x = v.kind == TokenKind::Word && !s.empty() ? std::strtod(s.c_str(), &end) : 0;
     if (end == nullptr || *end != '\0' || !(x > 0))
         return Fail(v, "expected quarter notes per minute (e.g. 90) or microseconds (e.g. 500000us) after 'tempo'");
-    usec = micro ? x : 60000000.0 / x;
+    // From beats per minute: the whole microseconds rounded down, so that the
+    // program's tempo (60,000,000 / microseconds, integer division) is the
+    // one written; rounded to nearest, "tempo 92" would play at 91.
+    usec = micro ? x : std::floor(60000000.0 / x);
     long u = std::lround(usec);
     if (u < 1 || u > 0xFFFFFF) return Fail(v, "tempo out of range");
     Cur().writer.Add(Cur().pos, kOrderMeta, {0xFF, 0x51, 3, uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u)});

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "song/display_text.h"
+
 namespace vexa::tool {
 
-Json JsonText(const char* text) { return text ? Json(text) : Json(nullptr); }
+Json JsonText(const char* text) { return text ? Json(DisplayText(text)) : Json(nullptr); }
 
 std::string JsonDump(const Json& doc, int indent) {
     return doc.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -13,7 +15,9 @@ std::string JsonDump(const Json& doc, int indent) {
 Json MessagesJson(const std::vector<ShownMessage>& shown) {
     Json list = Json::array();
     for (const auto& m : shown)
-        list.push_back({{"kind", std::string(IconName(m.icon))}, {"caption", m.caption}, {"text", m.text}});
+        list.push_back({{"kind", std::string(IconName(m.icon))},
+                        {"caption", DisplayText(m.caption)},
+                        {"text", DisplayText(m.text)}});
     return list;
 }
 

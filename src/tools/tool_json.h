@@ -13,14 +13,14 @@ namespace vexa::tool {
 // Fields keep the order they are written in, as documented.
 using Json = nlohmann::ordered_json;
 
-// A text of the song: the string, or null when absent.
+// A text of the song as written (DisplayText), or null when absent.
 Json JsonText(const char* text);
 
-// Lesson texts may hold any bytes: invalid UTF-8 is replaced, so the output
-// is always a valid document.
+// Texts reach the document through DisplayText and so are UTF-8; should
+// other bytes slip in, they are replaced, so the output is always valid.
 std::string JsonDump(const Json& doc, int indent = 2);
 
-// The messages a run showed, in order: kind, caption, text.
+// The messages a run showed, in order: kind, caption, text (as DisplayText).
 Json MessagesJson(const std::vector<ShownMessage>& shown);
 
 // Writes the document and a line feed to standard output.

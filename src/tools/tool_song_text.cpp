@@ -1,6 +1,7 @@
 #include "tools/tool_song_text.h"
 
 #include "platform/message_service.h"
+#include "song/display_text.h"
 #include "song/track_store.h"
 #include "tools/tool_song_json.h"
 
@@ -9,7 +10,7 @@ namespace vexa::tool {
 std::string QuotedText(const std::string& text) {
     static const char kHex[] = "0123456789abcdef";
     std::string q = "\"";
-    for (unsigned char c : text) {
+    for (unsigned char c : DisplayText(text)) {
         switch (c) {
         case '"': q += "\\\""; break;
         case '\\': q += "\\\\"; break;
@@ -17,7 +18,7 @@ std::string QuotedText(const std::string& text) {
         case '\r': q += "\\r"; break;
         case '\t': q += "\\t"; break;
         default:
-            if (c >= 0x20 && c < 0x7F) {
+            if (c >= 0x20 && c != 0x7F) {
                 q += char(c);
             } else {
                 q += "\\x";

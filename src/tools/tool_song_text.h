@@ -10,8 +10,9 @@
 
 namespace vexa::tool {
 
-// A text in double quotes with C escapes for quotes, backslashes and any byte
-// outside printable ASCII; "-" when absent.
+// A text as written (DisplayText: UTF-8 as it is, else Windows-1252) in
+// double quotes, with C escapes for quotes, backslashes and control
+// characters; "-" when absent.
 std::string QuotedText(const char* text);
 std::string QuotedText(const std::string& text);
 

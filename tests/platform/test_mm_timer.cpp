@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/mm_timer.h"
@@ -298,4 +300,144 @@ TEST(TimerThread, DeadlineIsKnownInsideCallbacksOnly) {
     ASSERT_NE(timeSetEvent(1, 1, proc, 0, TIME_PERIODIC), 0u);
     ASSERT_TRUE(WaitFor([&] { return seen != 0; }));
     EXPECT_GT(seen.load(), 0);
+}
+
+namespace {
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Every call of a 1 ms timer: its deadline and when it began and ended. The
+// call numbered `stallAt` (from 1) sleeps for `stall`, as a call held up by
+// the machine would.
+struct Stalled {
+    static constexpr size_t kRoom = 4000;
+    int stallAt = 0;
+    std::chrono::milliseconds stall{0};
+    std::chrono::microseconds work{0};  // every call
+    std::atomic<int> calls{0};
+    int64_t deadline[kRoom]{}, begin[kRoom]{}, end[kRoom]{};
+};
+
+void StalledProc(uint32_t, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+    auto* s = reinterpret_cast<Stalled*>(user);
+    int i = s->calls.load();
+    if (size_t(i) >= Stalled::kRoom) return;
+    s->begin[i] = NowNs();
+    s->deadline[i] = TimerDeadlineNanos();
+    if (i + 1 == s->stallAt) std::this_thread::sleep_for(s->stall);
+    Work(s->work);
+    s->end[i] = NowNs();
+    s->calls.store(i + 1);
+}
+
+constexpr int64_t kMs = 1000000;
+
+}  // namespace
+
+TEST(TimerThread, LateCallsAreMadeUpAtOnceOneAtATime) {
+    // A 40 ms stall in the 5th call: the 40 calls it held up follow at once,
+    // so that the count keeps up with wall time.
+    auto s = std::make_unique<Stalled>();
+    s->stallAt = 5;
+    s->stall = 40ms;
+    uint32_t id = timeSetEvent(1, 1, StalledProc, uintptr_t(s.get()), TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(WaitFor([&] { return s->calls >= 5; }));
+    const int64_t stallEnd = s->end[4];
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(stallEnd)) + 30ms);
+    const int64_t wall = NowNs();
+    const int made = s->calls;
+    ASSERT_TRUE(WaitFor([&] { return s->calls >= 120; }));
+    timeKillEvent(id);
+
+    // The n-th call is due n periods after the first: none skipped.
+    const int64_t first = s->deadline[0];
+    for (int i = 0; i < 120; ++i) ASSERT_EQ(s->deadline[i], first + i * kMs) << "call " << i + 1;
+    for (int i = 1; i < 120; ++i) {
+        ASSERT_GE(s->begin[i], s->end[i - 1]) << "call " << i + 1 << " overlapped";
+        ASSERT_GE(s->begin[i], s->deadline[i]) << "call " << i + 1 << " came early";
+    }
+    // 30 ms after the stall every call due by then has run, give or take
+    // a few periods of wake-up delay (the stall held up 40).
+    const int due = int((wall - first) / kMs) + 1;
+    EXPECT_GE(made, due - 10) << "calls lost to the stall";
+    EXPECT_LE(made, due);
+    // The held-up calls came one right after the other.
+    EXPECT_LT(s->begin[44] - stallEnd, 20 * kMs);
+}
+
+TEST(TimerThread, AStallPastTheLimitResumesTheScheduleFromNow) {
+    auto s = std::make_unique<Stalled>();
+    s->stallAt = 3;
+    s->stall = std::chrono::milliseconds(kTimerCatchUpLimitMs + 50);
+    uint32_t id = timeSetEvent(1, 1, StalledProc, uintptr_t(s.get()), TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(WaitFor([&] { return s->calls >= 60; }));
+    timeKillEvent(id);
+
+    // No burst of the 300 calls owed: the schedule starts again at the
+    // first call after the stall, one call a period.
+    const int64_t stallEnd = s->end[2];
+    EXPECT_GE(s->deadline[3], stallEnd);
+    for (int i = 3; i < 60; ++i) ASSERT_GE(s->begin[i], s->deadline[i]) << "call " << i + 1 << " came early";
+    for (int i = 4; i < 60; ++i) ASSERT_EQ(s->deadline[i], s->deadline[3] + (i - 3) * kMs) << "call " << i + 1;
+    EXPECT_EQ(s->deadline[1], s->deadline[0] + kMs);
+    EXPECT_EQ(s->deadline[2], s->deadline[0] + 2 * kMs);
+}
+
+TEST(TimerThread, ATimerCatchingUpTakesTurnsWithTheOthers) {
+    // Timer a stalls 60 ms; a and b then both owe about 60 calls and make
+    // them up by turns: neither holds the other off until it is done.
+    auto a = std::make_unique<Stalled>(), b = std::make_unique<Stalled>();
+    a->stallAt = 3;
+    a->stall = 60ms;
+    // Calls long enough that a waiting thread is awake before the next turn.
+    a->work = b->work = 100us;
+    uint32_t ia = timeSetEvent(1, 1, StalledProc, uintptr_t(a.get()), TIME_PERIODIC);
+    uint32_t ib = timeSetEvent(1, 1, StalledProc, uintptr_t(b.get()), TIME_PERIODIC);
+    ASSERT_TRUE(ia && ib);
+    ASSERT_TRUE(WaitFor([&] { return a->calls >= 100 && b->calls >= 100; }));
+    timeKillEvent(ia);
+    timeKillEvent(ib);
+
+    // While a makes up its first 20 calls after the stall, b makes up its
+    // own beside it.
+    const int64_t stallEnd = a->end[2];
+    int firstA = 0;
+    while (a->begin[firstA] < stallEnd) ++firstA;
+    int bBefore = 0, bAfter = 0;
+    while (b->begin[bBefore] < a->begin[firstA]) ++bBefore;
+    while (b->begin[bAfter] < a->begin[firstA + 20]) ++bAfter;
+    EXPECT_GE(bAfter - bBefore, 15) << "b waited for a to catch up";
+}
+
+namespace {
+// On its 3rd call, late by a stall, replaces itself with a 2 ms timer.
+struct Replacer {
+    std::atomic<int> calls{0};
+    int64_t deadline = 0;
+    std::atomic<uint32_t> successor{0};
+    Stalled next;
+};
+void ReplaceProc(uint32_t id, uint32_t, uintptr_t user, uintptr_t, uintptr_t) {
+    auto* r = reinterpret_cast<Replacer*>(user);
+    if (++r->calls != 3) return;
+    std::this_thread::sleep_for(5ms);
+    r->deadline = TimerDeadlineNanos();
+    timeKillEvent(id);
+    r->successor = timeSetEvent(2, 2, StalledProc, uintptr_t(&r->next), TIME_PERIODIC);
+}
+}  // namespace
+
+TEST(TimerThread, ATimerMadeInACallbackGoesOnFromThatCallsDeadline) {
+    auto r = std::make_unique<Replacer>();
+    ASSERT_NE(timeSetEvent(1, 1, ReplaceProc, uintptr_t(r.get()), TIME_PERIODIC), 0u);
+    ASSERT_TRUE(WaitFor([&] { return r->next.calls >= 5; }));
+    timeKillEvent(r->successor);
+    // Not 5 ms later, where the late call made it.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(r->next.deadline[i], r->deadline + (i + 1) * 2 * kMs) << "call " << i + 1;
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTest>
 
 #include "lesson/command_ids.h"
@@ -135,6 +136,24 @@ TEST_F(MainFrameTest, StageRangeAndStageShowInTheToolbar) {
     EXPECT_EQ(Frame().ToolBar()->StagePane()->Text(), "2");
     Frame().ShowStage(12345);
     EXPECT_EQ(Frame().ToolBar()->StagePane()->ShownText(), "1234");
+}
+
+}  // namespace
+}  // namespace vexa::test
+
+namespace vexa::test {
+namespace {
+
+// Keyboard first: a menu opens with its mnemonic.
+TEST_F(MainFrameTest, MenusOpenWithTheirMnemonics) {
+    Frame().activateWindow();
+    QTest::keyClick(Frame().ActiveView(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000));
+    QWidget* popup = QApplication::activePopupWidget();
+    auto* menu = qobject_cast<QMenu*>(popup);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("&Settings"));
+    menu->close();
 }
 
 }  // namespace

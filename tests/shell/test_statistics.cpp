@@ -26,3 +26,22 @@ TEST(StatisticsDialog, SixValuesOfThisSessionAndAllSessions) {
 
 }  // namespace
 }  // namespace vexa
+
+#include "shell/child_frames.h"
+
+namespace vexa {
+namespace {
+
+// Captions hold track names as the file has them: 8-bit Windows text is shown
+// as written, UTF-8 stays as it is.
+TEST(ChildFrame, CaptionsShowLessonTextsAsWritten) {
+    CVexViewFrame frame(nullptr);
+    frame.SetFrameTitle("Sp\xE5r 1 | Copyright \xA9 2010");
+    EXPECT_EQ(frame.FrameTitle(), "Sp\xC3\xA5r 1 | Copyright \xC2\xA9 2010");
+    EXPECT_EQ(frame.windowTitle(), QString::fromUtf8("Spår 1 | Copyright © 2010"));
+    frame.SetFrameTitle("Sp\xC3\xA5r 2");
+    EXPECT_EQ(frame.windowTitle(), QString::fromUtf8("Spår 2"));
+}
+
+}  // namespace
+}  // namespace vexa

@@ -113,10 +113,43 @@ track 2 "LH"
     EXPECT_EQ(TrackOf(doc, 257)["events"], json::parse(R"([{"tick":0,"sharps":-2,"minor":0}])"));
 }
 
-TEST_F(LessonTool, DumpJsonStaysValidForAnyBytes) {
-    json doc = CompileAndDump("title \"Caf\\xe9 \\xff\"\ntrack \"\\x01{\"\nc4 q");
-    EXPECT_EQ(doc["title"], "Caf\xEF\xBF\xBD \xEF\xBF\xBD");  // U+FFFD for each invalid byte
-    EXPECT_EQ(TrackOf(doc, 1)["name"], "\x01{");
+TEST_F(LessonTool, TempoInBeatsPerMinutePlaysAtThatTempo) {
+    // The program's tempo is 60,000,000 / microseconds in whole beats:
+    // the microseconds written must give back the beats asked for.
+    struct Case {
+        const char* tempo;
+        uint32_t usec, bpm;
+    };
+    for (const Case& c : {Case{"92", 652173, 92}, Case{"120", 500000, 120}, Case{"70", 857142, 70},
+                          Case{"72.5", 827586, 72}, Case{"652174us", 652174, 91}}) {
+        json doc = CompileAndDump(std::string("tempo ") + c.tempo + "\ntrack\nc4 q");
+        const json& tempo = TrackOf(doc, 260)["events"][0];
+        EXPECT_EQ(tempo["usec"], c.usec) << c.tempo;
+        EXPECT_EQ(60000000u / c.usec, c.bpm) << c.tempo;
+    }
+}
+
+TEST_F(LessonTool, DumpShowsTextsAsWritten) {
+    // Windows-1252 texts as most MIDI files hold them, a UTF-8 one, and
+    // names that end at a NUL.
+    const std::string source =
+        "title \"Caf\\xe9 \\xff\"\ncopyright \"Copyright \\xa9 2010\"\n"
+        "marker \"\\x80 5\\x00junk\"\nR |\n"
+        "track \"Sp\\xe5r 1\\x00junk\"\ninstrument \"Fl\\xc3\\xb6te\"\nc4 w |\ntrack \"\\x01{\"\nc4 w |";
+    json doc = CompileAndDump(source);
+    EXPECT_EQ(doc["title"], "Caf\xC3\xA9 \xC3\xBF");
+    EXPECT_EQ(doc["copyright"], "Copyright \xC2\xA9 2010");
+    EXPECT_EQ(TrackOf(doc, 259)["events"][0]["text"], "\xE2\x82\xAC 5");
+    EXPECT_EQ(TrackOf(doc, 1)["name"], "Sp\xC3\xA5r 1");
+    EXPECT_EQ(TrackOf(doc, 1)["instrument"], "Fl\xC3\xB6te");
+    EXPECT_EQ(TrackOf(doc, 2)["name"], "\x01{");
+
+    ToolRun text = Run({"dump", Path("lesson.vex")});
+    EXPECT_EQ(text.status, 0) << text.err;
+    for (const char* line : {"title \"Caf\xC3\xA9 \xC3\xBF\"\n", "copyright \"Copyright \xC2\xA9 2010\"\n",
+                             "marker measure 0 \"\xE2\x82\xAC 5\"\n", "name \"Sp\xC3\xA5r 1\" instrument \"Fl\xC3\xB6te\"",
+                             "name \"\\x01{\""})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
 }
 
 TEST_F(LessonTool, CompileErrorNamesThePlaceAndWritesNothing) {

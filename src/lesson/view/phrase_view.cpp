@@ -21,6 +21,7 @@
 #include "platform/framework/view_frame.h"
 #include "platform/message_service.h"
 #include "sequencer/ritmo32.h"
+#include "song/display_text.h"
 
 namespace vexa {
 namespace {
@@ -593,7 +594,7 @@ void CPhraseVw::OnIdleUpdate() {
     bar->SetPaneText(732, buf);
     std::snprintf(buf, sizeof buf, "Meas %d", cursor_ - sectionFirst_ + 1);
     bar->SetPaneText(740, buf);
-    bar->SetPaneText(730, s.SectionCaption);
+    bar->SetPaneText(730, DisplayText(s.SectionCaption));
     bar->SetPaneText(738, FormatActiveTime(doc_->Settings().PhraseModeSession));
 }
 

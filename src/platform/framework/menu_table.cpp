@@ -29,9 +29,9 @@ QAction* MenuBuilder::Find(QMenuBar* bar, uint32_t id) {
     return nullptr;
 }
 
-void MenuBuilder::Build(QMenuBar* bar, const MenuBarSpec& spec) {
+void MenuBuilder::Build(QMenuBar* bar, const MenuBarTable& table) {
     bar->clear();
-    for (const MenuSpec& m : spec) {
+    for (const MenuTable& m : table) {
         QMenu* menu = bar->addMenu(QString::fromUtf8(m.title));
         Fill(menu, m.items);
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
@@ -44,8 +44,8 @@ void MenuBuilder::Build(QMenuBar* bar, const MenuBarSpec& spec) {
     }
 }
 
-void MenuBuilder::Fill(QMenu* menu, const std::vector<MenuItemSpec>& items) {
-    for (const MenuItemSpec& item : items) {
+void MenuBuilder::Fill(QMenu* menu, const std::vector<MenuItemEntry>& items) {
+    for (const MenuItemEntry& item : items) {
         if (item.kind == MenuItemKind::Separator) {
             menu->addSeparator();
             continue;

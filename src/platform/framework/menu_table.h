@@ -21,19 +21,19 @@ namespace vexa {
 
 enum class MenuItemKind : uint8_t { Command, Separator, RecentFiles };
 
-struct MenuItemSpec {
+struct MenuItemEntry {
     const char* text;  // "&Open...\tCtrl+O": a tab separates the key shown
     uint32_t id;
     MenuItemKind kind = MenuItemKind::Command;
     bool checkable = false;
 };
 
-struct MenuSpec {
+struct MenuTable {
     const char* title;  // "&File"
-    std::vector<MenuItemSpec> items;
+    std::vector<MenuItemEntry> items;
 };
 
-using MenuBarSpec = std::vector<MenuSpec>;
+using MenuBarTable = std::vector<MenuTable>;
 
 // The recent-file entries a RecentFiles item expands to, with their ids.
 struct RecentEntry {
@@ -50,7 +50,7 @@ public:
 
     MenuBuilder(Command command, Update update, Prompt prompt, Recent recent);
     // Replaces what the bar shows with the table.
-    void Build(QMenuBar* bar, const MenuBarSpec& spec);
+    void Build(QMenuBar* bar, const MenuBarTable& table);
     // Runs the update handlers of every item of the bar (on idle).
     void UpdateAll(QMenuBar* bar);
     static uint32_t IdOf(const QAction* action);
@@ -58,7 +58,7 @@ public:
     static QAction* Find(QMenuBar* bar, uint32_t id);
 
 private:
-    void Fill(QMenu* menu, const std::vector<MenuItemSpec>& items);
+    void Fill(QMenu* menu, const std::vector<MenuItemEntry>& items);
     void UpdateMenu(QMenu* menu);
     Command command_;
     Update update_;

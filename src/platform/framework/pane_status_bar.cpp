@@ -30,17 +30,17 @@ PaneStatusBar::PaneStatusBar(QWidget* parent) : QStatusBar(parent), message_(new
     setSizeGripEnabled(false);
 }
 
-void PaneStatusBar::SetPanes(const std::vector<PaneSpec>& panes) {
+void PaneStatusBar::SetPanes(const std::vector<PaneLayout>& panes) {
     for (Pane* p : panes_) {
         removeWidget(p);
         delete p;
     }
     panes_.clear();
     const QFontMetrics fm(font());
-    for (const PaneSpec& spec : panes) {
-        auto* p = new Pane(spec.id, this);
-        const int w = fm.horizontalAdvance(QString::fromUtf8(spec.widthText)) + 8;
-        if (spec.stretch) {
+    for (const PaneLayout& pane : panes) {
+        auto* p = new Pane(pane.id, this);
+        const int w = fm.horizontalAdvance(QString::fromUtf8(pane.widthText)) + 8;
+        if (pane.stretch) {
             p->setMinimumWidth(w);
             addPermanentWidget(p, 1);
         } else {

@@ -16,7 +16,7 @@ class QLabel;
 
 namespace vexa {
 
-struct PaneSpec {
+struct PaneLayout {
     uint32_t id;               // 0: the message pane
     const char* widthText;     // the pane is as wide as this text
     bool stretch = false;      // takes the room that is left
@@ -26,7 +26,7 @@ class PaneStatusBar : public QStatusBar {
 public:
     explicit PaneStatusBar(QWidget* parent = nullptr);
     // Replaces the panes (after the message pane, which always exists).
-    void SetPanes(const std::vector<PaneSpec>& panes);
+    void SetPanes(const std::vector<PaneLayout>& panes);
     bool HasPane(uint32_t id) const;
     void SetPaneText(uint32_t id, const std::string& text);
     std::string PaneText(uint32_t id) const;

@@ -7,16 +7,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "song/display_text.h"
+
 namespace vexa {
 namespace {
 
 enum Column { kTitle, kSubtitle, kProgress, kBest, kColumns };
 
-// Lesson texts are bytes of the file; they are shown as Latin-1 until the
-// program has one decoding for all lesson texts.
-QString LessonText(const std::string& bytes) {
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
+// Lesson texts are bytes of the file, shown as they were written.
+QString LessonText(const std::string& bytes) { return QString::fromStdString(DisplayText(bytes)); }
 
 QString BestText(const LessonEntry& e) {
     if (e.progress == LessonProgress::NotStarted) return QString();

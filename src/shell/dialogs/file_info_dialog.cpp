@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "lesson/vex_doc.h"
+#include "song/display_text.h"
 
 namespace vexa::dialogs {
 namespace {
@@ -24,8 +25,7 @@ QLabel* InfoLabel(const QString& text, const char* name) {
 }  // namespace
 
 QString LessonDisplayText(const char* text) {
-    // Lesson texts are single-byte text.
-    return text ? QString::fromLatin1(text) : QString();
+    return text ? QString::fromStdString(DisplayText(text)) : QString();
 }
 
 FileInfo FileInfoOf(const CVexDoc& doc) {
