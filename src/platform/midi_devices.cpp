@@ -2,6 +2,7 @@
 // delivery lock and the silencing reset. Backends only list, open and move
 // bytes.
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <chrono>
 #include <mutex>
@@ -344,7 +345,12 @@ static const MidiPortInfo* FindPort(const std::vector<MidiPortInfo>& ports, cons
     return nullptr;
 }
 
-int ReconnectMidiDevices() {
+static std::atomic<AwaitedMidiDevices*> gAwaited{nullptr};
+
+void SetAwaitedMidiDevices(AwaitedMidiDevices* owner) { gAwaited.store(owner); }
+
+// The open devices' part of the check.
+static int ReconnectOpenDevices() {
     Devices& d = D();
     std::lock_guard lock(d.m);
     MidiBackendImpl& impl = Impl();
@@ -402,16 +408,29 @@ int ReconnectMidiDevices() {
     return lost;
 }
 
+int ReconnectMidiDevices() {
+    int lost = ReconnectOpenDevices();
+    // Outside the device layer's locks: the owner opens devices.
+    if (AwaitedMidiDevices* awaited = gAwaited.load()) lost += awaited->OpenArrived();
+    return lost;
+}
+
 std::vector<LostMidiDevice> LostMidiDevices() {
     Devices& d = D();
-    std::lock_guard lock(d.m);
     std::vector<LostMidiDevice> lost;
-    std::scoped_lock sets(d.insMutex, d.outsMutex);
-    for (HMIDIIN in : d.openIns)
-        if (in->lost) lost.push_back({true, in->name});
-    for (HMIDIOUT out : d.openOuts) {
-        std::lock_guard l(out->m);
-        if (out->lost) lost.push_back({false, out->name});
+    {
+        std::lock_guard lock(d.m);
+        std::scoped_lock sets(d.insMutex, d.outsMutex);
+        for (HMIDIIN in : d.openIns)
+            if (in->lost) lost.push_back({true, in->name});
+        for (HMIDIOUT out : d.openOuts) {
+            std::lock_guard l(out->m);
+            if (out->lost) lost.push_back({false, out->name});
+        }
+    }
+    if (AwaitedMidiDevices* awaited = gAwaited.load()) {
+        std::vector<LostMidiDevice> more = awaited->Awaited();
+        lost.insert(lost.end(), more.begin(), more.end());
     }
     return lost;
 }

@@ -154,6 +154,18 @@ bool SetDevices(const std::vector<std::string>& inputs, const std::vector<std::s
     return true;
 }
 
+void AddDevices(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
+    VirtualState& v = V();
+    std::lock_guard lock(v.inMutex);
+    std::lock_guard names(v.m);
+    v.ins.insert(v.ins.end(), inputs.begin(), inputs.end());
+    v.outs.insert(v.outs.end(), outputs.begin(), outputs.end());
+    v.logs.resize(v.outs.size());
+    v.outOpen.resize(v.outs.size(), false);
+    v.openIn.resize(v.ins.size(), nullptr);
+    v.replaced = true;
+}
+
 bool FeedInput(uint32_t device, uint32_t message) {
     std::lock_guard lock(V().inMutex);
     if (device >= V().openIn.size() || !V().openIn[device]) return false;

@@ -97,6 +97,9 @@ struct SentMessage {
 // output "Virtual Out") and clears the sent logs. Refused (false) while a
 // virtual device is open.
 bool SetDevices(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
+// Devices plugged in: appended to the set, open ones stay open with their
+// numbers.
+void AddDevices(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs);
 // Delivers a message to the callback of input `device` if it is open and
 // started, synchronously on the caller's thread but under the same lock as
 // every other input delivery (as on a driver thread): MIM_DATA for a short

@@ -18,6 +18,7 @@ uint32_t SeqInitMidi(uint32_t showDialog) {
     } else {
         gActive.handle = &gActive;
         g.midiInitialised = true;
+        vexa::seq::WatchAwaitedDevices(true);
     }
     bool dialogShown = false;
     int selected = vexa::seq::SelectDevices(showDialog, &dialogShown);
@@ -42,6 +43,7 @@ uint32_t SeqCloseMidi() {
     if (!g.midiInitialised) return 0;
     vexa::seq::CloseDevices();
     g.midiInitialised = false;
+    vexa::seq::WatchAwaitedDevices(false);
     return 1;
 }
 

@@ -33,8 +33,15 @@ bool SettingsExist(const std::string& path);
 void ReadSaved(const std::string& path, SeqDeviceTable* saved);
 int WriteSelection(const std::string& path, const SeqDeviceTable& available);
 
+// The device number of an entry whose device the system does not offer.
+constexpr uint16_t kNoDevice = 0xFFFF;
+
 // The devices the system offers now (the first 8 of each kind).
 void ListAvailable(SeqDeviceTable* available);
+// Counts the devices afresh and gives every entry of the active table the
+// number of the device its name finds now (kNoDevice when none): a count
+// changes the numbers, and devices are opened by them.
+void RenumberActive();
 // Runs the device dialog over the available devices; true on OK.
 bool ShowDeviceDialog(SeqDeviceTable* available);
 
@@ -43,10 +50,18 @@ bool ShowDeviceDialog(SeqDeviceTable* available);
 int SelectDevices(uint32_t showDialog, bool* dialogShown);
 
 // Opening with fresh callback data, closing with it freed; suspending keeps it.
+// A chosen device that the system does not offer is not opened but awaited:
+// it keeps its index (state "failed to open", no message) and is opened by
+// its name when it comes, by the device layer's reconnection check (while
+// the devices are not suspended) or on resuming.
 void OpenInputs();
 void OpenOutputs();
 void CloseDevices();
 void SuspendDevices(SeqDeviceTable* caller);
 void ResumeDevices(SeqDeviceTable* caller);
+bool OutputAwaited(uint32_t index);
+// Registers the awaited devices with the reconnection check while the
+// library is initialised.
+void WatchAwaitedDevices(bool watch);
 
 }  // namespace vexa::seq

@@ -1,10 +1,13 @@
 // Opening, closing, suspending and resuming the devices of the active table.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "platform/memory.h"
 #include "platform/message_service.h"
+#include "platform/midi_reconnect.h"
 #include "sequencer/seq_devices.h"
 #include "sequencer/seq_state.h"
 
@@ -14,6 +17,14 @@ namespace {
 constexpr char kOpened[] = "Opened";
 constexpr char kClosedText[] = "Closed";
 constexpr char kInUseStatus[] = "is already in use \nand could not be opened";
+constexpr char kAwaitedStatus[] = "is not connected \nand is opened when it comes";
+
+// Chosen devices that were not there to open, by device index. Written on
+// the user-interface thread; read there too, atomic for the odd reader.
+std::atomic<bool> gInputAwaited[kSeqMaxDevices];
+std::atomic<bool> gOutputAwaited[kSeqMaxDevices];
+// While suspended the devices belong to others: nothing awaited is opened.
+bool gSuspended = false;
 
 std::string InUseText(bool input, const char* name) {
     char text[128];
@@ -106,13 +117,96 @@ SeqDeviceEntry* CopyOf(SeqDeviceTable* caller, bool input, uint32_t i) {
     return caller ? (input ? &caller->inputs[i] : &caller->outputs[i]) : nullptr;
 }
 
+// A device the system does not offer now: no open, no message.
+void Await(bool input, uint32_t i, SeqDeviceTable* caller) {
+    (input ? gInputAwaited : gOutputAwaited)[i].store(true);
+    SeqDeviceEntry* entry = input ? &gActive.inputs[i] : &gActive.outputs[i];
+    SetEntryState(entry, kFailed, mm::MMSYSERR_BADDEVICEID, kAwaitedStatus);
+    if (SeqDeviceEntry* copy = CopyOf(caller, input, i))
+        SetEntryState(copy, kFailed, mm::MMSYSERR_BADDEVICEID, kAwaitedStatus);
+}
+
+uint32_t AwaitedCount() {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < kSeqMaxDevices; ++i) n += gInputAwaited[i].load() + gOutputAwaited[i].load();
+    return n;
+}
+
+// An input that arrives joins what runs: it delivers while capture or a
+// recording is on, into the recording's queue.
+void JoinRun(uint32_t i) {
+    const uint8_t state = g.state.load();
+    if (state & kSeqRecording) g.inputData[i]->queue.store(g.captureQueue, std::memory_order_release);
+    if (state & (kSeqRecording | kSeqCapturing)) mm::midiInStart(g.inputs[i].load());
+}
+
+// An awaited device whose name the last count found. A failure keeps it
+// awaited, tried again at the next check; nobody is asked.
+void OpenArrivedInput(uint32_t i) {
+    SeqDeviceEntry* entry = &gActive.inputs[i];
+    if (!g.inputData[i] && !(g.inputData[i] = NewInputData(entry->id))) return;
+    g.inputData[i]->id = entry->id;
+    if (mm::MMRESULT r = OpenInput(i)) {
+        Failed(true, entry, nullptr, r, false);
+        return;
+    }
+    gInputAwaited[i].store(false);
+    Opened(entry, nullptr);
+    mm::midiInReset(g.inputs[i].load());
+    JoinRun(i);
+}
+
+void OpenArrivedOutput(uint32_t i) {
+    SeqDeviceEntry* entry = &gActive.outputs[i];
+    if (!g.outputData[i] && !(g.outputData[i] = NewOutputData(entry->id))) return;
+    g.outputData[i]->id = entry->id;
+    if (mm::MMRESULT r = OpenOutput(i)) {
+        Failed(false, entry, nullptr, r, false);
+        return;
+    }
+    gOutputAwaited[i].store(false);
+    Opened(entry, nullptr);
+    mm::midiOutReset(g.outputs[i].load());
+}
+
+class AwaitedDevices : public mm::AwaitedMidiDevices {
+public:
+    int OpenArrived() override {
+        if (!g.midiInitialised || gSuspended || AwaitedCount() == 0) return int(AwaitedCount());
+        RenumberActive();
+        for (uint32_t i = 0; i < g.inputCount.load(); ++i)
+            if (gInputAwaited[i].load() && gActive.inputs[i].id != kNoDevice) OpenArrivedInput(i);
+        for (uint32_t i = 0; i < g.outputCount.load(); ++i)
+            if (gOutputAwaited[i].load() && gActive.outputs[i].id != kNoDevice) OpenArrivedOutput(i);
+        return int(AwaitedCount());
+    }
+    std::vector<mm::LostMidiDevice> Awaited() override {
+        std::vector<mm::LostMidiDevice> awaited;
+        for (uint32_t i = 0; i < g.inputCount.load(); ++i)
+            if (gInputAwaited[i].load()) awaited.push_back({true, gActive.inputs[i].name});
+        for (uint32_t i = 0; i < g.outputCount.load(); ++i)
+            if (gOutputAwaited[i].load()) awaited.push_back({false, gActive.outputs[i].name});
+        return awaited;
+    }
+};
+
+AwaitedDevices gAwaitedDevices;
+
 }  // namespace
+
+bool OutputAwaited(uint32_t index) { return index < kSeqMaxDevices && gOutputAwaited[index].load(); }
+
+void WatchAwaitedDevices(bool watch) { mm::SetAwaitedMidiDevices(watch ? &gAwaitedDevices : nullptr); }
 
 void OpenInputs() {
     uint32_t n = std::min<uint32_t>(gActive.inputCount, kSeqMaxDevices);
     g.inputCount = n;
     for (uint32_t i = 0; i < n; ++i) {
         SeqDeviceEntry* entry = &gActive.inputs[i];
+        if (entry->id == kNoDevice) {
+            Await(true, i, nullptr);
+            continue;
+        }
         if (!(g.inputData[i] = NewInputData(entry->id))) {
             Beep();
             ShowMessage("Could't allocate input callback data.", kSeqCaption, MsgIcon::None, MsgButtons::Ok);
@@ -133,6 +227,10 @@ void OpenOutputs() {
     g.outputCount = n;
     for (uint32_t i = 0; i < n; ++i) {
         SeqDeviceEntry* entry = &gActive.outputs[i];
+        if (entry->id == kNoDevice) {
+            Await(false, i, nullptr);
+            continue;
+        }
         if (!(g.outputData[i] = NewOutputData(entry->id))) {
             Beep();
             ShowMessage("Couldn't allocate output callback data.", kSeqCaption, MsgIcon::None, MsgButtons::Ok);
@@ -164,9 +262,15 @@ void CloseDevices() {
     }
     g.inputCount = 0;
     g.outputCount = 0;
+    for (uint32_t i = 0; i < kSeqMaxDevices; ++i) {
+        gInputAwaited[i].store(false);
+        gOutputAwaited[i].store(false);
+    }
+    gSuspended = false;
 }
 
 void SuspendDevices(SeqDeviceTable* caller) {
+    gSuspended = true;
     StopRun();
     for (uint32_t i = 0; i < g.inputCount.load(); ++i) {
         CloseInput(i);
@@ -180,31 +284,46 @@ void SuspendDevices(SeqDeviceTable* caller) {
 }
 
 void ResumeDevices(SeqDeviceTable* caller) {
+    gSuspended = false;
+    // Devices may have come and gone meanwhile: each is found by its name.
+    RenumberActive();
     for (uint32_t i = 0; i < g.inputCount.load(); ++i) {
         if (g.inputs[i].load()) continue;
         SeqDeviceEntry* entry = &gActive.inputs[i];
+        if (entry->id == kNoDevice) {
+            Await(true, i, caller);
+            continue;
+        }
         // An input that failed at the start has no callback data yet.
         if (!g.inputData[i] && !(g.inputData[i] = NewInputData(entry->id))) {
             Failed(true, entry, CopyOf(caller, true, i), mm::MMSYSERR_NOMEM, false);
             break;
         }
+        g.inputData[i]->id = entry->id;
         if (mm::MMRESULT r = OpenInput(i)) {
             Failed(true, entry, CopyOf(caller, true, i), r, false);
             break;
         }
+        gInputAwaited[i].store(false);
         Opened(entry, CopyOf(caller, true, i));
     }
     for (uint32_t i = 0; i < g.outputCount.load(); ++i) {
         if (g.outputs[i].load()) continue;
         SeqDeviceEntry* entry = &gActive.outputs[i];
+        if (entry->id == kNoDevice) {
+            Await(false, i, caller);
+            continue;
+        }
         if (!g.outputData[i] && !(g.outputData[i] = NewOutputData(entry->id))) {
             Failed(false, entry, CopyOf(caller, false, i), mm::MMSYSERR_NOMEM, false);
             break;
         }
+        g.outputData[i]->id = entry->id;
         if (mm::MMRESULT r = OpenOutput(i)) {
             Failed(false, entry, CopyOf(caller, false, i), r, false);
             break;
         }
+        gOutputAwaited[i].store(false);
         Opened(entry, CopyOf(caller, false, i));
     }
 }

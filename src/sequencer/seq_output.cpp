@@ -1,4 +1,5 @@
 // Sending to the opened output devices.
+#include "sequencer/seq_devices.h"
 #include "sequencer/seq_send_hook.h"
 #include "sequencer/seq_state.h"
 
@@ -24,7 +25,7 @@ bool Send(uint32_t device, uint32_t message) {
 
 uint32_t OpenOutputCount() {
     uint32_t n = 0;
-    while (n < g.outputCount.load() && n < kSeqMaxDevices && g.outputs[n].load()) ++n;
+    while (n < g.outputCount.load() && n < kSeqMaxDevices && (g.outputs[n].load() || OutputAwaited(n))) ++n;
     return n;
 }
 

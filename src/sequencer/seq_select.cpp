@@ -1,5 +1,6 @@
 // Device selection: the saved choice against the installed devices, and the
-// dialog when the choice is missing, stale, or asked for.
+// dialog when there is no choice yet or the user asks for it. At start, a
+// remembered device that is not installed is kept in the choice, awaited.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +32,7 @@ void ListKind(bool input, SeqDeviceEntry* entries, uint16_t* count) {
         std::string name;
         mm::MMRESULT r = input ? mm::midiInGetDevCaps(i, &name) : mm::midiOutGetDevCaps(i, &name);
         SetEntryName(&entries[i], r == mm::MMSYSERR_NOERROR ? name : "");
-        entries[i].id = r == mm::MMSYSERR_NOERROR ? uint16_t(i) : 0xFFFF;
+        entries[i].id = r == mm::MMSYSERR_NOERROR ? uint16_t(i) : kNoDevice;
     }
 }
 
@@ -49,7 +50,7 @@ bool MatchKind(SeqDeviceEntry* saved, uint32_t savedCount, SeqDeviceEntry* avail
             available[a].selected = 1;
             saved[s].id = available[a].id;
         } else {
-            saved[s].id = 0xFFFF;
+            saved[s].id = kNoDevice;
             missing = true;
             *warning = NoDriverText(saved[s].name);
         }
@@ -86,6 +87,13 @@ void ListAvailable(SeqDeviceTable* available) {
     ListKind(false, available->outputs, &available->outputCount);
 }
 
+void RenumberActive() {
+    auto available = std::make_unique<SeqDeviceTable>();
+    ListAvailable(available.get());
+    std::string unused;
+    Match(&gActive, available.get(), &unused);
+}
+
 bool ShowDeviceDialog(SeqDeviceTable* available) {
     DeviceList ins = ToList(available->inputs, available->inputCount);
     DeviceList outs = ToList(available->outputs, available->outputCount);
@@ -105,7 +113,7 @@ int SelectDevices(uint32_t showDialog, bool* dialogShown) {
     const bool exists = SettingsExist(path);
     ListAvailable(available.get());
     // A failed selection keeps the active devices: they are opened by
-    // today's numbers, and one that is gone by none.
+    // today's numbers, and one that is gone is awaited.
     auto keepActive = [&] {
         std::string unused;
         Match(&gActive, available.get(), &unused);
@@ -116,11 +124,15 @@ int SelectDevices(uint32_t showDialog, bool* dialogShown) {
     for (;;) {
         std::string warning;
         bool missing = Match(saved.get(), available.get(), &warning);
+        // At start, a remembered device that is not there keeps its place
+        // and its name, unopened, and is opened when it comes: the user is
+        // asked only on request or at the first start.
+        if (!showDialog && exists) break;
         if (missing && !showDialog) {
             Beep();
             ShowMessage(warning, kSeqCaption, MsgIcon::None, MsgButtons::Ok);
         }
-        if (!missing && (*dialogShown || (!showDialog && exists))) break;
+        if (!missing && *dialogShown) break;
         if (available->inputCount == 0 && available->outputCount == 0)
             ShowMessage(kNoDrivers, kSeqCaption, MsgIcon::Information);
         if (!ShowDeviceDialog(available.get())) {

@@ -150,6 +150,7 @@ int TimerRestartFromCallback(uint32_t self, mm::TimerProc callback);
 mm::HMIDIOUT Output(uint32_t device);
 bool Send(uint32_t device, uint32_t message);
 // The outputs that opened: those from index 0 up to the first that did not.
+// An awaited one (not there at start) keeps its place among them.
 uint32_t OpenOutputCount();
 
 // Notes held through thru: the input callback notes what it sent on (keys

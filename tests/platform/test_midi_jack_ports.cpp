@@ -50,6 +50,36 @@ protected:
         mm::SelectMidiBackend(mm::MidiBackend::Virtual);
         unsetenv("JACK_DEFAULT_SERVER");
     }
+    // The test's own server; the caller stops on a failure.
+    std::unique_ptr<ChildProcess> StartServer(const char* rate, const char* period) {
+        auto jackd = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"jackd", "-n", server, "-r", "-t", "5000", "-d", "dummy", "-r", rate, "-p", period},
+            logs + "/jackd.log");
+        EXPECT_TRUE(PollUntil([] { return HasPort("system:playback_1"); }, 20s))
+            << "no JACK server: " << ReadFile(logs + "/jackd.log");
+        return jackd;
+    }
+    // C4 at the start of a quarter-second loop.
+    std::unique_ptr<ChildProcess> StartSeq() {
+        auto seq = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"jack_midiseq", "seq", "12000", "0", "60", "4000"}, logs + "/seq.log");
+        EXPECT_TRUE(PollUntil([] { return HasPort("seq:out"); }, 20s)) << Ports();
+        return seq;
+    }
+    // jack_midiseq plays into our input; thru sends it to output 1.
+    void ThruFromSeq() {
+        ASSERT_TRUE(PollUntil([] { return HasPort("Vexa:Vexa input"); }, 10s)) << Ports();
+        ASSERT_EQ(std::system("jack_connect seq:out 'Vexa:Vexa input'"), 0);
+        SeqInit();
+        window = vexa::RegisterWindow(&sink);
+        ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+        ASSERT_EQ(SeqCaptureOn(window), 1u);
+    }
+    void EndThru() {
+        SeqCaptureOff();
+        SeqSetMidiThru(0, 1, 0);
+        vexa::UnregisterWindow(window);
+    }
     std::unique_ptr<ChildProcess> StartDump(const std::string& log) {
         auto dump = std::make_unique<ChildProcess>(std::vector<std::string>{"stdbuf", "-oL", "jack_midi_dump", "dump"},
                                                    log);
@@ -59,17 +89,16 @@ protected:
 
     SeqSettingsFile settings;
     std::string server, logs;
+    Sink sink;
+    vexa::WindowHandle window = 0;
 };
 
 TEST_F(JackPortsTest, OwnPortsUnderOurNameAndAPeerReconnectedByName) {
-    ChildProcess jackd({"jackd", "-n", server, "-r", "-t", "5000", "-d", "dummy", "-r", "48000", "-p", "256"},
-                       logs + "/jackd.log");
-    ASSERT_TRUE(PollUntil([] { return HasPort("system:playback_1"); }, 20s))
-        << "no JACK server: " << ReadFile(logs + "/jackd.log");
-    // C4 at the start of a quarter-second loop.
-    ChildProcess seq({"jack_midiseq", "seq", "12000", "0", "60", "4000"}, logs + "/seq.log");
+    std::unique_ptr<ChildProcess> jackd = StartServer("48000", "256");
+    ASSERT_FALSE(HasFailure());
+    std::unique_ptr<ChildProcess> seq = StartSeq();
     std::unique_ptr<ChildProcess> dump = StartDump(logs + "/dump1.log");
-    ASSERT_TRUE(PollUntil([] { return HasPort("seq:out"); }, 20s)) << Ports();
+    ASSERT_FALSE(HasFailure());
 
     ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Jack));
     std::vector<std::string> ins = MidiDeviceNames(true), outs = MidiDeviceNames(false);
@@ -85,15 +114,9 @@ TEST_F(JackPortsTest, OwnPortsUnderOurNameAndAPeerReconnectedByName) {
     ASSERT_EQ(SeqInitMidi(0), 1u) << ::testing::PrintToString(messages.Texts());
     ASSERT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
     // Our ports under our client's name, for patchbays to connect.
-    ASSERT_TRUE(PollUntil([] { return HasPort("Vexa:Vexa input"); }, 10s)) << Ports();
+    ThruFromSeq();
+    ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(HasPort("Vexa:Vexa output")) << Ports();
-    ASSERT_EQ(std::system("jack_connect seq:out 'Vexa:Vexa input'"), 0);
-
-    SeqInit();
-    Sink sink;
-    vexa::WindowHandle window = vexa::RegisterWindow(&sink);
-    ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
-    ASSERT_EQ(SeqCaptureOn(window), 1u);
     // What comes in at our own port reaches jack_midi_dump through thru.
     EXPECT_TRUE(PollUntil([&] { return DumpedNoteOns(ReadFile(logs + "/dump1.log")) >= 2; }, 10s))
         << ReadFile(logs + "/dump1.log");
@@ -116,18 +139,46 @@ TEST_F(JackPortsTest, OwnPortsUnderOurNameAndAPeerReconnectedByName) {
     size_t before = DumpedNoteOns(ReadFile(logs + "/dump2.log"));
     EXPECT_TRUE(PollUntil([&] { return DumpedNoteOns(ReadFile(logs + "/dump2.log")) >= before + 2; }, 10s))
         << ReadFile(logs + "/dump2.log");
-    SeqCaptureOff();
-    SeqSetMidiThru(0, 1, 0);
-    vexa::UnregisterWindow(window);
+    EndThru();
+}
+
+// A remembered peer that is not running when Vexa starts: no word at
+// start, and it is taken into use by name once it runs.
+TEST_F(JackPortsTest, APeerMissingAtStartIsOpenedWhenItComes) {
+    std::unique_ptr<ChildProcess> jackd = StartServer("48000", "256");
+    ASSERT_FALSE(HasFailure());
+    std::unique_ptr<ChildProcess> seq = StartSeq();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Jack));
+
+    vexa::ScopedMessageRecorder messages;
+    settings.Write({"Vexa input"}, {"dump:input"});
+    struct Closer {
+        ~Closer() { SeqCloseMidi(); }  // before the server goes
+    } closer;
+    ASSERT_EQ(SeqInitMidi(0), 1u);
+    EXPECT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
+    ThruFromSeq();
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(mm::ReconnectMidiDevices(), 1);
+    EXPECT_EQ(mm::LostMidiDevices(), (std::vector<mm::LostMidiDevice>{{false, "dump:input"}}));
+
+    std::unique_ptr<ChildProcess> dump = StartDump(logs + "/dump.log");
+    EXPECT_TRUE(PollUntil([] { return mm::ReconnectMidiDevices() == 0; }, 6s));
+    SeqDeviceTable t{};
+    ASSERT_EQ(SeqGetMidiDevices(&t), 1u);
+    EXPECT_EQ(t.outputs[0].state, 1u);
+    EXPECT_TRUE(PollUntil([&] { return DumpedNoteOns(ReadFile(logs + "/dump.log")) >= 2; }, 10s))
+        << ReadFile(logs + "/dump.log");
+    EXPECT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
+    EndThru();
 }
 
 // The synthesizer in real time, through FluidSynth's JACK audio driver:
 // jack_rec records its left output while the Computer Keyboard plays it.
 TEST_F(JackPortsTest, TheSynthesizerSoundsThroughAnAudioDriver) {
-    ChildProcess jackd({"jackd", "-n", server, "-r", "-t", "5000", "-d", "dummy", "-r", "44100", "-p", "128"},
-                       logs + "/jackd.log");
-    ASSERT_TRUE(PollUntil([] { return HasPort("system:playback_1"); }, 20s))
-        << "no JACK server: " << ReadFile(logs + "/jackd.log");
+    std::unique_ptr<ChildProcess> jackd = StartServer("44100", "128");
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Virtual));
     mm::SetBuiltInMidiDevices(true);
     mm::SynthConfig synth;
@@ -149,8 +200,7 @@ TEST_F(JackPortsTest, TheSynthesizerSoundsThroughAnAudioDriver) {
     ChildProcess rec({"jack_rec", "-f", wav, "-d", "2", "Vexa Synthesizer:left"}, logs + "/rec.log");
     ASSERT_TRUE(PollUntil([] { return Ports().find("jackrec") != std::string::npos; }, 10s)) << Ports();
     SeqInit();
-    Sink sink;
-    vexa::WindowHandle window = vexa::RegisterWindow(&sink);
+    window = vexa::RegisterWindow(&sink);
     ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
     ASSERT_EQ(SeqCaptureOn(window), 1u);
     std::this_thread::sleep_for(300ms);

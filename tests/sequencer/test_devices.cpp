@@ -9,6 +9,7 @@
 
 #include "platform/device_dialog.h"
 #include "platform/memory.h"
+#include "platform/midi_reconnect.h"
 #include "platform/mm_midi.h"
 #include "platform/recording_message_service.h"
 #include "sequencer/ritmo32.h"
@@ -52,10 +53,119 @@ protected:
         return names;
     }
 
+    static std::vector<uint32_t> States(const SeqDeviceEntry* e, uint32_t n) {
+        std::vector<uint32_t> states;
+        for (uint32_t i = 0; i < n; ++i) states.push_back(e[i].state);
+        return states;
+    }
+    std::string FileBytes() {
+        std::ifstream in(settings.path(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Whether the note came out of virtual output `device` (and only it).
+    static bool CameOut(uint32_t device, uint32_t message) {
+        std::vector<virt::SentMessage> sent = virt::Sent(device);
+        return sent.size() == 1 && sent[0].message == message;
+    }
+
     SeqSettingsFile settings;
     vexa::ScopedMessageRecorder messages;
     vexa::ScopedDeviceDialog dialog;
 };
+
+constexpr uint32_t kNoteOn = 0x403C90;
+
+// A keyboard and a sound module remembered but switched off at start: the
+// program starts without a word and without rewriting the choice, and takes
+// them into use at the check after they are switched on.
+TEST_F(DeviceTest, RememberedDevicesMissingAtStartAreOpenedWhenTheyCome) {
+    ASSERT_TRUE(virt::SetDevices({}, {}));
+    settings.Write({"Keys In"}, {"Keys Out"});
+    const std::string file = FileBytes();
+
+    ASSERT_EQ(SeqInitMidi(0), 1u);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(messages.beeps, 0);
+    EXPECT_TRUE(dialog.shown.empty());
+    SeqDeviceTable t = Devices();
+    EXPECT_EQ(Names(t.inputs, t.inputCount), std::vector<std::string>{"Keys In"});
+    EXPECT_EQ(Names(t.outputs, t.outputCount), std::vector<std::string>{"Keys Out"});
+    EXPECT_EQ(t.inputs[0].state, 3u);
+    EXPECT_EQ(t.outputs[0].state, 3u);
+    EXPECT_STREQ(t.outputs[0].status, "is not connected \nand is opened when it comes");
+    // Thru to it, and capture, are set up before it is there.
+    EXPECT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+    ASSERT_EQ(SeqCaptureOn(1), 1u);
+    EXPECT_EQ(vexa::mm::ReconnectMidiDevices(), 2);
+    EXPECT_EQ(vexa::mm::LostMidiDevices(),
+              (std::vector<vexa::mm::LostMidiDevice>{{true, "Keys In"}, {false, "Keys Out"}}));
+
+    ASSERT_TRUE(virt::SetDevices({"Keys In"}, {"Keys Out"}));
+    EXPECT_EQ(vexa::mm::ReconnectMidiDevices(), 0);
+    EXPECT_TRUE(vexa::mm::LostMidiDevices().empty());
+    t = Devices();
+    EXPECT_EQ(t.inputs[0].state, 1u);
+    EXPECT_EQ(t.outputs[0].state, 1u);
+    EXPECT_STREQ(t.outputs[0].status, "Opened");
+    virt::ClearSent(0);  // the reset on opening
+    EXPECT_TRUE(virt::FeedInput(0, kNoteOn));  // started: capture is on
+    EXPECT_TRUE(CameOut(0, kNoteOn));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(FileBytes(), file);
+}
+
+// The device indices of tracks, thru and metronome are the places in the
+// file: a missing device keeps its own, before it comes and after.
+TEST_F(DeviceTest, DeviceMissingAtStartKeepsTheIndicesOfTheOthers) {
+    settings.Write({"Gone In", "In 2"}, {"Out A", "Gone", "Out C"});
+    ASSERT_EQ(SeqInitMidi(0), 1u);
+    EXPECT_TRUE(messages.shown.empty());
+    SeqDeviceTable t = Devices();
+    EXPECT_EQ(Names(t.outputs, t.outputCount), (std::vector<std::string>{"Out A", "Gone", "Out C"}));
+    EXPECT_EQ(States(t.outputs, t.outputCount), (std::vector<uint32_t>{1, 3, 1}));
+    EXPECT_EQ(States(t.inputs, t.inputCount), (std::vector<uint32_t>{3, 1}));
+    // Device 3 is "Out C" (system device 2), fed from "In 2" (device 2).
+    ASSERT_EQ(SeqSetMidiThru(1, 3, 0), 1u);
+    ASSERT_EQ(SeqCaptureOn(1), 1u);
+    virt::ClearSent(2);
+    EXPECT_TRUE(virt::FeedInput(1, kNoteOn));
+    EXPECT_TRUE(CameOut(2, kNoteOn));
+
+    // Plugged in while the others are open: system devices 2 and 3.
+    virt::AddDevices({"Gone In"}, {"Gone"});
+    EXPECT_EQ(vexa::mm::ReconnectMidiDevices(), 0);
+    t = Devices();
+    EXPECT_EQ(States(t.outputs, t.outputCount), (std::vector<uint32_t>{1, 1, 1}));
+    EXPECT_EQ(States(t.inputs, t.inputCount), (std::vector<uint32_t>{1, 1}));
+    EXPECT_EQ(t.outputs[1].id, 3);
+    ASSERT_EQ(SeqSetMidiThru(1, 2, 0), 1u);
+    virt::ClearSent(3);
+    EXPECT_TRUE(virt::FeedInput(2, kNoteOn));
+    EXPECT_TRUE(CameOut(3, kNoteOn));
+    ASSERT_EQ(SeqAllNotesOff(3, 1), 1u);
+    EXPECT_EQ(virt::Sent(2).size(), 129u);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// While the devices are given up nothing is opened; taking them back finds
+// each by its name, also those that came and went meanwhile.
+TEST_F(DeviceTest, ResumingFindsTheDevicesByName) {
+    settings.Write({}, {"Out A", "Gone", "Out C"});
+    ASSERT_EQ(SeqInitMidi(0), 1u);
+    SeqDeviceTable copy = Devices();
+    ASSERT_EQ(SeqSuspendMidi(1, &copy), 1u);
+    // "Out A" unplugged, "Gone" plugged in, "Out C" now system device 1.
+    ASSERT_TRUE(virt::SetDevices({}, {"Gone", "Out C"}));
+    EXPECT_EQ(vexa::mm::ReconnectMidiDevices(), 1);
+    EXPECT_EQ(Devices().outputs[1].state, 0u);
+
+    ASSERT_EQ(SeqSuspendMidi(0, &copy), 1u);
+    EXPECT_EQ(States(copy.outputs, copy.outputCount), (std::vector<uint32_t>{3, 1, 1}));
+    EXPECT_EQ(vexa::mm::LostMidiDevices(), (std::vector<vexa::mm::LostMidiDevice>{{false, "Out A"}}));
+    ASSERT_EQ(SeqAllNotesOff(3, 1), 1u);
+    EXPECT_EQ(virt::Sent(1).size(), 128u);
+    EXPECT_TRUE(messages.shown.empty());
+}
 
 TEST_F(DeviceTest, FirstStartAsksThenWritesTheChoiceAndAsksAboutTheMissingInput) {
     for (MsgResult answer : {MsgResult::Yes, MsgResult::No}) {
@@ -95,18 +205,16 @@ TEST_F(DeviceTest, CancelAtFirstStartFailsAndWritesNothing) {
     EXPECT_EQ(Devices().outputCount, 0);
 }
 
-TEST_F(DeviceTest, RememberedDeviceNoLongerInstalledWarnsAndAsksAgain) {
+// Select MIDI Devices lists what there is now: a remembered device that is
+// gone has no row, and confirming the dialog forgets it.
+TEST_F(DeviceTest, DialogOnRequestOffersTheInstalledDevicesOnly) {
     settings.Write({"In 2"}, {"Gone", "Out C"});
     dialog.ChooseNames({"In 2"}, {"Out C"});
-    EXPECT_EQ(SeqInitMidi(0), 1u);
-    EXPECT_EQ(messages.shown,
-              (std::vector<ShownMessage>{{"No driver is installed for device\n\"Gone\".\nPlease check device selection..",
-                                          kCaption, MsgIcon::None, MsgButtons::Ok}}));
-    EXPECT_EQ(messages.beeps, 1);
-    // The dialog opens with the devices still installed marked.
+    EXPECT_EQ(SeqInitMidi(1), 1u);
+    EXPECT_TRUE(messages.shown.empty());
     ASSERT_EQ(dialog.shown.size(), 1u);
     EXPECT_EQ(dialog.shown[0].inputs.selected, (std::vector<bool>{false, true}));
-    EXPECT_EQ(dialog.shown[0].outputs.selected, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(dialog.shown[0].outputs, (vexa::DeviceList{{"Out A", "Out B", "Out C"}, {false, false, true}}));
     EXPECT_EQ(settings.Names("MIDI Output Devices"), std::vector<std::string>{"Out C"});
     SeqDeviceTable t = Devices();
     EXPECT_EQ(Names(t.outputs, t.outputCount), std::vector<std::string>{"Out C"});
