@@ -149,7 +149,10 @@ void CMainFrame::CheckDevices() {
     const int lost = shell::CheckMidiDevices();
     if (lost == lostDevices_) return;
     lostDevices_ = lost;
-    UpdateLampAs(false);
+    // A device lost or found again: the table the lamp reads, fetched anew.
+    AppSettings& s = app_.Settings();
+    SeqGetMidiDevices(&s.Midi.Devices);
+    UpdateLampAs(released_);
 }
 
 CMainFrame::~CMainFrame() {
@@ -217,6 +220,8 @@ bool CMainFrame::Create() {
     s.Midi.TargetOn = s.Midi.ResultsOn = 1;
     toolbar_->TargetBox()->setChecked(true);
     toolbar_->ResultsBox()->setChecked(true);
+    // Remembered devices that are not there yet are waited for.
+    lostDevices_ = shell::CheckMidiDevices();
     SeqGetMidiDevices(&s.Midi.Devices);
     s.CheckPorts(s.Midi.Devices.outputCount);
     UpdateLampAs(false);
@@ -529,6 +534,7 @@ void CMainFrame::OnActivateApp(bool active) {
         }
         if (s.Midi.ShareMidiDevs == 1) {
             SeqSuspendMidi(1, &s.Midi.Devices);
+            released_ = true;
             UpdateLampAs(true);
         } else {
             UpdateLampAs(false);
@@ -545,6 +551,7 @@ void CMainFrame::OnMessage(uint32_t msg, uint32_t wParam, int32_t) {
     if (msg != kMsgReacquireMidi || wParam != 0) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SeqSuspendMidi(0, &app_.Settings().Midi.Devices);
+    released_ = false;
     SeqClearTimers();
     UpdateLampAs(false);
     QApplication::restoreOverrideCursor();

@@ -139,6 +139,7 @@ private:
     QTimer* devices_ = nullptr;
     shell::PianoStrip* piano_ = nullptr;
     int lostDevices_ = 0;
+    bool released_ = false;  // the devices are given up while another program is active
 };
 
 }  // namespace vexa

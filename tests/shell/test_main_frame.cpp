@@ -158,3 +158,28 @@ TEST_F(MainFrameTest, MenusOpenWithTheirMnemonics) {
 
 }  // namespace
 }  // namespace vexa::test
+
+#include "platform/mm_midi.h"
+
+namespace vexa::test {
+namespace {
+
+// A remembered output that is not there at start shows in the lamp, and the
+// two-second check takes it into use when it comes, without a dialog.
+TEST_F(ShellTest, ADeviceMissingAtStartShowsInTheLampUntilItComes) {
+    mm::virt::SetDevices({"Virtual In"}, {"Virtual Out"});
+    std::ofstream(folder_.Root() + "/RITMO32.INI")
+        << "[MIDI Input Devices]\n0=Virtual In\n[MIDI Output Devices]\n0=Virtual Out\n1=Late Out\n";
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_TRUE(dialog_.shown.empty());
+    EXPECT_EQ(Frame().LampValue(), 4);
+    mm::virt::AddDevices({}, {"Late Out"});
+    Frame().CheckDevices();
+    EXPECT_EQ(Frame().LampValue(), 2);
+    Stop();
+    mm::virt::SetDevices({"Virtual In"}, {"Virtual Out"});
+}
+
+}  // namespace
+}  // namespace vexa::test
