@@ -32,7 +32,7 @@ QImage Enlarge(const QImage& page, int k) {
 struct Options {
     long stage = 1, trackA = 0, trackB = 0, first = 0, last = 0;
     long width = 1280, height = 960, scale = 1, flags = -1;
-    bool tracks = false, measures = false;
+    bool tracks = false, measures = false, commonTime = false;
 };
 
 int ParseOptions(const ToolArgs& args, Options* o, std::string* error) {
@@ -58,6 +58,7 @@ int ParseOptions(const ToolArgs& args, Options* o, std::string* error) {
         if (v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X')) v = v.substr(2);
         if (!ParseLongValue(v, 0, 0xFFFF, &o->flags, 16)) return *error = "--flags needs a hexadecimal word", 0;
     }
+    o->commonTime = args.Has("common-time");
     if (args.Value("out").empty()) return *error = "render needs --out PAGE.png", 0;
     return 1;
 }
@@ -71,7 +72,8 @@ void PrintHelp() {
                 "height) with at most 6 lines. With --performance the notes of the file are\n"
                 "judged as a try first and the results drawn; --flags sets the display flags\n"
                 "(default the lesson's, results included after a judged try). --scale\n"
-                "enlarges the finished page by K with whole pixels.\n"
+                "enlarges the finished page by K with whole pixels. --common-time draws 4/4\n"
+                "and 2/2 as their symbols, as the program does for some lessons.\n"
                 "Exit status: 0 written, 1 a file not read or written, 2 usage error.\n",
                 kRenderUsage);
 }
@@ -81,7 +83,7 @@ int RunRender(int argc, char** argv) {
     std::string error;
     if (!ParseToolArgs(argc, argv,
                        {{"stage", true}, {"tracks", true}, {"measures", true}, {"size", true}, {"scale", true},
-                        {"flags", true}, {"performance", true}, {"out", true}},
+                        {"flags", true}, {"common-time", false}, {"performance", true}, {"out", true}},
                        &args, &error))
         return UsageError(kRenderUsage, error);
     if (args.help) return PrintHelp(), 0;
@@ -135,8 +137,9 @@ int RunRender(int argc, char** argv) {
     request.first = request.range.sectionFirst;
     request.flags = o.flags >= 0 ? uint16_t(o.flags) : s.DisplayFlags;
     // The program draws 4/4 as the common-time symbol at random, one lesson
-    // in a few; a page rendered here must come out the same every time.
-    request.commonTime = 0;
+    // in a few; a page rendered here comes out the same every time, with the
+    // symbols only when asked.
+    request.commonTime = o.commonTime ? 1 : 0;
 
     DrawingScoreEngine engine;
     engine.SetSoftenSyncopation(s.SoftenSyncopation);

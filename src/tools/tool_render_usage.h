@@ -6,6 +6,6 @@ namespace vexa::tool {
 
 inline constexpr char kRenderUsage[] =
     "render LESSON [--stage S | --tracks A,B] [--measures M-N] [--size WxH] [--scale K] [--flags HEX] "
-    "[--performance FILE.mid] --out PAGE.png";
+    "[--common-time] [--performance FILE.mid] --out PAGE.png";
 
 }  // namespace vexa::tool

@@ -707,6 +707,20 @@ TEST_F(ToolCommands, RenderWritesAPageOfTheRequestedSize) {
         }
     EXPECT_EQ(differ, 0u);
 
+    // The lesson's other notation variant: 4/4 as the common-time symbol,
+    // which takes other pixels than the two digits.
+    const std::string symbol = Path("symbol.png");
+    ToolRun common = Run({"render", vex, "--size", "400x300", "--common-time", "--out", symbol});
+    ASSERT_EQ(common.status, 0) << common.err;
+    Image withSymbol;
+    ASSERT_TRUE(ReadPng(ReadFile(symbol), &withSymbol));
+    ASSERT_EQ(withSymbol.width, image.width);
+    size_t changed = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (!std::equal(image.At(x, y), image.At(x, y) + image.channels, withSymbol.At(x, y))) ++changed;
+    EXPECT_GT(changed, 20u);
+
     // A judged performance is reported as it is drawn.
     std::vector<LessonNote> targets;
     for (const auto& n : NotesOf(vex))
