@@ -462,21 +462,27 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != this || QApplication::activeModalWidget()) return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        const int combined = int(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) |
+                             key->key();
         // While the piano is shown, its keys play notes first: the letter
         // shortcuts give way to them.
         if (piano_->isVisible()) {
-            if (type == QEvent::ShortcutOverride) {
-                if (piano_->TakesKey(key)) event->accept();
+            if (type == QEvent::ShortcutOverride && piano_->TakesKey(key)) {
+                event->accept();
                 return false;
             }
             if (type == QEvent::KeyPress && piano_->HandleKeyPress(key)) return true;
             if (type == QEvent::KeyRelease && piano_->HandleKeyRelease(key)) return true;
         }
+        if (type == QEvent::ShortcutOverride) {
+            // The table's keys come to us as key presses, before Qt's own
+            // shortcuts (Ctrl+W would close the lesson window).
+            if (ShortcutCommand(combined)) event->accept();
+            return false;
+        }
         if (type != QEvent::KeyPress) return false;
         if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control)
             return false;
-        const int combined = int(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) |
-                             key->key();
         if (ShortcutCommand(combined)) {
             if (!key->isAutoRepeat() || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)
                 HandleShortcut(combined);

@@ -81,6 +81,17 @@ TEST_F(MainFrameTest, AKeyActsOnlyWhileItsCommandIsEnabled) {
     EXPECT_EQ(SeqGetState() & kSeqPlaying, 0u);
 }
 
+TEST_F(MainFrameTest, CtrlWRewindsInsteadOfClosingTheLessonWindow) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    const uint32_t start = Doc()->SequencerTime();
+    Frame().RouteCommand(cmd::NextBar);
+    ASSERT_NE(Doc()->SequencerTime(), start);
+    QTest::keyClick(Frame().ActiveView(), Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(app_->Lessons().size(), 1u);
+    EXPECT_EQ(Doc()->SequencerTime(), start);
+}
+
 TEST_F(MainFrameTest, GridBoxAndTempoSpinReachTheDocument) {
     KVexToolBar* bar = Frame().ToolBar();
     bar->GridBox()->setCurrentIndex(1);
