@@ -230,8 +230,19 @@ bool CMainFrame::Create() {
 
 void CMainFrame::RestorePlacement(uint32_t startShowCmd) {
     const std::string text = ProfileGetString(app_.Settings().ProgramFile(), "WindowSettings", "MainWindowState", "");
-    const WindowPlacement p = vexa::RestorePlacement(text, Metrics(this), startShowCmd);
-    setGeometry(QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1)));
+    const ScreenMetrics m = Metrics(this);
+    WindowPlacement p = vexa::RestorePlacement(text, m, startShowCmd);
+    QRect normal(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1));
+    // A place stored on a screen that is gone (or a larger one) would put
+    // the window out of sight: it comes back where a first start puts it.
+    bool seen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        seen = seen || screen->availableGeometry().intersects(normal);
+    if (!seen) {
+        const WindowPlacement d = DefaultPlacement(m);
+        normal = QRect(QPoint(d.left, d.top), QPoint(d.right - 1, d.bottom - 1));
+    }
+    setGeometry(normal);
     if (p.showCmd == kShowMaximised || (p.flags & kPlacementMaximised && p.showCmd != kShowNormal &&
                                         p.showCmd != kShowMinimised))
         showMaximized();
