@@ -472,6 +472,9 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         // Keys act in the main window, not in its dialogs.
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != this || QApplication::activeModalWidget()) return false;
+        // The menu bar walked with the keyboard (after Alt) keeps its arrows,
+        // Space and letters.
+        if (qobject_cast<QMenuBar*>(w)) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const int combined = int(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) |
                              key->key();

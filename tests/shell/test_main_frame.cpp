@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "lesson/command_ids.h"
@@ -165,6 +166,24 @@ TEST_F(MainFrameTest, MenusOpenWithTheirMnemonics) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QStringLiteral("&Settings"));
     menu->close();
+}
+
+// Alt alone puts the menu bar under the keyboard: its arrows walk the
+// menus and do not move the score.
+TEST_F(MainFrameTest, TheMenuBarWalkedWithTheKeyboardKeepsItsArrows) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    Frame().activateWindow();
+    QWidget* view = Frame().ActiveView();
+    view->setFocus();
+    const uint32_t start = Doc()->SequencerTime();
+    QTest::keyPress(view, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(view, Qt::Key_Alt);
+    QWidget* bar = QApplication::focusWidget();
+    ASSERT_EQ(bar, Frame().menuBar());
+    QTest::keyClick(bar, Qt::Key_Right);
+    ASSERT_NE(Frame().menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(Frame().menuBar()->activeAction()->text(), QStringLiteral("&View"));
+    EXPECT_EQ(Doc()->SequencerTime(), start);
 }
 
 }  // namespace
