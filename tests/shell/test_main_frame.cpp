@@ -168,6 +168,21 @@ TEST_F(MainFrameTest, MenusOpenWithTheirMnemonics) {
     menu->close();
 }
 
+// Start/Stop and Listen are commands, not options: no empty check box in
+// the menu while they are not running; the View items keep theirs.
+TEST_F(MainFrameTest, CommandItemsShowACheckMarkOnlyWhileChecked) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    for (QAction* top : Frame().menuBar()->actions())
+        if (top->menu()) emit top->menu()->aboutToShow();
+    QAction* start = MenuBuilder::Find(Frame().menuBar(), cmd::StartStop);
+    QAction* listen = MenuBuilder::Find(Frame().menuBar(), cmd::Listen);
+    QAction* toolbar = MenuBuilder::Find(Frame().menuBar(), cmd::ViewToolbar);
+    ASSERT_TRUE(start && listen && toolbar);
+    EXPECT_FALSE(start->isCheckable());
+    EXPECT_FALSE(listen->isCheckable());
+    EXPECT_TRUE(toolbar->isCheckable() && toolbar->isChecked());
+}
+
 // Alt alone puts the menu bar under the keyboard: its arrows walk the
 // menus and do not move the score.
 TEST_F(MainFrameTest, TheMenuBarWalkedWithTheKeyboardKeepsItsArrows) {
