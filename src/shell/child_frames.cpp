@@ -15,6 +15,10 @@ CVexViewFrame::CVexViewFrame(CVexDoc* doc, QWidget* parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     layout_->addWidget(status_);
+    // The lesson window's bar holds its mode's panes only: "Ready" and the
+    // prompts belong to the main window's bar.
+    status_->SetIdleMessage("");
+    status_->SetMessage("");
 }
 
 CVexViewFrame::~CVexViewFrame() = default;

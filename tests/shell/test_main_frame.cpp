@@ -14,6 +14,7 @@
 #include "lesson/command_ids.h"
 #include "lesson/view/score_view.h"
 #include "sequencer/ritmo32.h"
+#include "platform/framework/pane_status_bar.h"
 #include "shell/shell_fixture.h"
 #include "shell/text_pane.h"
 #include "shell/up_down.h"
@@ -166,6 +167,16 @@ TEST_F(MainFrameTest, MenusOpenWithTheirMnemonics) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QStringLiteral("&Settings"));
     menu->close();
+}
+
+TEST_F(MainFrameTest, OnlyTheMainWindowsStatusBarSaysReady) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    EXPECT_EQ(Frame().StatusBar()->Message(), "Ready");
+    for (const auto& lesson : app_->Lessons())
+        for (CVexViewFrame* f : {lesson->noteFrame, lesson->phraseFrame}) {
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->FrameStatusBar()->Message(), "");
+        }
 }
 
 // Start/Stop and Listen are commands, not options: no empty check box in
