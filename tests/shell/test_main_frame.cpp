@@ -61,6 +61,17 @@ TEST_F(MainFrameTest, ChoosingAModeTwiceMakesNoSecondWindow) {
     EXPECT_EQ(VisibleChildren(), 1);
 }
 
+// A lesson dropped again while it shows in Phrase Mode is not opened twice
+// and keeps one window in sight.
+TEST_F(MainFrameTest, OpeningAnOpenLessonAgainActivatesTheWindowItShows) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    CVexDoc* doc = Doc();
+    EXPECT_EQ(app_->OpenDocumentFile(doc->PathName()), doc);
+    EXPECT_EQ(app_->Lessons().size(), 1u);
+    EXPECT_EQ(VisibleChildren(), 1);
+    EXPECT_EQ(Frame().ActiveView()->Kind(), ViewKind::PhraseMode);
+}
+
 TEST_F(MainFrameTest, ClosingTheNoteModeWindowClosesTheLessonWithItsPhraseWindow) {
     Frame().RouteCommand(cmd::PhraseMode);
     Frame().RouteCommand(cmd::NoteMode);
