@@ -223,9 +223,18 @@ bool CMainFrame::Create() {
     // Remembered devices that are not there yet are waited for.
     lostDevices_ = shell::CheckMidiDevices();
     SeqGetMidiDevices(&s.Midi.Devices);
-    s.CheckPorts(s.Midi.Devices.outputCount);
+    CheckPorts();
     UpdateLampAs(false);
     return true;
+}
+
+void CMainFrame::CheckPorts() {
+    AppSettings& s = app_.Settings();
+    const uint8_t port = s.Metronome.Port;
+    s.CheckPorts(s.Midi.Devices.outputCount);
+    // The library clicks on the port it was given: a corrected one reaches
+    // it too, or the metronome would stay silent on a device that is gone.
+    if (s.Metronome.Port != port) SeqSetMetronome(&s.Metronome);
 }
 
 void CMainFrame::RestorePlacement(uint32_t startShowCmd) {
@@ -589,7 +598,7 @@ void CMainFrame::SelectMidiDevices() {
     SeqInitMidi(1);
     SeqInitMidi(0);
     SeqGetMidiDevices(&s.Midi.Devices);
-    s.CheckPorts(s.Midi.Devices.outputCount);
+    CheckPorts();
     if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
     if (s.Midi.ShareMidiDevs == 0) UpdateLampAs(false);
 }

@@ -122,6 +122,9 @@ private:
     void BuildStatusBar();
     void Prompt(uint32_t id);
     void SelectMidiDevices();
+    // The port check of the settings, with the library told of a corrected
+    // metronome port.
+    void CheckPorts();
     void ShowStatistics();
     void ShowHelp();
 

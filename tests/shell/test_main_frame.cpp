@@ -231,6 +231,26 @@ TEST_F(MainFrameTest, TheMenuBarWalkedWithTheKeyboardKeepsItsArrows) {
 namespace vexa::test {
 namespace {
 
+// A metronome port that the start's port check corrects (its device is
+// gone) is the one the library clicks on.
+TEST_F(ShellTest, ACorrectedMetronomePortReachesTheLibrary) {
+    mm::virt::SetDevices({"Virtual In"}, {"Virtual Out"});
+    ProfileWriteInt(folder_.ProgramIni(), "Metronome", "Port", 3);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app_->Settings().Metronome.Port, 1u);
+    Frame().RouteCommand(cmd::PhraseMode);
+    Doc()->State().ListeningAllowed = 1;
+    mm::virt::ClearSent(0);
+    Frame().RouteCommand(cmd::Listen);
+    const uint32_t click = 0x90u | (app_->Settings().Metronome.NormalChan - 1u);
+    EXPECT_TRUE(WaitFor([&] {
+        for (const mm::virt::SentMessage& m : mm::virt::Sent(0))
+            if ((m.message & 0xFFu) == click && ((m.message >> 8) & 0xFFu) == 42u) return true;
+        return false;
+    }));
+    Frame().RouteCommand(cmd::Listen);
+}
+
 // A remembered output that is not there at start shows in the lamp, and the
 // two-second check takes it into use when it comes, without a dialog.
 TEST_F(ShellTest, ADeviceMissingAtStartShowsInTheLampUntilItComes) {
