@@ -21,7 +21,12 @@ CVexViewFrame::CVexViewFrame(CVexDoc* doc, QWidget* parent)
     status_->SetMessage("");
 }
 
-CVexViewFrame::~CVexViewFrame() = default;
+CVexViewFrame::~CVexViewFrame() {
+    // The views are deleted after this frame, with its children: a game that
+    // pauses in its destructor must not write into the panes of a frame
+    // that is gone.
+    if (view_) view_->SetFrame(nullptr);
+}
 
 void CVexViewFrame::SetCentral(QWidget* central) {
     if (central_) {

@@ -13,6 +13,7 @@
 
 #include "lesson/command_ids.h"
 #include "lesson/view/score_view.h"
+#include "notemode/chord_view.h"
 #include "sequencer/ritmo32.h"
 #include "platform/framework/pane_status_bar.h"
 #include "shell/shell_fixture.h"
@@ -59,6 +60,19 @@ TEST_F(MainFrameTest, ChoosingAModeTwiceMakesNoSecondWindow) {
     Frame().RouteCommand(cmd::PhraseMode);
     EXPECT_EQ(Frame().MdiArea()->subWindowList().size(), 2);
     EXPECT_EQ(VisibleChildren(), 1);
+}
+
+// Exit in the middle of a Note Mode game: the game pauses as its view goes,
+// after the frame whose panes it used to write.
+TEST_F(MainFrameTest, ClosingDuringANoteModeGameLeavesNoViewWithItsFrameGone) {
+    Frame().activateWindow();
+    auto* game = dynamic_cast<CChordVw*>(Frame().ActiveView());
+    ASSERT_NE(game, nullptr);
+    QTest::keyClick(game, Qt::Key_Space);
+    ASSERT_NE(game->Game().State(), kGameIdle);
+    ASSERT_NE(game->Game().State(), kGamePaused);
+    Stop();
+    EXPECT_EQ(app_, nullptr);
 }
 
 // A lesson dropped again while it shows in Phrase Mode is not opened twice
