@@ -204,6 +204,27 @@ TEST_F(MainFrameTest, OnlyTheMainWindowsStatusBarSaysReady) {
         }
 }
 
+// Each mode switch builds the menu set anew; the menus it replaced go.
+TEST_F(MainFrameTest, SwitchingModesDoesNotPileUpMenus) {
+    const auto menus = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return Frame().menuBar()->findChildren<QMenu*>().size();
+    };
+    const qsizetype before = menus();
+    // Chosen from the menus themselves: the set is rebuilt while one of its
+    // items is being triggered.
+    for (int i = 0; i < 5; ++i) {
+        for (uint32_t mode : {cmd::PhraseMode, cmd::NoteMode}) {
+            QAction* item = MenuBuilder::Find(Frame().menuBar(), mode);
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(Frame().MenuSet(), 5);
+    EXPECT_EQ(menus(), before);
+}
+
 // Start/Stop and Listen are commands, not options: no empty check box in
 // the menu while they are not running; the View items keep theirs.
 TEST_F(MainFrameTest, CommandItemsShowACheckMarkOnlyWhileChecked) {

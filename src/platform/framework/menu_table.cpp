@@ -31,6 +31,10 @@ QAction* MenuBuilder::Find(QMenuBar* bar, uint32_t id) {
 }
 
 void MenuBuilder::Build(QMenuBar* bar, const MenuBarTable& table) {
+    // The menus of the set shown before go with it (later: one of their
+    // items may be the command that is switching the set).
+    for (QAction* top : bar->actions())
+        if (QMenu* old = top->menu()) old->deleteLater();
     bar->clear();
     for (const MenuTable& m : table) {
         QMenu* menu = bar->addMenu(QString::fromUtf8(m.title));
