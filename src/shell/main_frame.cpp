@@ -382,8 +382,8 @@ bool CMainFrame::OnCommand(uint32_t id) {
     case cmd::ViewStatusBar: status_->setVisible(!status_->isVisible()); return true;
     case kCmdPianoKeyboard: ShowPiano(!piano_->isVisible()); return true;
     case cmd::Cascade: mdi_->cascadeSubWindows(); return true;
-    case cmd::TileHorizontal:
-    case cmd::TileVertical: mdi_->tileSubWindows(); return true;
+    case cmd::TileHorizontal: TileChildren(true); return true;
+    case cmd::TileVertical: TileChildren(false); return true;
     case cmd::ArrangeIcons: return true;
     case cmd::NextPane: mdi_->activateNextSubWindow(); return true;
     case cmd::PreviousPane: mdi_->activatePreviousSubWindow(); return true;
@@ -419,6 +419,23 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
     case cmd::ViewStatusBar: ui.Enable(true); ui.SetCheck(status_->isVisible()); return true;
     case kCmdPianoKeyboard: ui.Enable(true); ui.SetCheck(piano_->isVisible()); return true;
     default: return false;
+    }
+}
+
+void CMainFrame::TileChildren(bool horizontal) {
+    // Horizontal: one window above another, each as wide as the area;
+    // vertical: side by side, each as high as the area.
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized()) shown.push_back(sub);
+    const QRect area = mdi_->viewport()->rect();
+    const int n = int(shown.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = shown[i];
+        if (sub->isMaximized()) sub->showNormal();
+        const int w = area.width(), h = area.height();
+        sub->setGeometry(horizontal ? QRect(0, h * i / n, w, h * (i + 1) / n - h * i / n)
+                                    : QRect(w * i / n, 0, w * (i + 1) / n - w * i / n, h));
     }
 }
 

@@ -86,6 +86,31 @@ TEST_F(MainFrameTest, OpeningAnOpenLessonAgainActivatesTheWindowItShows) {
     EXPECT_EQ(Frame().ActiveView()->Kind(), ViewKind::PhraseMode);
 }
 
+// Tile Horizontal puts the lesson windows one above another, Tile Vertical
+// side by side.
+TEST_F(MainFrameTest, TileHorizontalAndVerticalArrangeTheWindowsDifferently) {
+    const std::string other = folder_.Root() + "/Other.vex";
+    fs::copy_file(folder_.FirstLesson(), other);
+    ASSERT_NE(app_->OpenDocumentFile(other), nullptr);
+    const auto shown = [&] {
+        QList<QRect> r;
+        for (QMdiSubWindow* s : Frame().MdiArea()->subWindowList())
+            if (s->isVisible()) r.push_back(s->geometry());
+        return r;
+    };
+    Frame().RouteCommand(cmd::TileHorizontal);
+    QList<QRect> r = shown();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].width(), r[1].width());
+    EXPECT_NE(r[0].top(), r[1].top());
+    EXPECT_EQ(r[0].left(), r[1].left());
+    Frame().RouteCommand(cmd::TileVertical);
+    r = shown();
+    EXPECT_EQ(r[0].height(), r[1].height());
+    EXPECT_NE(r[0].left(), r[1].left());
+    EXPECT_EQ(r[0].top(), r[1].top());
+}
+
 TEST_F(MainFrameTest, ClosingTheNoteModeWindowClosesTheLessonWithItsPhraseWindow) {
     Frame().RouteCommand(cmd::PhraseMode);
     Frame().RouteCommand(cmd::NoteMode);
