@@ -15,9 +15,18 @@ CVexViewFrame::CVexViewFrame(CVexDoc* doc, QWidget* parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     layout_->addWidget(status_);
+    // The lesson window's bar holds its mode's panes only: "Ready" and the
+    // prompts belong to the main window's bar.
+    status_->SetIdleMessage("");
+    status_->SetMessage("");
 }
 
-CVexViewFrame::~CVexViewFrame() = default;
+CVexViewFrame::~CVexViewFrame() {
+    // The views are deleted after this frame, with its children: a game that
+    // pauses in its destructor must not write into the panes of a frame
+    // that is gone.
+    if (view_) view_->SetFrame(nullptr);
+}
 
 void CVexViewFrame::SetCentral(QWidget* central) {
     if (central_) {

@@ -27,14 +27,13 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> files;
+    bool platformNamed = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) return Usage(), 0;
         if (!std::strcmp(argv[i], "--version")) return std::printf("vexa 1.00.0\n"), 0;
-        if (argv[i][0] == '-' && argv[i][1] == '-') continue;  // Qt's own options
-        files.push_back(argv[i]);
+        if (!std::strcmp(argv[i], "-platform") || !std::strcmp(argv[i], "--platform")) platformNamed = true;
     }
-    if (!vexa::DisplayAvailable()) {
+    if (!platformNamed && !vexa::DisplayAvailable()) {
         std::fprintf(stderr,
                      "vexa: no display to open its windows on (DISPLAY and WAYLAND_DISPLAY are unset).\n"
                      "Run it from a desktop session, or without one under a virtual X server:\n"
@@ -43,5 +42,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    // What Qt leaves of the command line once it has taken its own options
+    // (-style fusion, -platform offscreen) names the lessons.
+    std::vector<std::string> files;
+    const QStringList args = QApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i)
+        if (!args[i].startsWith(QLatin1Char('-'))) files.push_back(args[i].toStdString());
     return vexa::RunVexa(app, files);
 }

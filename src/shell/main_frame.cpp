@@ -223,15 +223,35 @@ bool CMainFrame::Create() {
     // Remembered devices that are not there yet are waited for.
     lostDevices_ = shell::CheckMidiDevices();
     SeqGetMidiDevices(&s.Midi.Devices);
-    s.CheckPorts(s.Midi.Devices.outputCount);
+    CheckPorts();
     UpdateLampAs(false);
     return true;
 }
 
+void CMainFrame::CheckPorts() {
+    AppSettings& s = app_.Settings();
+    const uint8_t port = s.Metronome.Port;
+    s.CheckPorts(s.Midi.Devices.outputCount);
+    // The library clicks on the port it was given: a corrected one reaches
+    // it too, or the metronome would stay silent on a device that is gone.
+    if (s.Metronome.Port != port) SeqSetMetronome(&s.Metronome);
+}
+
 void CMainFrame::RestorePlacement(uint32_t startShowCmd) {
     const std::string text = ProfileGetString(app_.Settings().ProgramFile(), "WindowSettings", "MainWindowState", "");
-    const WindowPlacement p = vexa::RestorePlacement(text, Metrics(this), startShowCmd);
-    setGeometry(QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1)));
+    const ScreenMetrics m = Metrics(this);
+    WindowPlacement p = vexa::RestorePlacement(text, m, startShowCmd);
+    QRect normal(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1));
+    // A place stored on a screen that is gone (or a larger one) would put
+    // the window out of sight: it comes back where a first start puts it.
+    bool seen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        seen = seen || screen->availableGeometry().intersects(normal);
+    if (!seen) {
+        const WindowPlacement d = DefaultPlacement(m);
+        normal = QRect(QPoint(d.left, d.top), QPoint(d.right - 1, d.bottom - 1));
+    }
+    setGeometry(normal);
     if (p.showCmd == kShowMaximised || (p.flags & kPlacementMaximised && p.showCmd != kShowNormal &&
                                         p.showCmd != kShowMinimised))
         showMaximized();
@@ -362,8 +382,8 @@ bool CMainFrame::OnCommand(uint32_t id) {
     case cmd::ViewStatusBar: status_->setVisible(!status_->isVisible()); return true;
     case kCmdPianoKeyboard: ShowPiano(!piano_->isVisible()); return true;
     case cmd::Cascade: mdi_->cascadeSubWindows(); return true;
-    case cmd::TileHorizontal:
-    case cmd::TileVertical: mdi_->tileSubWindows(); return true;
+    case cmd::TileHorizontal: TileChildren(true); return true;
+    case cmd::TileVertical: TileChildren(false); return true;
     case cmd::ArrangeIcons: return true;
     case cmd::NextPane: mdi_->activateNextSubWindow(); return true;
     case cmd::PreviousPane: mdi_->activatePreviousSubWindow(); return true;
@@ -399,6 +419,23 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
     case cmd::ViewStatusBar: ui.Enable(true); ui.SetCheck(status_->isVisible()); return true;
     case kCmdPianoKeyboard: ui.Enable(true); ui.SetCheck(piano_->isVisible()); return true;
     default: return false;
+    }
+}
+
+void CMainFrame::TileChildren(bool horizontal) {
+    // Horizontal: one window above another, each as wide as the area;
+    // vertical: side by side, each as high as the area.
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->isVisible() && !sub->isMinimized()) shown.push_back(sub);
+    const QRect area = mdi_->viewport()->rect();
+    const int n = int(shown.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = shown[i];
+        if (sub->isMaximized()) sub->showNormal();
+        const int w = area.width(), h = area.height();
+        sub->setGeometry(horizontal ? QRect(0, h * i / n, w, h * (i + 1) / n - h * i / n)
+                                    : QRect(w * i / n, 0, w * (i + 1) / n - w * i / n, h));
     }
 }
 
@@ -461,22 +498,31 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         // Keys act in the main window, not in its dialogs.
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != this || QApplication::activeModalWidget()) return false;
+        // The menu bar walked with the keyboard (after Alt) keeps its arrows,
+        // Space and letters.
+        if (qobject_cast<QMenuBar*>(w)) return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        const int combined = int(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) |
+                             key->key();
         // While the piano is shown, its keys play notes first: the letter
         // shortcuts give way to them.
         if (piano_->isVisible()) {
-            if (type == QEvent::ShortcutOverride) {
-                if (piano_->TakesKey(key)) event->accept();
+            if (type == QEvent::ShortcutOverride && piano_->TakesKey(key)) {
+                event->accept();
                 return false;
             }
             if (type == QEvent::KeyPress && piano_->HandleKeyPress(key)) return true;
             if (type == QEvent::KeyRelease && piano_->HandleKeyRelease(key)) return true;
         }
+        if (type == QEvent::ShortcutOverride) {
+            // The table's keys come to us as key presses, before Qt's own
+            // shortcuts (Ctrl+W would close the lesson window).
+            if (ShortcutCommand(combined)) event->accept();
+            return false;
+        }
         if (type != QEvent::KeyPress) return false;
         if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control)
             return false;
-        const int combined = int(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) |
-                             key->key();
         if (ShortcutCommand(combined)) {
             if (!key->isAutoRepeat() || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)
                 HandleShortcut(combined);
@@ -569,7 +615,7 @@ void CMainFrame::SelectMidiDevices() {
     SeqInitMidi(1);
     SeqInitMidi(0);
     SeqGetMidiDevices(&s.Midi.Devices);
-    s.CheckPorts(s.Midi.Devices.outputCount);
+    CheckPorts();
     if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
     if (s.Midi.ShareMidiDevs == 0) UpdateLampAs(false);
 }

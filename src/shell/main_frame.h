@@ -122,6 +122,10 @@ private:
     void BuildStatusBar();
     void Prompt(uint32_t id);
     void SelectMidiDevices();
+    void TileChildren(bool horizontal);
+    // The port check of the settings, with the library told of a corrected
+    // metronome port.
+    void CheckPorts();
     void ShowStatistics();
     void ShowHelp();
 

@@ -102,7 +102,10 @@ OpenLesson* CVexApp::Find(const CVexDoc* doc) {
 CVexDoc* CVexApp::OpenDocumentFile(const std::string& path) {
     for (auto& l : lessons_) {
         if (l->doc->PathName() == path) {
-            if (CVexViewFrame* f = FrameFor(*l, ViewKind::NoteMode, false)) frame_->ActivateChild(f);
+            // The window the lesson shows now: showing the other mode's too
+            // would leave both visible.
+            CVexViewFrame* f = l->phraseFrame && l->phraseFrame->IsFrameVisible() ? l->phraseFrame : l->noteFrame;
+            if (f) frame_->ActivateChild(f);
             recent_.Add(path);
             return l->doc.get();
         }

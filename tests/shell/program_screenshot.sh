@@ -2,9 +2,10 @@
 # Starts the real vexa on a virtual X server in a program folder of its own,
 # takes a screenshot from outside the program and checks that it shows a
 # main window with its toolbar, the lesson's Note Mode window and the status
-# bar. Usage: program_screenshot.sh BUILD_BIN_DIR
+# bar. Usage: program_screenshot.sh BUILD_BIN_DIR [PROGRAM ARGUMENTS...]
 set -eu
 bin=$1
+shift
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cp "$bin/vexa" "$bin"/*.so "$dir/"
@@ -14,11 +15,11 @@ printf '[MIDI Input Devices]\n0=Virtual In\n[MIDI Output Devices]\n0=Virtual Out
 export VEXA_MIDI=virtual VEXA_RITMO32_INI="$dir/RITMO32.INI"
 unset QT_QPA_PLATFORM
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
-  "$0/vexa" >"$0/vexa.log" 2>&1 & app=$!
+  "$0/vexa" "$@" >"$0/vexa.log" 2>&1 & app=$!
   sleep 4
   import -window root "$0/shot.png"
   kill $app 2>/dev/null || true
-  wait $app 2>/dev/null || true' "$dir"
+  wait $app 2>/dev/null || true' "$dir" "$@"
 # Rows of the picture: the toolbar row has the light window colour with dark
 # icons, the score area of the game is its light background (239, 235, 231
 # with staff lines: a mean above 0.9), the bottom rows are the status

@@ -17,4 +17,8 @@ if(XVFB_RUN AND IMPORT_TOOL)
   add_test(NAME program_screenshot
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/program_screenshot.sh $<TARGET_FILE_DIR:vexa>)
   set_tests_properties(program_screenshot PROPERTIES LABELS program_screenshot TIMEOUT 120)
+  # Qt's own options are not lessons to open.
+  add_test(NAME program_screenshot_qt_options
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/program_screenshot.sh $<TARGET_FILE_DIR:vexa> -style Fusion)
+  set_tests_properties(program_screenshot_qt_options PROPERTIES LABELS program_screenshot TIMEOUT 120)
 endif()

@@ -8,11 +8,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "lesson/command_ids.h"
 #include "lesson/view/score_view.h"
+#include "notemode/chord_view.h"
 #include "sequencer/ritmo32.h"
+#include "platform/framework/pane_status_bar.h"
 #include "shell/shell_fixture.h"
 #include "shell/text_pane.h"
 #include "shell/up_down.h"
@@ -59,6 +62,55 @@ TEST_F(MainFrameTest, ChoosingAModeTwiceMakesNoSecondWindow) {
     EXPECT_EQ(VisibleChildren(), 1);
 }
 
+// Exit in the middle of a Note Mode game: the game pauses as its view goes,
+// after the frame whose panes it used to write.
+TEST_F(MainFrameTest, ClosingDuringANoteModeGameLeavesNoViewWithItsFrameGone) {
+    Frame().activateWindow();
+    auto* game = dynamic_cast<CChordVw*>(Frame().ActiveView());
+    ASSERT_NE(game, nullptr);
+    QTest::keyClick(game, Qt::Key_Space);
+    ASSERT_NE(game->Game().State(), kGameIdle);
+    ASSERT_NE(game->Game().State(), kGamePaused);
+    Stop();
+    EXPECT_EQ(app_, nullptr);
+}
+
+// A lesson dropped again while it shows in Phrase Mode is not opened twice
+// and keeps one window in sight.
+TEST_F(MainFrameTest, OpeningAnOpenLessonAgainActivatesTheWindowItShows) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    CVexDoc* doc = Doc();
+    EXPECT_EQ(app_->OpenDocumentFile(doc->PathName()), doc);
+    EXPECT_EQ(app_->Lessons().size(), 1u);
+    EXPECT_EQ(VisibleChildren(), 1);
+    EXPECT_EQ(Frame().ActiveView()->Kind(), ViewKind::PhraseMode);
+}
+
+// Tile Horizontal puts the lesson windows one above another, Tile Vertical
+// side by side.
+TEST_F(MainFrameTest, TileHorizontalAndVerticalArrangeTheWindowsDifferently) {
+    const std::string other = folder_.Root() + "/Other.vex";
+    fs::copy_file(folder_.FirstLesson(), other);
+    ASSERT_NE(app_->OpenDocumentFile(other), nullptr);
+    const auto shown = [&] {
+        QList<QRect> r;
+        for (QMdiSubWindow* s : Frame().MdiArea()->subWindowList())
+            if (s->isVisible()) r.push_back(s->geometry());
+        return r;
+    };
+    Frame().RouteCommand(cmd::TileHorizontal);
+    QList<QRect> r = shown();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].width(), r[1].width());
+    EXPECT_NE(r[0].top(), r[1].top());
+    EXPECT_EQ(r[0].left(), r[1].left());
+    Frame().RouteCommand(cmd::TileVertical);
+    r = shown();
+    EXPECT_EQ(r[0].height(), r[1].height());
+    EXPECT_NE(r[0].left(), r[1].left());
+    EXPECT_EQ(r[0].top(), r[1].top());
+}
+
 TEST_F(MainFrameTest, ClosingTheNoteModeWindowClosesTheLessonWithItsPhraseWindow) {
     Frame().RouteCommand(cmd::PhraseMode);
     Frame().RouteCommand(cmd::NoteMode);
@@ -79,6 +131,17 @@ TEST_F(MainFrameTest, AKeyActsOnlyWhileItsCommandIsEnabled) {
     EXPECT_NE(SeqGetState() & kSeqPlaying, 0u);
     QTest::keyClick(Frame().ActiveView(), Qt::Key_L);
     EXPECT_EQ(SeqGetState() & kSeqPlaying, 0u);
+}
+
+TEST_F(MainFrameTest, CtrlWRewindsInsteadOfClosingTheLessonWindow) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    const uint32_t start = Doc()->SequencerTime();
+    Frame().RouteCommand(cmd::NextBar);
+    ASSERT_NE(Doc()->SequencerTime(), start);
+    QTest::keyClick(Frame().ActiveView(), Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(app_->Lessons().size(), 1u);
+    EXPECT_EQ(Doc()->SequencerTime(), start);
 }
 
 TEST_F(MainFrameTest, GridBoxAndTempoSpinReachTheDocument) {
@@ -156,6 +219,70 @@ TEST_F(MainFrameTest, MenusOpenWithTheirMnemonics) {
     menu->close();
 }
 
+TEST_F(MainFrameTest, OnlyTheMainWindowsStatusBarSaysReady) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    EXPECT_EQ(Frame().StatusBar()->Message(), "Ready");
+    for (const auto& lesson : app_->Lessons())
+        for (CVexViewFrame* f : {lesson->noteFrame, lesson->phraseFrame}) {
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->FrameStatusBar()->Message(), "");
+        }
+}
+
+// Each mode switch builds the menu set anew; the menus it replaced go.
+TEST_F(MainFrameTest, SwitchingModesDoesNotPileUpMenus) {
+    const auto menus = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return Frame().menuBar()->findChildren<QMenu*>().size();
+    };
+    const qsizetype before = menus();
+    // Chosen from the menus themselves: the set is rebuilt while one of its
+    // items is being triggered.
+    for (int i = 0; i < 5; ++i) {
+        for (uint32_t mode : {cmd::PhraseMode, cmd::NoteMode}) {
+            QAction* item = MenuBuilder::Find(Frame().menuBar(), mode);
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(Frame().MenuSet(), 5);
+    EXPECT_EQ(menus(), before);
+}
+
+// Start/Stop and Listen are commands, not options: no empty check box in
+// the menu while they are not running; the View items keep theirs.
+TEST_F(MainFrameTest, CommandItemsShowACheckMarkOnlyWhileChecked) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    for (QAction* top : Frame().menuBar()->actions())
+        if (top->menu()) emit top->menu()->aboutToShow();
+    QAction* start = MenuBuilder::Find(Frame().menuBar(), cmd::StartStop);
+    QAction* listen = MenuBuilder::Find(Frame().menuBar(), cmd::Listen);
+    QAction* toolbar = MenuBuilder::Find(Frame().menuBar(), cmd::ViewToolbar);
+    ASSERT_TRUE(start && listen && toolbar);
+    EXPECT_FALSE(start->isCheckable());
+    EXPECT_FALSE(listen->isCheckable());
+    EXPECT_TRUE(toolbar->isCheckable() && toolbar->isChecked());
+}
+
+// Alt alone puts the menu bar under the keyboard: its arrows walk the
+// menus and do not move the score.
+TEST_F(MainFrameTest, TheMenuBarWalkedWithTheKeyboardKeepsItsArrows) {
+    Frame().RouteCommand(cmd::PhraseMode);
+    Frame().activateWindow();
+    QWidget* view = Frame().ActiveView();
+    view->setFocus();
+    const uint32_t start = Doc()->SequencerTime();
+    QTest::keyPress(view, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(view, Qt::Key_Alt);
+    QWidget* bar = QApplication::focusWidget();
+    ASSERT_EQ(bar, Frame().menuBar());
+    QTest::keyClick(bar, Qt::Key_Right);
+    ASSERT_NE(Frame().menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(Frame().menuBar()->activeAction()->text(), QStringLiteral("&View"));
+    EXPECT_EQ(Doc()->SequencerTime(), start);
+}
+
 }  // namespace
 }  // namespace vexa::test
 
@@ -163,6 +290,26 @@ TEST_F(MainFrameTest, MenusOpenWithTheirMnemonics) {
 
 namespace vexa::test {
 namespace {
+
+// A metronome port that the start's port check corrects (its device is
+// gone) is the one the library clicks on.
+TEST_F(ShellTest, ACorrectedMetronomePortReachesTheLibrary) {
+    mm::virt::SetDevices({"Virtual In"}, {"Virtual Out"});
+    ProfileWriteInt(folder_.ProgramIni(), "Metronome", "Port", 3);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app_->Settings().Metronome.Port, 1u);
+    Frame().RouteCommand(cmd::PhraseMode);
+    Doc()->State().ListeningAllowed = 1;
+    mm::virt::ClearSent(0);
+    Frame().RouteCommand(cmd::Listen);
+    const uint32_t click = 0x90u | (app_->Settings().Metronome.NormalChan - 1u);
+    EXPECT_TRUE(WaitFor([&] {
+        for (const mm::virt::SentMessage& m : mm::virt::Sent(0))
+            if ((m.message & 0xFFu) == click && ((m.message >> 8) & 0xFFu) == 42u) return true;
+        return false;
+    }));
+    Frame().RouteCommand(cmd::Listen);
+}
 
 // A remembered output that is not there at start shows in the lamp, and the
 // two-second check takes it into use when it comes, without a dialog.

@@ -6,6 +6,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 #include "lesson/vex_doc.h"
 #include "lesson/view/score_view.h"
@@ -95,6 +96,13 @@ TEST_F(ShellTest, PlacementRoundTripNormalAndMaximised) {
     const QRect n = Frame().normalGeometry();
     EXPECT_EQ(n.width(), 900);
     EXPECT_EQ(n.height(), 700);
+}
+
+TEST_F(ShellTest, APlacementStoredOffEveryScreenOpensTheWindowOnScreen) {
+    ProfileWriteString(folder_.ProgramIni(), "WindowSettings", "MainWindowState",
+                       "12 0 1 -1 -1 -4 -4 5000 5000 5900 5700");
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame().screen()->availableGeometry().intersects(Frame().geometry()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace vexa {
 namespace {
 constexpr const char* kIdProperty = "vexaCommandId";
 constexpr const char* kRecentProperty = "vexaRecent";
+constexpr const char* kCheckItemProperty = "vexaCheckItem";
 }  // namespace
 
 MenuBuilder::MenuBuilder(Command command, Update update, Prompt prompt, Recent recent)
@@ -30,6 +31,10 @@ QAction* MenuBuilder::Find(QMenuBar* bar, uint32_t id) {
 }
 
 void MenuBuilder::Build(QMenuBar* bar, const MenuBarTable& table) {
+    // The menus of the set shown before go with it (later: one of their
+    // items may be the command that is switching the set).
+    for (QAction* top : bar->actions())
+        if (QMenu* old = top->menu()) old->deleteLater();
     bar->clear();
     for (const MenuTable& m : table) {
         QMenu* menu = bar->addMenu(QString::fromUtf8(m.title));
@@ -60,6 +65,7 @@ void MenuBuilder::Fill(QMenu* menu, const std::vector<MenuItemEntry>& items) {
         QAction* a = menu->addAction(QString::fromUtf8(item.text));
         a->setProperty(kIdProperty, item.id);
         a->setCheckable(item.checkable);
+        a->setProperty(kCheckItemProperty, item.checkable);
         const uint32_t id = item.id;
         connect(a, &QAction::triggered, this, [this, id] { command_(id); });
     }
@@ -99,7 +105,9 @@ void MenuBuilder::UpdateMenu(QMenu* menu) {
         CmdUI ui = update_(id);
         a->setEnabled(ui.enabled);
         if (ui.checked) {
-            a->setCheckable(true);
+            // A command item shows its check mark while checked and no empty
+            // box otherwise: Start/Stop is not an option to tick.
+            a->setCheckable(*ui.checked || a->property(kCheckItemProperty).toBool());
             a->setChecked(*ui.checked);
         }
         if (ui.text) a->setText(QString::fromStdString(*ui.text));
