@@ -17,34 +17,19 @@ constexpr uint32_t kBar = 4 * kQ;      // 4/4
 constexpr uint32_t kEnd = 2 * kBar;    // the lesson is two measures long
 constexpr uint8_t kClick = 0x99;       // note-on, channel 10
 
-struct Note {
-    uint32_t tick;
-    uint8_t key;
-    uint32_t length;
-};
+using Note = smf::TrackNote;
 
 // Right hand four quarters, then two halves; left hand two whole notes.
 const std::vector<Note> kUpper = {{0, 72, kQ},          {kQ, 74, kQ},         {2 * kQ, 76, kQ},
                                   {3 * kQ, 77, kQ},     {kBar, 79, 2 * kQ},   {kBar + 2 * kQ, 77, 2 * kQ}};
 const std::vector<Note> kLower = {{0, 48, kBar}, {kBar, 43, kBar}};
 
-smf::Track TrackOf(const char* name, const std::vector<Note>& notes) {
-    smf::Track t;
-    t.Meta(0, 0x03, name);
-    uint32_t at = 0;
-    for (const Note& n : notes) {
-        t.On(n.tick - at, 0, n.key).Off(n.length, 0, n.key);
-        at = n.tick + n.length;
-    }
-    t.EndOfTrack();
-    return t;
-}
 
 smf::Bytes TwoHandLesson() {
     smf::Track conductor;
     conductor.Tempo(0, 500000).Meta(0, 0x58, {4, 2, 24, 8}).EndOfTrack();
     smf::File file(1, uint16_t(kQ));
-    file.Add(conductor).Add(TrackOf("RH", kUpper)).Add(TrackOf("LH", kLower));
+    file.Add(conductor).Add(smf::NamedNoteTrack("RH", kUpper)).Add(smf::NamedNoteTrack("LH", kLower));
     return file.Build();
 }
 

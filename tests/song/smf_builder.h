@@ -106,6 +106,26 @@ private:
     uint8_t last_ = 0;
 };
 
+// A note of a one-voice track: start, key, length in ticks (channel 1).
+struct TrackNote {
+    uint32_t tick;
+    uint8_t key;
+    uint32_t length;
+};
+
+// A named track of notes that follow one another (none overlaps the next).
+inline Track NamedNoteTrack(const char* name, const std::vector<TrackNote>& notes) {
+    Track t;
+    t.Meta(0, 0x03, name);
+    uint32_t at = 0;
+    for (const TrackNote& n : notes) {
+        t.On(n.tick - at, 0, n.key).Off(n.length, 0, n.key);
+        at = n.tick + n.length;
+    }
+    t.EndOfTrack();
+    return t;
+}
+
 // A whole file: header plus chunks. The header's track count is the number
 // of chunks added unless DeclareTracks overrides it.
 class File {

@@ -27,23 +27,7 @@ inline void SaveShot(const QImage& image, const char* name) {
 inline QRgb Rgb(Colour c) { return qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)); }
 
 // A note of a lesson track: start tick, key, length.
-struct TNote {
-    uint32_t tick;
-    uint8_t key;
-    uint32_t length;
-};
-
-inline smf::Track TrackOf(const char* name, const std::vector<TNote>& notes) {
-    smf::Track t;
-    t.Meta(0, 0x03, name);
-    uint32_t at = 0;
-    for (const TNote& n : notes) {
-        t.On(n.tick - at, 0, n.key).Off(n.length, 0, n.key);
-        at = n.tick + n.length;
-    }
-    t.EndOfTrack();
-    return t;
-}
+using TNote = smf::TrackNote;
 
 // A two-hand lesson in 4/4 at 480 ticks per quarter and 120 beats per
 // minute: the upper hand `perMeasure` notes per measure stepping up and
@@ -59,7 +43,7 @@ inline smf::Bytes TwoHands(int measures, int perMeasure = 4) {
     smf::Track conductor;
     conductor.Tempo(0, 500000).Meta(0, 0x58, {4, 2, 24, 8}).EndOfTrack();
     smf::File file(1, 480);
-    file.Add(conductor).Add(TrackOf("RH", upper)).Add(TrackOf("LH", lower));
+    file.Add(conductor).Add(smf::NamedNoteTrack("RH", upper)).Add(smf::NamedNoteTrack("LH", lower));
     return file.Build();
 }
 
