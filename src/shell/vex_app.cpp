@@ -18,6 +18,13 @@
 #include "shell/main_frame.h"
 
 namespace vexa {
+namespace {
+
+// The current directory, where the file-open dialog starts; false when the
+// folder cannot be entered (the directory stays as it was).
+bool ChangeDirectory(const std::string& dir) { return chdir(dir.c_str()) == 0; }
+
+}  // namespace
 
 CVexApp::CVexApp(std::string programPath)
     : programPath_(std::move(programPath)),
@@ -59,9 +66,8 @@ bool CVexApp::InitInstance(const std::vector<std::string>& named, uint32_t start
     // 10: the lessons folder, made current for the file-open dialog.
     const std::string stored = settings_.ReadLessonsDir();
     if (!stored.empty()) lessonsDir_ = stored;
-    if (chdir(lessonsDir_.c_str()) != 0) {
-        // A missing folder leaves the current directory where it was.
-    }
+    // A missing folder leaves the current directory where it was.
+    ChangeDirectory(lessonsDir_);
     startStep_ = 10;
     // 11-12: a lesson named on the command line (what "Open with" runs),
     // else the most recent one, else the first lesson.
@@ -173,8 +179,7 @@ void CVexApp::OnFileOpen() {
     // The next start begins in the folder of the last lesson chosen.
     const std::size_t slash = path.find_last_of('/');
     if (slash != std::string::npos) {
-        if (chdir(path.substr(0, slash).c_str()) != 0) {
-        }
+        ChangeDirectory(path.substr(0, slash));
     }
     OpenDocumentFile(path);
 }
