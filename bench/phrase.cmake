@@ -1,3 +1,0 @@
-vexa_bench(bench_phrase_view ${CMAKE_CURRENT_LIST_DIR}/bench_phrase_view.cpp)
-target_link_libraries(bench_phrase_view PRIVATE vexa_lesson_view vexa_lesson vexa_song vexa_platform)
-target_include_directories(bench_phrase_view PRIVATE ${CMAKE_SOURCE_DIR}/tests)

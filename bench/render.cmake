@@ -1,2 +1,0 @@
-vexa_bench(bench_render ${CMAKE_CURRENT_LIST_DIR}/bench_render.cpp)
-target_link_libraries(bench_render PRIVATE vexa_notation_draw vexa_notation vexa_song vexa_platform)
