@@ -1,11 +1,14 @@
 #!/bin/sh
-# Builds Vexa and runs every test twice: a normal build, and one with
-# AddressSanitizer and UndefinedBehaviorSanitizer; then the threaded test
-# programs a third time under ThreadSanitizer.
+# Checks every include against the layers, then builds Vexa and runs every
+# test twice: a normal build, and one with AddressSanitizer and
+# UndefinedBehaviorSanitizer; then the threaded test programs a third time
+# under ThreadSanitizer.
 set -eu
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/ensure-packages.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
+# Every #include keeps to the layer table of the README.
+python3 "$root/scripts/check_layers.py"
 # No display is needed: windows and pixels are drawn offscreen.
 export QT_QPA_PLATFORM=offscreen
 
