@@ -5,6 +5,7 @@ add_library(vexa_shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/shell_icons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/midi_lamp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_supervisor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/recent_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_pane.cpp
   ${CMAKE_CURRENT_LIST_DIR}/up_down.cpp

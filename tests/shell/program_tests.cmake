@@ -3,6 +3,7 @@ vexa_test(shell_tests
   ${CMAKE_CURRENT_LIST_DIR}/test_shell_parts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_program_start.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_main_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_device_supervisor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_statistics.cpp
 )
 find_package(Qt6 REQUIRED COMPONENTS Test)
