@@ -1,8 +1,8 @@
 #include "shell/device_supervisor.h"
 
 #include "lesson/app_settings.h"
-#include "platform/midi_reconnect.h"
-#include "sequencer/ritmo32.h"
+#include "midi/midi_reconnect.h"
+#include "ritmo32/ritmo32.h"
 #include "shell/midi_lamp.h"
 
 namespace vexa {

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "platform/framework/window_timers.h"
-#include "platform/window_post.h"
+#include "framework/window_timers.h"
+#include "ritmo32/window_post.h"
 
 namespace vexa {
 

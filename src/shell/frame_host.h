@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lesson/doc_interfaces.h"
-#include "platform/framework/command_target.h"
+#include "framework/command_target.h"
 #include "shell/open_lesson.h"
 
 namespace vexa {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "lesson/doc_interfaces.h"
-#include "platform/framework/command_target.h"
-#include "platform/framework/menu_table.h"
+#include "framework/command_target.h"
+#include "framework/menu_table.h"
 #include "shell/device_supervisor.h"
 
 class QMdiArea;

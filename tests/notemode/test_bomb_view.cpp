@@ -8,8 +8,8 @@
 #include "notemode/anim_messages.h"
 #include "notemode/bomb_view.h"
 #include "notemode/notemode_bitmaps.h"
-#include "platform/draw_bitmaps.h"
-#include "platform/framework/window_timers.h"
+#include "draw/draw_bitmaps.h"
+#include "framework/window_timers.h"
 #include "platform/recording_message_service.h"
 #include "shell/widget_test_environment.h"
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "lesson/app_settings.h"
-#include "platform/device_dialog.h"
-#include "platform/framework/window_timers.h"
+#include "midi/device_dialog.h"
+#include "framework/window_timers.h"
 #include "platform/ini_profile.h"
-#include "platform/mm_midi.h"
+#include "ritmo32/mm_midi.h"
 #include "platform/recording_message_service.h"
-#include "platform/window_post.h"
+#include "ritmo32/window_post.h"
 #include "shell/device_supervisor.h"
 
 namespace vexa::test {

@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-#include "platform/framework/post_bridge.h"
+#include "framework/post_bridge.h"
 
 namespace vexa::test {
 

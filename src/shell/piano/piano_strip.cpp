@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/midi_builtin.h"
+#include "midi/midi_builtin.h"
 
 namespace vexa::shell {
 namespace {

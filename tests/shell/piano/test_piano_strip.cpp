@@ -7,10 +7,10 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "platform/midi_builtin_fixture.h"
+#include "midi/midi_builtin_fixture.h"
 #include "shell/piano/piano_strip.h"
 #include "song/capture_queue.h"
-#include "song/song.h"
+#include "ritmo32/song.h"
 
 namespace {
 
