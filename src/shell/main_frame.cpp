@@ -20,22 +20,22 @@
 
 #include <cstdio>
 
+#include "lesson/app_settings.h"
 #include "lesson/command_ids.h"
 #include "lesson/document/vex_doc.h"
 #include "lesson/view/score_view.h"
 #include "framework/pane_status_bar.h"
 #include "platform/ini_profile.h"
 #include "platform/message_service.h"
-#include "ritmo32/ritmo32.h"
 #include "shell/child_frames.h"
 #include "shell/dialogs/dialogs.h"
-#include "shell/midi_lamp.h"
+#include "shell/frame_host.h"
 #include "shell/piano/piano_strip.h"
 #include "shell/toolbar/shell_icons.h"
 #include "shell/shell_resources.h"
 #include "shell/statistics_dialog.h"
+#include "shell/recent_files.h"
 #include "shell/toolbar/text_pane.h"
-#include "shell/vex_app.h"
 #include "shell/toolbar/vex_toolbar.h"
 #include "shell/window_placement.h"
 
@@ -79,7 +79,7 @@ ScreenMetrics Metrics(const QWidget* w) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CVexApp& app) : app_(app), mdi_(new QMdiArea(this)) {
+CMainFrame::CMainFrame(FrameHost& app) : app_(app), mdi_(new QMdiArea(this)) {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("Vexa"));
     setWindowIcon(VexaIcon());
@@ -122,7 +122,7 @@ CMainFrame::CMainFrame(CVexApp& app) : app_(app), mdi_(new QMdiArea(this)) {
     BuildToolbar();
     BuildStatusBar();
     UpdateMenuSet();
-    handle_ = RegisterWindow(this);
+    devices_ = std::make_unique<DeviceSupervisor>(app_.Settings(), static_cast<DeviceWindow&>(*this));
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         OnActivateApp(s == Qt::ApplicationActive);
@@ -131,10 +131,6 @@ CMainFrame::CMainFrame(CVexApp& app) : app_(app), mdi_(new QMdiArea(this)) {
     idle_ = new QTimer(this);
     connect(idle_, &QTimer::timeout, this, [this] { UpdateUserInterface(); });
     idle_->start(150);
-    // Devices unplugged while open come back by their names.
-    devices_ = new QTimer(this);
-    connect(devices_, &QTimer::timeout, this, [this] { CheckDevices(); });
-    devices_->start(2000);
     piano_->setVisible(ProfileGetInt(app_.Settings().ProgramFile(), "WindowSettings", "PianoKeyboard", 0) != 0);
 }
 
@@ -144,21 +140,10 @@ void CMainFrame::ShowPiano(bool show) {
     ProfileWriteInt(app_.Settings().ProgramFile(), "WindowSettings", "PianoKeyboard", show ? 1 : 0);
 }
 
-void CMainFrame::CheckDevices() {
-    if (!seqStarted_) return;
-    const int lost = shell::CheckMidiDevices();
-    if (lost == lostDevices_) return;
-    lostDevices_ = lost;
-    // A device lost or found again: the table the lamp reads, fetched anew.
-    AppSettings& s = app_.Settings();
-    SeqGetMidiDevices(&s.Midi.Devices);
-    UpdateLampAs(released_);
-}
-
 CMainFrame::~CMainFrame() {
     qApp->removeEventFilter(this);
-    UnregisterWindow(handle_);
-    if (seqStarted_) SeqCloseMidi();
+    // The devices close before the widgets go.
+    devices_.reset();
 }
 
 void CMainFrame::BuildToolbar() {
@@ -197,7 +182,7 @@ void CMainFrame::BuildStatusBar() {
         p.setPen(palette().windowText().color());
         const QFontMetrics fm(p.font());
         p.drawText(QPoint(r.left() + 2, r.top() + fm.ascent()), QStringLiteral("MIDI "));
-        const QPixmap lamp = BitmapPixmap(LampBitmap(lamp_), true);
+        const QPixmap lamp = BitmapPixmap(LampBitmap(devices_->Lamp()), true);
         const int x = r.left() + 2 + fm.horizontalAdvance(QStringLiteral("MIDI "));
         p.drawPixmap(x, r.top() + (r.height() - lamp.height()) / 2, lamp);
     });
@@ -206,35 +191,10 @@ void CMainFrame::BuildStatusBar() {
 
 bool CMainFrame::Create() {
     // The sequencer: any failure ends the program (the library has said why).
-    if (!SeqInitMidi(0)) return false;
-    if (!SeqInit()) {
-        SeqCloseMidi();
-        return false;
-    }
-    seqStarted_ = true;
-    SeqClearTimers();
-    AppSettings& s = app_.Settings();
-    s.ReadMetronome();
-    SeqSetMetronome(&s.Metronome);
-    s.ReadMidi();
-    s.Midi.TargetOn = s.Midi.ResultsOn = 1;
+    if (!devices_->Start()) return false;
     toolbar_->TargetBox()->setChecked(true);
     toolbar_->ResultsBox()->setChecked(true);
-    // Remembered devices that are not there yet are waited for.
-    lostDevices_ = shell::CheckMidiDevices();
-    SeqGetMidiDevices(&s.Midi.Devices);
-    CheckPorts();
-    UpdateLampAs(false);
     return true;
-}
-
-void CMainFrame::CheckPorts() {
-    AppSettings& s = app_.Settings();
-    const uint8_t port = s.Metronome.Port;
-    s.CheckPorts(s.Midi.Devices.outputCount);
-    // The library clicks on the port it was given: a corrected one reaches
-    // it too, or the metronome would stay silent on a device that is gone.
-    if (s.Metronome.Port != port) SeqSetMetronome(&s.Metronome);
 }
 
 void CMainFrame::RestorePlacement(uint32_t startShowCmd) {
@@ -360,7 +320,7 @@ bool CMainFrame::OnCommand(uint32_t id) {
     switch (id) {
     case cmd::NoteMode: ModeSwitch(ViewKind::NoteMode); return true;
     case cmd::PhraseMode: ModeSwitch(ViewKind::PhraseMode); return true;
-    case cmd::SelectMidiDevices: SelectMidiDevices(); return true;
+    case cmd::SelectMidiDevices: devices_->SelectMidiDevices(); return true;
     case cmd::MidiSettings: RunMidiSettings(app_.Settings(), ActiveDocument(), this); return true;
     case cmd::Metronome: RunMetronomeSettings(app_.Settings(), this); return true;
     case cmd::StageAndSections:
@@ -571,53 +531,29 @@ void CMainFrame::SetNoteModeHint(int show) {
 void CMainFrame::RepaintBackground() { mdi_->viewport()->update(); }
 
 void CMainFrame::OnActivateApp(bool active) {
-    AppSettings& s = app_.Settings();
     if (!active) {
         piano_->ReleaseAll();
         if (CVexDoc* d = ActiveDocument()) {
             d->StopSequencer();
             d->PauseNoteViews();
         }
-        if (s.Midi.ShareMidiDevs == 1) {
-            SeqSuspendMidi(1, &s.Midi.Devices);
-            released_ = true;
-            UpdateLampAs(true);
-        } else {
-            UpdateLampAs(false);
-        }
-        return;
     }
-    if (s.Midi.ShareMidiDevs == 1)
-        PostWindowMessage(handle_, kMsgReacquireMidi, 0, 0);
-    else
-        UpdateLampAs(false);
+    devices_->OnActivateApp(active);
 }
 
-void CMainFrame::OnMessage(uint32_t msg, uint32_t wParam, int32_t) {
-    if (msg != kMsgReacquireMidi || wParam != 0) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    SeqSuspendMidi(0, &app_.Settings().Midi.Devices);
-    released_ = false;
-    SeqClearTimers();
-    UpdateLampAs(false);
-    QApplication::restoreOverrideCursor();
-}
-
-void CMainFrame::UpdateLampAs(bool released) {
-    lamp_ = MidiLampValue(app_.Settings().Midi.Devices, released);
-    // A device unplugged while open: some devices are not there.
-    if (!released && lostDevices_ > 0 && lamp_ == 2) lamp_ = 4;
+void CMainFrame::ShowMidiLamp(int32_t) {
     if (QWidget* w = status_->PaneWidget(kPaneMidiLamp)) w->update();
 }
 
-void CMainFrame::SelectMidiDevices() {
-    AppSettings& s = app_.Settings();
-    SeqInitMidi(1);
-    SeqInitMidi(0);
-    SeqGetMidiDevices(&s.Midi.Devices);
-    CheckPorts();
+void CMainFrame::ApplyDeviceRouting() {
     if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
-    if (s.Midi.ShareMidiDevs == 0) UpdateLampAs(false);
+}
+
+void CMainFrame::ShowBusy(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void CMainFrame::ShowHelp() {

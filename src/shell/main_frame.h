@@ -2,8 +2,8 @@
 // the toolbar with the lesson controls, the status bar with the Note Mode
 // hint and the MIDI lamp, the menus and keyboard shortcuts, command routing
 // to the active lesson window, the mode switch, the sequencer's MIDI
-// devices (started here, released while another program is active when
-// sharing is on) and the window's placement between runs.
+// devices (kept by its DeviceSupervisor, which it shows) and the window's
+// placement between runs. It knows the application only as its FrameHost.
 #pragma once
 
 #include <QMainWindow>
@@ -15,7 +15,7 @@
 #include "lesson/doc_interfaces.h"
 #include "framework/command_target.h"
 #include "framework/menu_table.h"
-#include "ritmo32/window_post.h"
+#include "shell/devices/device_supervisor.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -27,20 +27,19 @@ class PianoStrip;
 
 namespace vexa {
 
-class CVexApp;
 class CVexDoc;
 class CVexViewFrame;
+class FrameHost;
 class KScoreVw;
 class KVexToolBar;
 class PaneStatusBar;
 
-constexpr uint32_t kMsgReacquireMidi = WM_USER + 8;
 constexpr uint32_t kPaneNoteHint = 750;
 constexpr uint32_t kPaneMidiLamp = 752;
 
-class CMainFrame : public QMainWindow, public CommandTarget, public DocFrame, public WindowMessageSink {
+class CMainFrame : public QMainWindow, public CommandTarget, public DocFrame, private DeviceWindow {
 public:
-    explicit CMainFrame(CVexApp& app);
+    explicit CMainFrame(FrameHost& app);
     ~CMainFrame() override;
 
     // The creation steps after the window exists: the sequencer library, the
@@ -81,22 +80,19 @@ public:
     void SendCommand(uint32_t command) override { RouteCommand(command); }
     void RepaintBackground();
 
-    // The program's activation and deactivation.
+    // The program's activation and deactivation: playing stops, and the
+    // devices are released or kept as the supervisor decides.
     void OnActivateApp(bool active);
-    void OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) override;
-    WindowHandle Handle() const { return handle_; }
 
-    // The MIDI lamp from the device table.
-    void UpdateLampAs(bool released);
-    int32_t LampValue() const { return lamp_; }
+    // The MIDI devices: the lamp, the two-second check, the release while
+    // another program is active.
+    DeviceSupervisor& Devices() { return *devices_; }
+    int32_t LampValue() const { return devices_->Lamp(); }
     int32_t NoteHint() const { return noteHint_; }
 
     KVexToolBar* ToolBar() const { return toolbar_; }
     shell::PianoStrip* Piano() const { return piano_; }
     void ShowPiano(bool show);
-    // The devices unplugged while open (checked every two seconds).
-    int LostDevices() const { return lostDevices_; }
-    void CheckDevices();
     PaneStatusBar* StatusBar() const { return status_; }
     // The menu set shown: 2, 4 or 5.
     int MenuSet() const { return menuSet_; }
@@ -108,7 +104,7 @@ public:
     bool HandleShortcut(int keyWithModifiers);
 
     // Where another part of the program hooks in (dialogs, piano, chooser).
-    CVexApp& App() { return app_; }
+    FrameHost& App() { return app_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -121,29 +117,25 @@ private:
     void BuildToolbar();
     void BuildStatusBar();
     void Prompt(uint32_t id);
-    void SelectMidiDevices();
     void TileChildren(bool horizontal);
-    // The port check of the settings, with the library told of a corrected
-    // metronome port.
-    void CheckPorts();
     void ShowStatistics();
     void ShowHelp();
 
-    CVexApp& app_;
+    // DeviceWindow: what the supervisor shows through the window.
+    void ShowMidiLamp(int32_t lamp) override;
+    void ApplyDeviceRouting() override;
+    void ShowBusy(bool busy) override;
+
+    FrameHost& app_;
     QMdiArea* mdi_;
     KVexToolBar* toolbar_ = nullptr;
     PaneStatusBar* status_ = nullptr;
     std::unique_ptr<MenuBuilder> menus_;
     int menuSet_ = 0;
-    int32_t lamp_ = 0;
     int32_t noteHint_ = 0;
-    bool seqStarted_ = false;
-    WindowHandle handle_ = 0;
     QTimer* idle_ = nullptr;
-    QTimer* devices_ = nullptr;
     shell::PianoStrip* piano_ = nullptr;
-    int lostDevices_ = 0;
-    bool released_ = false;  // the devices are given up while another program is active
+    std::unique_ptr<DeviceSupervisor> devices_;
 };
 
 }  // namespace vexa

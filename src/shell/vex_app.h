@@ -12,7 +12,8 @@
 #include "lesson/app_settings.h"
 #include "lesson/doc_interfaces.h"
 #include "lesson/random_source.h"
-#include "framework/command_target.h"
+#include "shell/frame_host.h"
+#include "shell/open_lesson.h"
 #include "shell/recent_files.h"
 
 namespace vexa {
@@ -21,14 +22,6 @@ class CMainFrame;
 class CVexDoc;
 class CVexViewFrame;
 class KSplitFrame;
-
-// A lesson and its two mode windows (each made when its mode is first
-// shown).
-struct OpenLesson {
-    std::unique_ptr<CVexDoc> doc;
-    CVexViewFrame* noteFrame = nullptr;
-    CVexViewFrame* phraseFrame = nullptr;
-};
 
 // What the flow, the dialogs and the other parts of the shell register, so
 // that the application object stays free of them.
@@ -40,7 +33,7 @@ public:
     virtual void OnCloseDocument(CVexDoc& /*doc*/) {}
 };
 
-class CVexApp : public CommandTarget {
+class CVexApp : public FrameHost {
 public:
     // programPath: the program file, whose folder holds the settings files
     // and the lessons.
@@ -54,9 +47,9 @@ public:
     // Exit: the practice time, the lessons folder, the recent-file list.
     void ExitInstance();
 
-    AppSettings& Settings() { return settings_; }
+    AppSettings& Settings() override { return settings_; }
     CMainFrame* MainFrame() const { return frame_.get(); }
-    RecentFileList& Recent() { return recent_; }
+    RecentFileList& Recent() override { return recent_; }
     const std::string& ProgramPath() const { return programPath_; }
     const std::string& LessonsDir() const { return lessonsDir_; }
     RandomSource& Random() { return random_; }
@@ -65,15 +58,15 @@ public:
     // Lessons: opened through the Note Mode template (an open lesson is
     // activated instead); null when it could not be opened (its entry
     // leaves the recent-file list).
-    CVexDoc* OpenDocumentFile(const std::string& path);
+    CVexDoc* OpenDocumentFile(const std::string& path) override;
     // Closes the lesson with all its windows, without a question.
-    void CloseDocument(CVexDoc* doc);
+    void CloseDocument(CVexDoc* doc) override;
     // Closes the lesson of the active window, if any.
-    void CloseActiveLesson();
-    OpenLesson* Find(const CVexDoc* doc);
-    const std::vector<std::unique_ptr<OpenLesson>>& Lessons() const { return lessons_; }
+    void CloseActiveLesson() override;
+    OpenLesson* Find(const CVexDoc* doc) override;
+    const std::vector<std::unique_ptr<OpenLesson>>& Lessons() const override { return lessons_; }
     // The window of a mode for a lesson, made when it does not exist yet.
-    CVexViewFrame* FrameFor(OpenLesson& lesson, ViewKind kind, bool create);
+    CVexViewFrame* FrameFor(OpenLesson& lesson, ViewKind kind, bool create) override;
 
     bool OnCommand(uint32_t id) override;
     bool OnUpdateCommand(CmdUI& ui) override;

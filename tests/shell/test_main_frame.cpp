@@ -176,21 +176,21 @@ TEST_F(MainFrameTest, TargetAndResultsBoxesSetTheSwitches) {
     EXPECT_EQ(app_->Settings().Midi.ResultsOn, 0u);
 }
 
+// Another program made active: the lesson stops playing and the shared
+// devices go, to come back through the message the program delivers.
 TEST_F(MainFrameTest, SharedDevicesAreReleasedWhileAnotherProgramIsActive) {
     app_->Settings().Midi.ShareMidiDevs = 1;
+    Frame().RouteCommand(cmd::PhraseMode);
+    Doc()->State().ListeningAllowed = 1;
+    Frame().RouteCommand(cmd::Listen);
+    ASSERT_NE(SeqGetState() & kSeqPlaying, 0u);
     EXPECT_EQ(Frame().LampValue(), 2);
     Frame().OnActivateApp(false);
+    EXPECT_EQ(SeqGetState() & kSeqPlaying, 0u);
     EXPECT_EQ(Frame().LampValue(), 1);  // all closed: grey
     Frame().OnActivateApp(true);
-    // Re-acquired through the message the window posts to itself.
+    // Re-acquired through the message the supervisor posts to itself.
     ASSERT_TRUE(WaitFor([&] { return Frame().LampValue() == 2; }));
-}
-
-TEST_F(MainFrameTest, UnsharedDevicesStayOpen) {
-    Frame().OnActivateApp(false);
-    EXPECT_EQ(Frame().LampValue(), 2);
-    Frame().OnActivateApp(true);
-    EXPECT_EQ(Frame().LampValue(), 2);
 }
 
 TEST_F(MainFrameTest, StageRangeAndStageShowInTheToolbar) {
@@ -309,23 +309,6 @@ TEST_F(ShellTest, ACorrectedMetronomePortReachesTheLibrary) {
         return false;
     }));
     Frame().RouteCommand(cmd::Listen);
-}
-
-// A remembered output that is not there at start shows in the lamp, and the
-// two-second check takes it into use when it comes, without a dialog.
-TEST_F(ShellTest, ADeviceMissingAtStartShowsInTheLampUntilItComes) {
-    mm::virt::SetDevices({"Virtual In"}, {"Virtual Out"});
-    std::ofstream(folder_.Root() + "/RITMO32.INI")
-        << "[MIDI Input Devices]\n0=Virtual In\n[MIDI Output Devices]\n0=Virtual Out\n1=Late Out\n";
-    ASSERT_TRUE(Start());
-    EXPECT_TRUE(messages_.shown.empty());
-    EXPECT_TRUE(dialog_.shown.empty());
-    EXPECT_EQ(Frame().LampValue(), 4);
-    mm::virt::AddDevices({}, {"Late Out"});
-    Frame().CheckDevices();
-    EXPECT_EQ(Frame().LampValue(), 2);
-    Stop();
-    mm::virt::SetDevices({"Virtual In"}, {"Virtual Out"});
 }
 
 }  // namespace

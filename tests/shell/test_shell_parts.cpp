@@ -8,7 +8,7 @@
 #include "lesson/command_ids.h"
 #include "framework/menu_table.h"
 #include "platform/ini_profile.h"
-#include "shell/midi_lamp.h"
+#include "shell/devices/midi_lamp.h"
 #include "shell/recent_files.h"
 #include "shell/shell_resources.h"
 #include "shell/window_placement.h"

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "midi/midi_builtin.h"
-#include "midi/midi_reconnect.h"
 
 namespace vexa::shell {
 namespace {
@@ -250,7 +249,5 @@ void PianoStrip::paintEvent(QPaintEvent*) {
     p.setPen(QColor(90, 90, 90));
     p.drawLine(0, 0, width(), 0);
 }
-
-int CheckMidiDevices() { return mm::ReconnectMidiDevices(); }
 
 }  // namespace vexa::shell

@@ -78,9 +78,4 @@ private:
     int shift_ = 0;
 };
 
-// The main window's two-second timer calls it: devices unplugged while open
-// are marked lost and reopened by their names when they come back.
-// Returns the number of devices lost now (for the MIDI lamp).
-int CheckMidiDevices();
-
 }  // namespace vexa::shell

@@ -1,4 +1,4 @@
-#include "shell/midi_lamp.h"
+#include "shell/devices/midi_lamp.h"
 
 namespace vexa {
 namespace {
