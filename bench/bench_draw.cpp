@@ -2,8 +2,8 @@
 // bulk of a score page) and the lines of a staff.
 #include <benchmark/benchmark.h>
 
-#include "platform/draw_bitmaps.h"
-#include "platform/draw_context.h"
+#include "draw/draw_bitmaps.h"
+#include "draw/draw_context.h"
 
 namespace {
 

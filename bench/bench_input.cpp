@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/device_dialog.h"
-#include "platform/mm_midi.h"
+#include "midi/device_dialog.h"
+#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
 #include "platform/recording_message_service.h"
-#include "platform/window_post.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/window_post.h"
+#include "ritmo32/ritmo32.h"
 #include "song/capture_queue.h"
 #include "song/track_store.h"
 

@@ -4,7 +4,7 @@
 // pass and justification. Reported per section.
 #include <benchmark/benchmark.h>
 
-#include "notation/score_layout.h"
+#include "notation/layout/score_layout.h"
 #include "song/song_maps.h"
 #include "song/track_store.h"
 

@@ -25,13 +25,13 @@
 #include <vector>
 
 #include "lesson/random_source.h"
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "notemode/bomb_view.h"
 #include "notemode/chord_view.h"
-#include "platform/mm_midi.h"
+#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
 #include "platform/recording_message_service.h"
-#include "platform/framework/window_timers.h"
+#include "framework/window_timers.h"
 #include "song/smf_builder.h"
 
 namespace {

@@ -21,13 +21,13 @@
 
 #include "lesson/app_settings.h"
 #include "lesson/random_source.h"
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "lesson/view/phrase_view.h"
-#include "platform/framework/window_timers.h"
-#include "platform/mm_midi.h"
+#include "framework/window_timers.h"
+#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
 #include "platform/recording_message_service.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "song/smf_builder.h"
 
 namespace vexa {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/mm_midi.h"
+#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "song/track_store.h"
 
 namespace {

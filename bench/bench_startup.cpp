@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "lesson/view/score_view.h"
-#include "platform/framework/post_bridge.h"
+#include "framework/post_bridge.h"
 #include "shell/shell_fixture.h"
 
 namespace {

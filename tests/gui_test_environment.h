@@ -12,7 +12,7 @@
 
 #include <QGuiApplication>
 
-#include "platform/framework/post_bridge.h"
+#include "framework/post_bridge.h"
 
 class QApplication;
 

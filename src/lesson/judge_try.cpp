@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "notation/chord_extract.h"
+#include "notation/source/chord_extract.h"
 #include "song/track_store.h"
 
 namespace vexa {

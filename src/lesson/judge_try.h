@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "notation/notation_source.h"
-#include "song/song.h"
+#include "notation/source/notation_source.h"
+#include "ritmo32/song.h"
 
 namespace vexa {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lesson/random_source.h"
-#include "song/song.h"
+#include "ritmo32/song.h"
 
 struct SectionResult {
     int32_t first = 0;   // measures, counted from 0

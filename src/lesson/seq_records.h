@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "song/seq_shared.h"
+#include "ritmo32/seq_shared.h"
 
 static_assert(sizeof(SeqMetronome) == 40, "the metronome record is 40 bytes");
 static_assert(offsetof(SeqMetronome, Port) == 12 && offsetof(SeqMetronome, AccentDur) == 20 &&

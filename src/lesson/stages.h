@@ -9,7 +9,7 @@
 
 #include "lesson/lesson_state.h"
 #include "lesson/random_source.h"
-#include "song/song.h"
+#include "ritmo32/song.h"
 
 // Reads the stage that starts at track `first` into the record. Succeeds
 // when a valid stage of at least one track was found.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/window_post.h"
+#include "ritmo32/window_post.h"
 
 namespace vexa {
 

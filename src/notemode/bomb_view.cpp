@@ -9,8 +9,8 @@
 
 #include "notemode/anim_messages.h"
 #include "notemode/notemode_bitmaps.h"
-#include "platform/draw_bitmaps.h"
-#include "platform/draw_context.h"
+#include "draw/draw_bitmaps.h"
+#include "draw/draw_context.h"
 #include "platform/message_service.h"
 
 namespace vexa {

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "platform/draw_bitmap.h"
-#include "platform/framework/window_timers.h"
-#include "platform/window_post.h"
+#include "draw/draw_bitmap.h"
+#include "framework/window_timers.h"
+#include "ritmo32/window_post.h"
 
 namespace vexa {
 

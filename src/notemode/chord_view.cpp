@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "notation/draw/score_render_chords.h"
 #include "notation/draw/score_render_staves.h"
 #include "notation/measure_notation.h"
 #include "notemode/anim_messages.h"
-#include "platform/framework/pane_status_bar.h"
-#include "platform/framework/view_frame.h"
+#include "framework/pane_status_bar.h"
+#include "framework/view_frame.h"
 #include "platform/message_service.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 
 namespace vexa {
 namespace {

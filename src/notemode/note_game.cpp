@@ -1,7 +1,7 @@
 #include "notemode/note_game.h"
 
-#include "lesson/lesson_flow.h"
-#include "lesson/vex_doc.h"
+#include "lesson/document/lesson_flow.h"
+#include "lesson/document/vex_doc.h"
 #include "notation/draw/score_resources.h"
 #include "notemode/anim_messages.h"
 #include "platform/message_service.h"

@@ -2,7 +2,7 @@
 // placing of a target) and the answers played on the keyboard.
 #include <cstdlib>
 
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "notation/draw/score_resources.h"
 #include "notemode/anim_messages.h"
 #include "notemode/note_game.h"

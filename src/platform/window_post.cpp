@@ -1,7 +1,7 @@
 // Posted window messages: a fixed table of windows and a bounded
 // multi-producer queue (a ring of cells, each with a sequence number that
 // says whose turn it is), so that posting never locks or allocates.
-#include "platform/window_post.h"
+#include "ritmo32/window_post.h"
 
 #include <atomic>
 #include <mutex>

@@ -2,7 +2,7 @@
 // song clock stands at the start tick; then the playback step takes over.
 #include <cstdint>
 
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "sequencer/seq_state.h"
 
 namespace vexa::seq {

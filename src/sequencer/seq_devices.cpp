@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/message_service.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "sequencer/seq_devices.h"
 #include "sequencer/seq_state.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 
 namespace vexa::seq {
 

@@ -2,7 +2,7 @@
 // application's capture queue. The callback runs on the driver's thread: it
 // neither allocates nor waits.
 #include "platform/message_service.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "sequencer/seq_devices.h"
 #include "sequencer/seq_state.h"
 #include "song/capture_queue.h"

@@ -1,7 +1,7 @@
 // The metronome settings and its prepared clicks.
 #include <cstring>
 
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "sequencer/seq_state.h"
 
 namespace vexa::seq {

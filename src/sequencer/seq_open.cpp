@@ -7,7 +7,7 @@
 
 #include "platform/memory.h"
 #include "platform/message_service.h"
-#include "platform/midi_reconnect.h"
+#include "midi/midi_reconnect.h"
 #include "sequencer/seq_devices.h"
 #include "sequencer/seq_state.h"
 

@@ -1,6 +1,6 @@
 // Sending to the opened output devices.
 #include "sequencer/seq_devices.h"
-#include "sequencer/seq_send_hook.h"
+#include "ritmo32/seq_send_hook.h"
 #include "sequencer/seq_state.h"
 
 // Only referred to: resolved to a program's definition, else null.

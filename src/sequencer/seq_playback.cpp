@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/message_service.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "sequencer/seq_state.h"
-#include "song/track_seq.h"
+#include "sequencer/track_seq.h"
 #include "song/track_store.h"
 
 namespace vexa::seq {

@@ -9,7 +9,7 @@
 #include "platform/ini_profile.h"
 #include "platform/message_service.h"
 #include "sequencer/seq_devices.h"
-#include "sequencer/settings_path.h"
+#include "ritmo32/settings_path.h"
 
 namespace vexa::seq {
 namespace {

@@ -1,7 +1,7 @@
 // The module state, the clock and the state bits.
 #include "sequencer/seq_state.h"
 
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "song/track_store.h"
 
 namespace vexa::seq {

@@ -8,11 +8,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/mm_midi.h"
+#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
-#include "platform/window_post.h"
-#include "sequencer/ritmo32.h"
-#include "song/song.h"
+#include "ritmo32/window_post.h"
+#include "ritmo32/ritmo32.h"
+#include "ritmo32/song.h"
 
 namespace vexa::seq {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <bit>
 
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "sequencer/seq_state.h"
-#include "song/track_seq.h"
+#include "sequencer/track_seq.h"
 
 namespace vexa::seq {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "sequencer/seq_state.h"
 
 namespace vexa::seq {

@@ -1,6 +1,6 @@
 // The periodic timer that drives playback and the count-in. At most one
 // sequencer timer is current; callbacks of any other timer kill it.
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "sequencer/seq_state.h"
 
 namespace vexa::seq {

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "lesson/view/score_view.h"
-#include "platform/framework/pane_status_bar.h"
+#include "framework/pane_status_bar.h"
 #include "song/display_text.h"
 
 namespace vexa {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/framework/command_target.h"
-#include "platform/framework/view_frame.h"
+#include "framework/command_target.h"
+#include "framework/view_frame.h"
 
 class QMdiSubWindow;
 class QSplitter;

@@ -1,6 +1,6 @@
 #include "shell/doc_templates.h"
 
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "lesson/view/phrase_view.h"
 #include "lesson/view/score_view.h"
 #include "notemode/bomb_view.h"

@@ -21,22 +21,22 @@
 #include <cstdio>
 
 #include "lesson/command_ids.h"
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "lesson/view/score_view.h"
-#include "platform/framework/pane_status_bar.h"
+#include "framework/pane_status_bar.h"
 #include "platform/ini_profile.h"
 #include "platform/message_service.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "shell/child_frames.h"
 #include "shell/dialogs/dialogs.h"
 #include "shell/midi_lamp.h"
 #include "shell/piano/piano_strip.h"
-#include "shell/shell_icons.h"
+#include "shell/toolbar/shell_icons.h"
 #include "shell/shell_resources.h"
 #include "shell/statistics_dialog.h"
-#include "shell/text_pane.h"
+#include "shell/toolbar/text_pane.h"
 #include "shell/vex_app.h"
-#include "shell/vex_toolbar.h"
+#include "shell/toolbar/vex_toolbar.h"
 #include "shell/window_placement.h"
 
 namespace vexa {

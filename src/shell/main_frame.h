@@ -13,9 +13,9 @@
 #include <string>
 
 #include "lesson/doc_interfaces.h"
-#include "platform/framework/command_target.h"
-#include "platform/framework/menu_table.h"
-#include "platform/window_post.h"
+#include "framework/command_target.h"
+#include "framework/menu_table.h"
+#include "ritmo32/window_post.h"
 
 class QMdiArea;
 class QMdiSubWindow;

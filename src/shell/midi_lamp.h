@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "song/seq_shared.h"
+#include "ritmo32/seq_shared.h"
 
 namespace vexa {
 

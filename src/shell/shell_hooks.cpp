@@ -1,6 +1,6 @@
 #include "shell/shell_hooks.h"
 
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 
 namespace vexa {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "lesson/lesson_flow.h"
+#include "lesson/document/lesson_flow.h"
 #include "shell/dialogs/score_options_dialog.h"
 #include "shell/vex_app.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/framework/menu_table.h"
+#include "framework/menu_table.h"
 
 namespace vexa {
 

@@ -5,10 +5,10 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/framework/post_bridge.h"
-#include "platform/framework/qt_message_service.h"
-#include "platform/framework/system_colours.h"
-#include "platform/midi_default_devices.h"
+#include "framework/post_bridge.h"
+#include "framework/qt_message_service.h"
+#include "framework/system_colours.h"
+#include "midi/midi_default_devices.h"
 #include "shell/dialogs/device_select_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/shell_hooks.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "lesson/command_ids.h"
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "shell/chooser/lesson_chooser.h"
 #include "shell/child_frames.h"
 #include "shell/doc_templates.h"

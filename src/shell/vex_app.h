@@ -12,7 +12,7 @@
 #include "lesson/app_settings.h"
 #include "lesson/doc_interfaces.h"
 #include "lesson/random_source.h"
-#include "platform/framework/command_target.h"
+#include "framework/command_target.h"
 #include "shell/recent_files.h"
 
 namespace vexa {

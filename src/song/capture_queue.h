@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "song/seq_shared.h"
+#include "ritmo32/seq_shared.h"
 
 static_assert(sizeof(SeqCaptureRecord) == 12);
 static_assert(offsetof(SeqCaptureRecord, tick) == 4 && offsetof(SeqCaptureRecord, message) == 8);

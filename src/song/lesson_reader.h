@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "song/song.h"
+#include "ritmo32/song.h"
 
 // At most this many track chunks: more would collide with the special tracks.
 constexpr uint32_t kMaxTrackChunks = 254;

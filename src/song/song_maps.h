@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "song/song.h"
+#include "ritmo32/song.h"
 
 // Length in ticks of a measure of nn / 2^dd: ((nn * 32) / 2^dd) * tpq / 8,
 // truncating for denominators above 32. 0 (no usable metre) for an

@@ -4,7 +4,7 @@
 // track_seq.h) move SeqIndex, so both can walk a track at once.
 #pragma once
 
-#include "song/song.h"
+#include "ritmo32/song.h"
 
 // Track life.
 Track* Track_Alloc(uint32_t n);

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/device_dialog.h"
+#include "midi/device_dialog.h"
 #include "platform/ini_profile.h"
-#include "platform/mm_midi.h"
-#include "sequencer/ritmo32.h"
-#include "sequencer/settings_path.h"
+#include "ritmo32/mm_midi.h"
+#include "ritmo32/ritmo32.h"
+#include "ritmo32/settings_path.h"
 
 namespace vexa::tool {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "song/song.h"
+#include "ritmo32/song.h"
 
 namespace vexa::tool {
 

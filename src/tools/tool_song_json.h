@@ -3,7 +3,7 @@
 
 #include "tools/tool_json.h"
 
-#include "song/song.h"
+#include "ritmo32/song.h"
 
 namespace vexa::tool {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/recording_message_service.h"
-#include "song/song.h"
+#include "ritmo32/song.h"
 
 namespace vexa::tool {
 

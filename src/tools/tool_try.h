@@ -7,7 +7,7 @@
 #include <string>
 
 #include "lesson/lesson_state.h"
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "tools/tool_json.h"
 #include "tools/tool_options.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "../sequencer/seq_settings_file.h"
-#include "lesson/vex_doc.h"
-#include "platform/mm_midi.h"
+#include "lesson/document/vex_doc.h"
+#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
 #include "song/smf_builder.h"
 #include "song/track_store.h"

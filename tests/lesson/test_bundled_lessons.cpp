@@ -13,7 +13,7 @@
 
 #include "lesson/doc_fakes.h"
 #include "lesson/sections.h"
-#include "notation/chord_extract.h"
+#include "notation/source/chord_extract.h"
 #include "notation/measure_notation.h"
 #include "notation/metre_table.h"
 #include "notation/pitch_notation.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lesson/judge_try.h"
-#include "notation/chord_extract.h"
+#include "notation/source/chord_extract.h"
 #include "song/song_maps.h"
 #include "song/song_fixture.h"
 

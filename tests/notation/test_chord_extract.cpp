@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "notation/chord_extract.h"
+#include "notation/source/chord_extract.h"
 #include "song_fixture.h"
 
 namespace vexa {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "notation/score_layout.h"
+#include "notation/layout/score_layout.h"
 #include "song/song_maps.h"
 #include "song/track_store.h"
 

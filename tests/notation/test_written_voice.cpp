@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "notation/chord_extract.h"
-#include "notation/held_notes.h"
+#include "notation/source/chord_extract.h"
+#include "notation/source/held_notes.h"
 #include "notation/measure_notation.h"
 #include "song/lesson_reader.h"
 #include "song/song_maps.h"

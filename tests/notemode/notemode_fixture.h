@@ -18,9 +18,9 @@
 #include "lesson/doc_fakes.h"
 #include "notemode/bomb_view.h"
 #include "notemode/chord_view.h"
-#include "platform/framework/pane_status_bar.h"
-#include "platform/framework/view_frame.h"
-#include "platform/framework/window_timers.h"
+#include "framework/pane_status_bar.h"
+#include "framework/view_frame.h"
+#include "framework/window_timers.h"
 #include "platform/recording_message_service.h"
 #include "gui_test_environment.h"
 

@@ -10,8 +10,8 @@
 #include "notemode/anim_messages.h"
 #include "notemode/bomb_view.h"
 #include "notemode/notemode_bitmaps.h"
-#include "platform/draw_bitmaps.h"
-#include "platform/framework/window_timers.h"
+#include "draw/draw_bitmaps.h"
+#include "framework/window_timers.h"
 #include "platform/recording_message_service.h"
 #include "gui_test_environment.h"
 

@@ -10,7 +10,7 @@
 
 #include "lesson/command_ids.h"
 #include "notemode/chord_view.h"
-#include "platform/mm_midi.h"
+#include "ritmo32/mm_midi.h"
 #include "shell/shell_fixture.h"
 #include "gui_test_environment.h"
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/window_post.h"
+#include "ritmo32/window_post.h"
 
 using namespace vexa;
 

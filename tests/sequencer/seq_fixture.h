@@ -14,11 +14,11 @@
 
 #include "../song/song_fixture.h"
 #include "seq_settings_file.h"
-#include "platform/mm_midi.h"
+#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
-#include "platform/window_post.h"
-#include "sequencer/ritmo32.h"
-#include "sequencer/seq_send_hook.h"
+#include "ritmo32/window_post.h"
+#include "ritmo32/ritmo32.h"
+#include "ritmo32/seq_send_hook.h"
 #include "song/track_store.h"
 
 struct SentAt {

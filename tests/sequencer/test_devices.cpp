@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_dialog.h"
+#include "midi/device_dialog.h"
 #include "platform/memory.h"
-#include "platform/midi_reconnect.h"
-#include "platform/mm_midi.h"
+#include "midi/midi_reconnect.h"
+#include "ritmo32/mm_midi.h"
 #include "platform/recording_message_service.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "seq_settings_file.h"
 
 namespace {

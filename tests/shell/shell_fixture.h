@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "lesson/vex_doc.h"
-#include "platform/device_dialog.h"
+#include "lesson/document/vex_doc.h"
+#include "midi/device_dialog.h"
 #include "platform/ini_profile.h"
 #include "platform/recording_message_service.h"
-#include "platform/window_post.h"
+#include "ritmo32/window_post.h"
 #include "shell/child_frames.h"
 #include "shell/main_frame.h"
 #include "shell/shell_hooks.h"

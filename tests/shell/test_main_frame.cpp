@@ -14,12 +14,12 @@
 #include "lesson/command_ids.h"
 #include "lesson/view/score_view.h"
 #include "notemode/chord_view.h"
-#include "sequencer/ritmo32.h"
-#include "platform/framework/pane_status_bar.h"
+#include "ritmo32/ritmo32.h"
+#include "framework/pane_status_bar.h"
 #include "shell/shell_fixture.h"
-#include "shell/text_pane.h"
-#include "shell/up_down.h"
-#include "shell/vex_toolbar.h"
+#include "shell/toolbar/text_pane.h"
+#include "shell/toolbar/up_down.h"
+#include "shell/toolbar/vex_toolbar.h"
 
 namespace vexa::test {
 namespace {
@@ -286,7 +286,7 @@ TEST_F(MainFrameTest, TheMenuBarWalkedWithTheKeyboardKeepsItsArrows) {
 }  // namespace
 }  // namespace vexa::test
 
-#include "platform/mm_midi.h"
+#include "ritmo32/mm_midi.h"
 
 namespace vexa::test {
 namespace {

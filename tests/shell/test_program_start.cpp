@@ -10,7 +10,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "lesson/view/score_view.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_start.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "lesson/command_ids.h"
-#include "platform/framework/menu_table.h"
+#include "framework/menu_table.h"
 #include "platform/ini_profile.h"
 #include "shell/midi_lamp.h"
 #include "shell/recent_files.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "song/song.h"
+#include "ritmo32/song.h"
 #include "song/track_store.h"
 
 class TestSong {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/lesson_source.h"
+#include "tools/compiler/lesson_source.h"
 
 namespace vexa::tool {
 namespace {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tool_runner.h"
-#include "tools/tool_smf_writer.h"
+#include "tools/compiler/tool_smf_writer.h"
 
 namespace vexa::tool {
 namespace {

@@ -11,16 +11,16 @@
 #include <cstring>
 
 #include "lesson/command_ids.h"
-#include "lesson/lesson_flow.h"
-#include "lesson/vex_doc.h"
+#include "lesson/document/lesson_flow.h"
+#include "lesson/document/vex_doc.h"
 #include "notation/draw/line_draw.h"
 #include "notation/draw/page_render.h"
 #include "notation/draw/score_render_staves.h"
-#include "platform/draw_bitmaps.h"
-#include "platform/framework/pane_status_bar.h"
-#include "platform/framework/view_frame.h"
+#include "draw/draw_bitmaps.h"
+#include "framework/pane_status_bar.h"
+#include "framework/view_frame.h"
 #include "platform/message_service.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "song/display_text.h"
 
 namespace vexa {

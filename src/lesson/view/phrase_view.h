@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "lesson/view/score_view.h"
-#include "notation/score_layout.h"
+#include "notation/layout/score_layout.h"
 #include "notation/score_lines.h"
 
 namespace vexa {

@@ -4,7 +4,7 @@
 #include <QPaintEvent>
 
 #include "lesson/random_source.h"
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 
 namespace vexa {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "lesson/doc_interfaces.h"
 #include "notation/draw/score_resources.h"
-#include "platform/framework/command_target.h"
-#include "platform/framework/window_timers.h"
-#include "platform/window_post.h"
+#include "framework/command_target.h"
+#include "framework/window_timers.h"
+#include "ritmo32/window_post.h"
 
 class RandomSource;
 

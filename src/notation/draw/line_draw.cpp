@@ -1,11 +1,11 @@
 #include "notation/draw/line_draw.h"
 
-#include "notation/chord_extract.h"
-#include "notation/held_notes.h"
+#include "notation/source/chord_extract.h"
+#include "notation/source/held_notes.h"
 #include "notation/draw/measure_draw.h"
 #include "notation/draw/score_render_staves.h"
 #include "notation/measure_notation.h"
-#include "song/song.h"
+#include "ritmo32/song.h"
 
 namespace vexa {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "notation/draw/score_resources.h"
-#include "notation/notation_source.h"
+#include "notation/source/notation_source.h"
 #include "notation/score_containers.h"
-#include "notation/score_layout.h"
+#include "notation/layout/score_layout.h"
 #include "notation/score_lines.h"
 
 namespace vexa {

@@ -5,7 +5,7 @@
 #include "notation/draw/score_render_glyphs.h"
 #include "notation/draw/stems_beams.h"
 #include "notation/measure_notation.h"
-#include "notation/score_layout.h"
+#include "notation/layout/score_layout.h"
 
 namespace vexa {
 

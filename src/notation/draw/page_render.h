@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "notation/draw/score_resources.h"
-#include "notation/notation_source.h"
-#include "notation/score_layout.h"
+#include "notation/source/notation_source.h"
+#include "notation/layout/score_layout.h"
 
 namespace vexa {
 

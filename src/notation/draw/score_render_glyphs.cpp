@@ -2,7 +2,7 @@
 
 #include "notation/draw/score_render_staves.h"
 #include "notation/metre_table.h"
-#include "platform/draw_bitmaps.h"
+#include "draw/draw_bitmaps.h"
 
 namespace vexa {
 

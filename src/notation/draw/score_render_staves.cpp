@@ -7,7 +7,7 @@
 #include "notation/draw/score_render_glyphs.h"
 #include "notation/pitch_notation.h"
 #include "notation/score_lines.h"
-#include "platform/draw_bitmaps.h"
+#include "draw/draw_bitmaps.h"
 
 namespace vexa {
 

@@ -1,6 +1,6 @@
 #include "notation/draw/score_resources.h"
 
-#include "platform/draw_bitmaps.h"
+#include "draw/draw_bitmaps.h"
 
 namespace vexa {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "notation/score_engine.h"
-#include "platform/draw_context.h"
+#include "draw/draw_context.h"
 
 namespace vexa {
 

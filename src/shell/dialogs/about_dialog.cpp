@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/draw_bitmaps.h"
+#include "draw/draw_bitmaps.h"
 
 namespace vexa {
 

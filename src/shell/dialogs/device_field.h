@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "song/seq_shared.h"
+#include "ritmo32/seq_shared.h"
 
 class QComboBox;
 class QLabel;

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "platform/device_dialog.h"
+#include "midi/device_dialog.h"
 
 class QListWidget;
 

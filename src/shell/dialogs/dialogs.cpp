@@ -1,7 +1,7 @@
 #include "shell/dialogs/dialogs.h"
 
 #include "lesson/app_settings.h"
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "shell/dialogs/file_info_dialog.h"
 #include "shell/dialogs/metronome_dialog.h"
 #include "shell/dialogs/midi_settings_dialog.h"

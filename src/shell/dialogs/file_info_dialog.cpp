@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "song/display_text.h"
 
 namespace vexa::dialogs {

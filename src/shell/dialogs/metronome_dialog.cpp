@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "lesson/app_settings.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 
 namespace vexa::dialogs {
 namespace {

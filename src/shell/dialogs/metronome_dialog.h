@@ -8,7 +8,7 @@
 
 #include "shell/dialogs/data_exchange.h"
 #include "shell/dialogs/device_field.h"
-#include "song/seq_shared.h"
+#include "ritmo32/seq_shared.h"
 
 class QCheckBox;
 

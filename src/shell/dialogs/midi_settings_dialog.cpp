@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "lesson/app_settings.h"
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 
 namespace vexa::dialogs {
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "lesson/stages.h"
-#include "lesson/vex_doc.h"
+#include "lesson/document/vex_doc.h"
 #include "shell/dialogs/field_rules.h"
 
 namespace vexa::dialogs {

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/midi_builtin.h"
-#include "platform/midi_reconnect.h"
+#include "midi/midi_builtin.h"
+#include "midi/midi_reconnect.h"
 
 namespace vexa::shell {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "lesson/command_ids.h"
 #include "lesson/view/phrase_view.h"
-#include "platform/framework/pane_status_bar.h"
-#include "platform/mm_midi.h"
-#include "sequencer/ritmo32.h"
+#include "framework/pane_status_bar.h"
+#include "ritmo32/mm_midi.h"
+#include "ritmo32/ritmo32.h"
 #include "phrase_fixture.h"
 #include "shell/shell_fixture.h"
 #include "song/track_store.h"

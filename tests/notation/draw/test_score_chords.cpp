@@ -5,7 +5,7 @@
 
 #include "notation/draw/score_render_glyphs.h"
 #include "notation/draw/score_render_staves.h"
-#include "platform/draw_bitmaps.h"
+#include "draw/draw_bitmaps.h"
 #include "render_fixture.h"
 
 namespace vexa::test {

@@ -1,7 +1,7 @@
 #include "notation/draw/score_render_staves.h"
 
 #include "notation/score_lines.h"
-#include "platform/draw_bitmaps.h"
+#include "draw/draw_bitmaps.h"
 #include "render_fixture.h"
 
 namespace vexa::test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "notation/draw/page_render.h"
-#include "notation/score_layout.h"
+#include "notation/layout/score_layout.h"
 #include "test_line_draw_fixture.h"
 
 namespace vexa::test {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "jack_processes.h"
-#include "platform/device_dialog.h"
-#include "platform/mm_midi.h"
+#include "midi/device_dialog.h"
+#include "ritmo32/mm_midi.h"
 #include "platform/recording_message_service.h"
 #include "seq_settings_file.h"
-#include "sequencer/ritmo32.h"
+#include "ritmo32/ritmo32.h"
 #include "song/capture_queue.h"
 #include "song/track_store.h"
 

@@ -8,10 +8,10 @@
 #include <QTest>
 
 #include "gui_test_environment.h"
-#include "platform/midi_builtin_fixture.h"
+#include "midi/midi_builtin_fixture.h"
 #include "shell/piano/piano_strip.h"
 #include "song/capture_queue.h"
-#include "song/song.h"
+#include "ritmo32/song.h"
 
 [[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetOnlyEnvironment>();
 

@@ -1,0 +1,148 @@
+// Listening and recording a section, and the held mutes that keep the
+// targets and the last performance silent while the user plays.
+#include "lesson/document/vex_doc.h"
+#include "song/capture_queue.h"
+#include "song/track_store.h"
+
+namespace vexa {
+
+namespace {
+constexpr int32_t kFlowRecordStart = 13;
+}
+
+uint32_t CVexDoc::SequencerState() const { return SeqGetState(); }
+
+uint32_t CVexDoc::SequencerTime() const { return SeqGetTime(); }
+
+void CVexDoc::RegisterMetronomeWindow(WindowHandle window, uint32_t enable) {
+    SeqRegisterMetronomeWnd(window, enable);
+}
+
+void CVexDoc::HoldTargetsMute() {
+    SetPlayState(&song_, state_.TargetTrackA, 1);
+    SetPlayState(&song_, state_.TargetTrackB, 1);
+    state_.TargetsHeldMute = 1;
+}
+
+void CVexDoc::HoldPerformanceMute() {
+    SetPlayState(&song_, TrackNo::Performance, 1);
+    state_.PerformanceHeldMute = 1;
+}
+
+// Only what is held is released: a track the routing muted stays muted.
+void CVexDoc::ReleaseHeldMutes() {
+    if (state_.PerformanceHeldMute) {
+        SetPlayState(&song_, TrackNo::Performance, 0);
+        state_.PerformanceHeldMute = 0;
+    }
+    if (state_.TargetsHeldMute) {
+        SetPlayState(&song_, state_.TargetTrackA, 0);
+        SetPlayState(&song_, state_.TargetTrackB, 0);
+        state_.TargetsHeldMute = 0;
+    }
+}
+
+int CVexDoc::ListenToggle() {
+    const uint32_t st = SeqGetState();
+    if (st & kSeqRecording) return StopRecording();
+    if (st & kSeqPlaying) {
+        SeqStopPlay();
+        return 1;
+    }
+    playStartTick_ = SeqGetTime();
+    const float tempo = TempoAtTick(playStartTick_);
+    // After the tempo lookup, which moves the tempo track's position.
+    SeekAllTracks(&song_, playStartTick_);
+    SavePlayPositions(&song_);
+    SeqRegisterTrackList(&song_);
+    SeqSetTempo(tempo);
+    ShowFactoredTempoOnFrame();
+    ApplyRouting();
+    return SeqStartPlay(playStartTick_, state_.SectionEndTick, 0) ? 1 : 0;
+}
+
+int CVexDoc::RecordToggle() {
+    const uint32_t st = SeqGetState();
+    if (st & kSeqRecording) return StopRecording();
+    if (st & kSeqPlaying) {
+        SeqStopPlay();
+        ReleaseHeldMutes();
+        return 1;
+    }
+    return StartRecording();
+}
+
+int CVexDoc::StopRecording() {
+    SeqStopRecord();
+    DrainCapture(1, state_.SectionEndTick + 2u * uint32_t(durationWindow_));
+    if (recorded_ && recorded_->Count) {
+        // Captured ticks are song ticks already: merged unchanged.
+        if (!MergeTrack(&song_, TrackNo::Performance, recorded_)) return 0;
+        performance_ = FindTrack(&song_, TrackNo::Performance);
+    }
+    ReleaseHeldMutes();
+    const MidiDeviceRecord& midi = settings_.Midi;
+    if (midi.ThruOn) SeqAllNotesOff(midi.PortThru, midi.ChanThru);
+    return 1;
+}
+
+int CVexDoc::StartRecording() {
+    LessonState& s = state_;
+    if ((s.FlowState == 2 && s.ExampleMode) || s.FlowState == 3 || s.FlowState == 4) {
+        stages_.ResetSectionRequest();
+        FlowEvent(nullptr, kFlowRecordStart);
+    }
+    if (s.ShowResults) ClearResults(s.TargetTrackA, s.TargetTrackB);
+    HoldPerformanceMute();
+    HoldTargetsMute();
+    ClearNoteModeHint();
+
+    Track* recorded = Track_Alloc(kRecordedNotesCapacity);
+    Track* held = Track_Alloc(kHeldNotesCapacity);
+    int ok = recorded && held;
+    if (ok) {
+        recorded->Type = held->Type = RecordTrack;
+        recorded->Number = TrackNo::Record1;
+        held->Number = TrackNo::Record2;
+        ok = NewTrack(&song_, TrackNo::WrongUpper, MidiTrack) && NewTrack(&song_, TrackNo::WrongLower, MidiTrack);
+    }
+    SeqCaptureQueue* queue = ok ? CaptureQueue_Create(kCaptureQueueSize) : nullptr;
+    if (!queue) {
+        Track_Free(recorded);
+        Track_Free(held);
+        ReleaseHeldMutes();
+        return 0;
+    }
+    FreeRecording();
+    recorded_ = recorded;
+    held_ = held;
+    queue_ = queue;
+    // The wrong-note tracks never sound.
+    SetPlayState(&song_, TrackNo::WrongUpper, 1);
+    SetPlayState(&song_, TrackNo::WrongLower, 1);
+
+    playStartTick_ = recordStartTick_ = SeqGetTime();
+    if (!SeqStartRecord(s.SectionEndTick, queue_)) {
+        ReleaseHeldMutes();
+        return 0;
+    }
+    return 1;
+}
+
+void CVexDoc::StopSequencer() {
+    if (SeqGetState() & kSeqRecording) SeqStopRecord();
+    if (SeqGetState() & kSeqPlaying) SeqStopPlay();
+}
+
+int CVexDoc::PauseNoteViews() {
+    int found = 0;
+    const std::vector<DocView*> views = views_;
+    for (DocView* v : views) {
+        if (v->Kind() != ViewKind::NoteMode) continue;
+        v->Pause();
+        found = 1;
+    }
+    return found;
+}
+
+}  // namespace vexa

@@ -1,0 +1,99 @@
+// The built-in devices in the device lists, the Computer Keyboard input and
+// the observer of what every input receives.
+#include "midi/midi_builtin.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "midi/midi_backend.h"
+#include "midi/midi_synth.h"
+
+namespace vexa::mm {
+namespace {
+
+// Keys no backend makes: backends' keys are port names of the system.
+constexpr char kSynthKey[] = "\x01vexa:synthesizer";
+constexpr char kKeyboardKey[] = "\x01vexa:computer-keyboard";
+
+std::atomic<int> gShown{-1};  // -1: the default
+
+struct Keyboard {
+    std::mutex m;  // held while sending, so that closing waits for a send
+    MidiInDevice* open = nullptr;
+};
+Keyboard& K() {
+    static Keyboard* k = new Keyboard;
+    return *k;
+}
+
+struct Observer {
+    std::mutex m;
+    MidiInputObserver fn = nullptr;
+    void* user = nullptr;
+};
+Observer& O() {
+    static Observer* o = new Observer;
+    return *o;
+}
+
+class KeyboardInput final : public MidiInputConnection {
+public:
+    ~KeyboardInput() override {
+        std::lock_guard lock(K().m);
+        K().open = nullptr;
+    }
+};
+
+}  // namespace
+
+void SetBuiltInMidiDevices(bool on) { gShown = on ? 1 : 0; }
+
+std::vector<MidiPortInfo> BuiltInPorts(bool input, MidiBackend backend) {
+    int shown = gShown.load();
+    if (shown == 0 || (shown < 0 && backend == MidiBackend::Virtual && VirtualDevicesReplaced())) return {};
+    if (input) return {{kKeyboardKey, kKeyboardDeviceName}};
+    return {{kSynthKey, kSynthDeviceName}};
+}
+
+bool IsBuiltInKey(const std::string& key) { return !key.empty() && key[0] == '\x01'; }
+
+std::unique_ptr<MidiInputConnection> OpenBuiltInInput(const std::string& key, MidiInDevice* device,
+                                                      MMRESULT* error) {
+    if (key != kKeyboardKey) {
+        *error = MMSYSERR_BADDEVICEID;
+        return nullptr;
+    }
+    std::lock_guard lock(K().m);
+    if (K().open) {
+        *error = MMSYSERR_ALLOCATED;
+        return nullptr;
+    }
+    K().open = device;
+    return std::make_unique<KeyboardInput>();
+}
+
+std::unique_ptr<MidiOutputConnection> OpenBuiltInOutput(const std::string& key, MMRESULT* error) {
+    if (key != kSynthKey) {
+        *error = MMSYSERR_BADDEVICEID;
+        return nullptr;
+    }
+    return OpenSynthOutput(error);
+}
+
+bool ComputerKeyboardSend(uint32_t message) {
+    std::lock_guard lock(K().m);
+    return K().open && DeliverMidiInputPacked(K().open, message);
+}
+
+void SetMidiInputObserver(MidiInputObserver observer, void* user) {
+    std::lock_guard lock(O().m);
+    O().fn = observer;
+    O().user = user;
+}
+
+void ObserveMidiInput(uint32_t message) {
+    std::lock_guard lock(O().m);
+    if (O().fn) O().fn(message, O().user);
+}
+
+}  // namespace vexa::mm

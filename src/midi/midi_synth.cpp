@@ -1,0 +1,152 @@
+// The synthesizer's settings, its soundfont, and the connection that the
+// device layer opens; FluidSynth itself is in the module
+// libvexa_midi_synth.so (midi_synth_fluid.cpp), loaded on first opening.
+#include "midi/midi_synth.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "platform/ini_profile.h"
+#include "midi/midi_backend.h"
+#include "midi/midi_module.h"
+
+namespace vexa::mm {
+namespace {
+
+constexpr const char* kModuleName = "libvexa_midi_synth.so";
+
+struct SynthModule {
+    MidiOutputConnection* (*open)(const char*, const char*, int, int, int, uint32_t*) = nullptr;
+    int (*render)(MidiOutputConnection*, int16_t*, size_t) = nullptr;
+};
+
+const SynthModule& Module() {
+    static SynthModule module;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* h = OpenPlatformModule(kModuleName);
+        if (!h) return;
+        using Open = MidiOutputConnection* (*)(const char*, const char*, int, int, int, uint32_t*);
+        using Render = int (*)(MidiOutputConnection*, int16_t*, size_t);
+        module.open = reinterpret_cast<Open>(dlsym(h, "VexaOpenSynth"));
+        module.render = reinterpret_cast<Render>(dlsym(h, "VexaRenderSynth"));
+    });
+    return module;
+}
+
+std::string ProgramFolder() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    std::string self(path, size_t(n));
+    auto slash = self.rfind('/');
+    return slash == std::string::npos ? "." : self.substr(0, slash);
+}
+
+struct State {
+    std::mutex m;
+    std::optional<SynthConfig> config;
+    class SynthConnection* offline = nullptr;  // the open offline synthesizer
+};
+State& S() {
+    static State* s = new State;
+    return *s;
+}
+
+// The module's connection; an offline one is the one RenderSynth renders.
+class SynthConnection final : public MidiOutputConnection {
+public:
+    SynthConnection(MidiOutputConnection* inner, bool offline) : inner_(inner), offline_(offline) {
+        if (offline_) {
+            std::lock_guard lock(S().m);
+            S().offline = this;
+        }
+    }
+    ~SynthConnection() override {
+        if (offline_) {
+            std::lock_guard lock(S().m);
+            if (S().offline == this) S().offline = nullptr;
+        }
+    }
+    bool Send(const uint8_t* bytes, size_t size) override { return inner_->Send(bytes, size); }
+    bool Render(int16_t* interleaved, size_t frames) {
+        return Module().render && Module().render(inner_.get(), interleaved, frames);
+    }
+
+private:
+    std::unique_ptr<MidiOutputConnection> inner_;
+    bool offline_;
+};
+
+}  // namespace
+
+SynthConfig ReadSynthConfig(const std::string& iniPath) {
+    SynthConfig c;
+    c.soundFont = ProfileGetString(iniPath, "Synth", "SoundFont", "");
+    c.audioDriver = ProfileGetString(iniPath, "Synth", "AudioDriver", "");
+    c.periodFrames = std::clamp(ProfileGetInt(iniPath, "Synth", "PeriodFrames", 128), 64, 256);
+    return c;
+}
+
+void SetSynthConfig(const SynthConfig& config) {
+    std::lock_guard lock(S().m);
+    S().config = config;
+}
+
+SynthConfig CurrentSynthConfig() {
+    {
+        std::lock_guard lock(S().m);
+        if (S().config) return *S().config;
+    }
+    return ReadSynthConfig(ProgramFolder() + "/vexa.INI");
+}
+
+const std::vector<std::string>& DefaultSoundFonts() {
+    static const std::vector<std::string> files{
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2",         // fluid-soundfont-gm
+        "/usr/share/sounds/sf3/MuseScore_General.sf3",  // musescore-general-soundfont-small
+        "/usr/share/sounds/sf2/MuseScore_General.sf2",
+        "/usr/share/sounds/sf2/TimGM6mb.sf2",           // timgm6mb-soundfont
+    };
+    return files;
+}
+
+std::string FindSoundFont(const std::string& configured) {
+    if (!configured.empty()) return access(configured.c_str(), R_OK) == 0 ? configured : "";
+    for (const std::string& f : DefaultSoundFonts())
+        if (access(f.c_str(), R_OK) == 0) return f;
+    return "";
+}
+
+std::unique_ptr<MidiOutputConnection> OpenSynthOutput(MMRESULT* error) {
+    SynthConfig c = CurrentSynthConfig();
+    std::string soundFont = FindSoundFont(c.soundFont);
+    if (soundFont.empty()) {
+        *error = kSynthNoSoundFont;
+        return nullptr;
+    }
+    const SynthModule& m = Module();
+    if (!m.open || !m.render) {
+        *error = kSynthNoLibrary;
+        return nullptr;
+    }
+    uint32_t code = MMSYSERR_ERROR;
+    MidiOutputConnection* inner = m.open(soundFont.c_str(), c.audioDriver.c_str(),
+                                         std::clamp(c.periodFrames, 64, 256), c.sampleRate, c.offline, &code);
+    if (!inner) {
+        *error = code == MMSYSERR_NOERROR ? MMSYSERR_ERROR : code;
+        return nullptr;
+    }
+    return std::make_unique<SynthConnection>(inner, c.offline);
+}
+
+bool RenderSynth(int16_t* interleaved, size_t frames) {
+    std::lock_guard lock(S().m);
+    return S().offline && S().offline->Render(interleaved, frames);
+}
+
+}  // namespace vexa::mm

@@ -1,0 +1,175 @@
+// The built-in devices through the sequencer library: the synthesizer
+// rendered offline (no audio driver), the Computer Keyboard's notes on the
+// input path of any MIDI input, and the lists that offer them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "midi/midi_builtin_fixture.h"
+#include "ritmo32/window_post.h"
+#include "song/capture_queue.h"
+#include "ritmo32/song.h"
+
+namespace {
+
+namespace mm = vexa::mm;
+
+// Sound of the open offline synthesizer, `frames` stereo frames.
+std::vector<int16_t> Render(size_t frames) {
+    std::vector<int16_t> s(2 * frames);
+    EXPECT_TRUE(mm::RenderSynth(s.data(), frames));
+    return s;
+}
+
+constexpr int kDither = 2;
+
+// Index of the first frame louder than `level`, or -1.
+long FirstLoud(const std::vector<int16_t>& s, int level = 16) {
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::abs(int(s[i])) > level) return long(i / 2);
+    return -1;
+}
+
+struct Observed {
+    std::mutex m;
+    std::vector<uint32_t> messages;
+    static void Take(uint32_t message, void* user) {
+        auto* o = static_cast<Observed*>(user);
+        std::lock_guard lock(o->m);
+        o->messages.push_back(message);
+    }
+};
+
+struct PostedSink : vexa::WindowMessageSink {
+    void OnMessage(uint32_t, uint32_t, int32_t lParam) override { lParams.push_back(lParam); }
+    std::vector<int32_t> lParams;
+};
+
+using BuiltInTest = BuiltInLibraryTest;
+
+TEST_F(BuiltInTest, EveryListOffersThemAfterTheSystemsPortsWithinTheFirstEight) {
+    EXPECT_EQ(MidiDeviceNames(true), (std::vector<std::string>{"Virtual In", "Computer Keyboard"}));
+    EXPECT_EQ(MidiDeviceNames(false), (std::vector<std::string>{"Virtual Out", "Vexa Synthesizer"}));
+    std::vector<std::string> many;
+    for (int i = 0; i < 9; ++i) many.push_back("Out " + std::to_string(i));
+    ASSERT_TRUE(mm::virt::SetDevices({}, many));
+    std::vector<std::string> outs = MidiDeviceNames(false);
+    ASSERT_EQ(outs.size(), 10u);
+    EXPECT_EQ(outs[7], "Vexa Synthesizer");
+    EXPECT_EQ(outs[8], "Out 7");
+    mm::SetBuiltInMidiDevices(false);
+    EXPECT_EQ(MidiDeviceNames(true), std::vector<std::string>{});
+    EXPECT_EQ(MidiDeviceNames(false), many);
+}
+
+TEST_F(BuiltInTest, TheKeyboardPlaysThroughTheSynthesizerAtOnceAndStopsAtTheRelease) {
+    Open({"Computer Keyboard"}, {"Vexa Synthesizer"});
+    ASSERT_TRUE(messages.shown.empty());
+    PostedSink sink;
+    vexa::WindowHandle window = vexa::RegisterWindow(&sink);
+    ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+    ASSERT_EQ(SeqCaptureOn(window), 1u);
+    Render(4410);  // the program changes of the reset, nothing sounding
+    // Silence is the dither of the 16-bit output, a step or two.
+    EXPECT_EQ(FirstLoud(Render(4410), kDither), -1);
+
+    // Note-in to audio-out: the thru path hands the note to the synthesizer
+    // before the next rendered frame; FluidSynth starts it within its block.
+    ASSERT_TRUE(mm::ComputerKeyboardSend(MakeMessage(0x90, 60, 100)));
+    std::vector<int16_t> on = Render(4410);
+    long latency = FirstLoud(on, kDither);
+    ASSERT_GE(latency, 0);
+    EXPECT_LT(latency, 64) << "frames from the note to its sound";
+    RecordProperty("note_to_sound_frames", int(latency));
+    std::printf("note-in to audio-out, offline: %ld frames (%.2f ms at 44.1 kHz)\n", latency,
+                double(latency) * 1000.0 / 44100.0);
+    EXPECT_GE(FirstLoud(Render(44100)), 0);  // still sounding a second later
+
+    ASSERT_TRUE(mm::ComputerKeyboardSend(MakeMessage(0x80, 60, 0)));
+    Render(44100);  // the release rings out
+    EXPECT_EQ(FirstLoud(Render(4410), 2), -1);
+    SeqCaptureOff();
+    vexa::DeliverPosted();
+    vexa::UnregisterWindow(window);
+    EXPECT_EQ(sink.lParams, (std::vector<int32_t>{int32_t(MakeMessage(0x90, 60, 100)), int32_t(MakeMessage(0x80, 60, 0))}));
+}
+
+TEST_F(BuiltInTest, KeyboardNotesAreRecordedWithRisingSongTicksAndEchoed) {
+    Open({"Computer Keyboard"}, {"Virtual Out"});
+    Observed observed;
+    mm::SetMidiInputObserver(&Observed::Take, &observed);
+    // Open but not started: the input takes nothing, the observer sees it.
+    EXPECT_FALSE(mm::ComputerKeyboardSend(MakeMessage(0x90, 62, 90)));
+    EXPECT_EQ(observed.messages, std::vector<uint32_t>{MakeMessage(0x90, 62, 90)});
+    observed.messages.clear();
+
+    ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+    mm::virt::ClearSent(0);
+    SeqCaptureQueue* queue = CaptureQueue_Create(100);
+    ASSERT_EQ(SeqStartRecord(0, queue), 1u);
+    std::vector<uint32_t> played;
+    for (uint8_t key : {60, 64, 67}) {
+        mm::StepManualTimers(100);
+        played.push_back(MakeMessage(0x90, key, 80));
+        EXPECT_TRUE(mm::ComputerKeyboardSend(played.back()));
+        mm::StepManualTimers(100);
+        played.push_back(MakeMessage(0x80, key, 0));
+        EXPECT_TRUE(mm::ComputerKeyboardSend(played.back()));
+    }
+    SeqStopRecord();
+    std::vector<SeqCaptureRecord> records;
+    SeqCaptureRecord r;
+    while (CaptureQueue_Read(queue, &r)) records.push_back(r);
+    CaptureQueue_Free(queue);
+
+    ASSERT_EQ(records.size(), played.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].message, played[i]);
+        if (i > 0) {
+            EXPECT_GT(records[i].tick, records[i - 1].tick);
+        }
+    }
+    EXPECT_GT(records.front().tick, 0u);
+    std::vector<uint32_t> echoed;
+    for (const auto& s : mm::virt::Sent(0))
+        if ((s.message & 0xE0) == 0x80) echoed.push_back(s.message);
+    EXPECT_EQ(echoed, played);
+    EXPECT_EQ(observed.messages, played);
+}
+
+TEST_F(BuiltInTest, AMissingSoundFontSaysWhatToInstallAndTheRestGoesOn) {
+    mm::SynthConfig synth;
+    synth.offline = true;
+    synth.soundFont = settings.path() + ".missing.sf2";
+    mm::SetSynthConfig(synth);
+    Open({"Computer Keyboard"}, {"Virtual Out", "Vexa Synthesizer"});
+    const std::string text = mm::midiOutGetErrorText(mm::kSynthNoSoundFont);
+    EXPECT_NE(text.find("fluid-soundfont-gm"), std::string::npos);
+    EXPECT_NE(text.find("[Synth] section of vexa.INI"), std::string::npos);
+    ASSERT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{
+                                  {text, "Vexa Sequencer", vexa::MsgIcon::None, vexa::MsgButtons::Ok}}));
+    SeqDeviceTable table{};
+    ASSERT_EQ(SeqGetMidiDevices(&table), 1u);
+    EXPECT_EQ(table.outputs[0].state, 1u);
+    EXPECT_EQ(table.outputs[1].state, 3u);
+    EXPECT_EQ(table.outputs[1].error, mm::kSynthNoSoundFont);
+    // The keyboard and the other output still work; the missing one is mute.
+    ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+    mm::virt::ClearSent(0);
+    SeqCaptureQueue* queue = CaptureQueue_Create(10);
+    ASSERT_EQ(SeqStartRecord(0, queue), 1u);
+    EXPECT_TRUE(mm::ComputerKeyboardSend(MakeMessage(0x90, 60, 80)));
+    SeqStopRecord();
+    CaptureQueue_Free(queue);
+    EXPECT_FALSE(mm::RenderSynth(nullptr, 0));
+    std::vector<uint32_t> notes;
+    for (const auto& sent : mm::virt::Sent(0))
+        if ((sent.message & 0xE0) == 0x80) notes.push_back(sent.message);
+    // Echoed, and released when the inputs stopped.
+    EXPECT_EQ(notes, (std::vector<uint32_t>{MakeMessage(0x90, 60, 80), MakeMessage(0x80, 60, 0)}));
+}
+
+}  // namespace
