@@ -152,6 +152,34 @@ bool SendLocked(MidiOutDevice* out, const uint8_t* bytes, size_t size) {
     return true;
 }
 
+// Opens port `device` of the kind as a new device of `open`, the set that
+// `setMutex` guards; a port is open once at most. `connect` makes the
+// device's connection. On success `*opened` is the device, set under the
+// set's lock as it joins the set.
+template <class Device, class Connect>
+MMRESULT OpenDevice(bool input, uint32_t device, std::mutex& setMutex, std::set<Device*>& open, Device** opened,
+                    Connect connect) {
+    std::lock_guard lock(D().m);
+    const auto& ports = Ports(input, false);
+    if (device >= ports.size()) return MMSYSERR_BADDEVICEID;
+    std::string key = ports[device].key;
+    {
+        std::lock_guard sets(setMutex);
+        for (Device* o : open)
+            if (o->key == key) return MMSYSERR_ALLOCATED;
+    }
+    auto dev = std::make_unique<Device>();
+    dev->key = key;
+    dev->name = ports[device].name;
+    MMRESULT err = MMSYSERR_ERROR;
+    dev->conn = connect(dev.get(), key, &err);
+    if (!dev->conn) return err == MMSYSERR_NOERROR ? MMSYSERR_ERROR : err;
+    std::lock_guard sets(setMutex);
+    *opened = dev.release();
+    open.insert(*opened);
+    return MMSYSERR_NOERROR;
+}
+
 }  // namespace
 
 bool DeliverMidiInput(MidiInDevice* device, const uint8_t* bytes, size_t size) {
@@ -204,30 +232,15 @@ MMRESULT midiInOpen(HMIDIIN* out, uint32_t device, MidiInProc callback, uintptr_
     if (!out) return MMSYSERR_INVALPARAM;
     *out = nullptr;
     Devices& d = D();
-    HMIDIIN in;
-    {
-        std::lock_guard lock(d.m);
-        const auto& ports = Ports(true, false);
-        if (device >= ports.size()) return MMSYSERR_BADDEVICEID;
-        std::string key = ports[device].key;
-        {
-            std::lock_guard sets(d.insMutex);
-            for (HMIDIIN open : d.openIns)
-                if (open->key == key) return MMSYSERR_ALLOCATED;
-        }
-        auto dev = std::make_unique<MidiInDevice>();
-        dev->key = key;
-        dev->name = ports[device].name;
+    HMIDIIN in = nullptr;
+    // The callback is in place before the port can deliver.
+    auto connect = [&](MidiInDevice* dev, const std::string& key, MMRESULT* err) {
         dev->proc = callback;
         dev->instance = instance;
-        MMRESULT err = MMSYSERR_ERROR;
-        dev->conn = IsBuiltInKey(key) ? OpenBuiltInInput(key, dev.get(), &err)
-                                      : Impl().OpenInput(key, dev.get(), &err);
-        if (!dev->conn) return err == MMSYSERR_NOERROR ? MMSYSERR_ERROR : err;
-        in = dev.release();
-        std::lock_guard sets(d.insMutex);
-        d.openIns.insert(in);
-    }
+        return IsBuiltInKey(key) ? OpenBuiltInInput(key, dev, err) : Impl().OpenInput(key, dev, err);
+    };
+    MMRESULT r = OpenDevice(true, device, d.insMutex, d.openIns, &in, connect);
+    if (r != MMSYSERR_NOERROR) return r;
     Notify(in, MIM_OPEN);
     *out = in;
     return MMSYSERR_NOERROR;
@@ -274,25 +287,10 @@ MMRESULT midiOutOpen(HMIDIOUT* out, uint32_t device) {
     if (!out) return MMSYSERR_INVALPARAM;
     *out = nullptr;
     Devices& d = D();
-    std::lock_guard lock(d.m);
-    const auto& ports = Ports(false, false);
-    if (device >= ports.size()) return MMSYSERR_BADDEVICEID;
-    std::string key = ports[device].key;
-    {
-        std::lock_guard sets(d.outsMutex);
-        for (HMIDIOUT open : d.openOuts)
-            if (open->key == key) return MMSYSERR_ALLOCATED;
-    }
-    auto dev = std::make_unique<MidiOutDevice>();
-    dev->key = key;
-    dev->name = ports[device].name;
-    MMRESULT err = MMSYSERR_ERROR;
-    dev->conn = IsBuiltInKey(key) ? OpenBuiltInOutput(key, &err) : Impl().OpenOutput(key, &err);
-    if (!dev->conn) return err == MMSYSERR_NOERROR ? MMSYSERR_ERROR : err;
-    std::lock_guard sets(d.outsMutex);
-    *out = dev.release();
-    d.openOuts.insert(*out);
-    return MMSYSERR_NOERROR;
+    auto connect = [](MidiOutDevice*, const std::string& key, MMRESULT* err) {
+        return IsBuiltInKey(key) ? OpenBuiltInOutput(key, err) : Impl().OpenOutput(key, err);
+    };
+    return OpenDevice(false, device, d.outsMutex, d.openOuts, out, connect);
 }
 
 MMRESULT midiOutShortMsg(HMIDIOUT out, uint32_t message) {

@@ -140,33 +140,119 @@ void JoinRun(uint32_t i) {
     if (state & (kSeqRecording | kSeqCapturing)) mm::midiInStart(g.inputs[i].load());
 }
 
-// An awaited device whose name the last count found. A failure keeps it
-// awaited, tried again at the next check; nobody is asked.
-void OpenArrivedInput(uint32_t i) {
-    SeqDeviceEntry* entry = &gActive.inputs[i];
-    if (!g.inputData[i] && !(g.inputData[i] = NewInputData(entry->id))) return;
-    g.inputData[i]->id = entry->id;
-    if (mm::MMRESULT r = OpenInput(i)) {
-        Failed(true, entry, nullptr, r, false);
-        return;
-    }
-    gInputAwaited[i].store(false);
-    Opened(entry, nullptr);
-    mm::midiInReset(g.inputs[i].load());
-    JoinRun(i);
+// What tells the two kinds of device apart here: their entries, handles,
+// callback data and awaited flags.
+struct InputKind {
+    static constexpr bool kInput = true;
+    static constexpr char kNoCallbackData[] = "Could't allocate input callback data.";
+    static uint32_t Chosen() { return gActive.inputCount; }
+    static std::atomic<uint32_t>& Count() { return g.inputCount; }
+    static SeqDeviceEntry* Entry(uint32_t i) { return &gActive.inputs[i]; }
+    static std::atomic<bool>& Awaited(uint32_t i) { return gInputAwaited[i]; }
+    static bool IsOpen(uint32_t i) { return g.inputs[i].load(); }
+    static InputData*& Data(uint32_t i) { return g.inputData[i]; }
+    static InputData* NewData(uint16_t id) { return NewInputData(id); }
+    static void FreeData(uint32_t i) { FreeInputData(i); }
+    static mm::MMRESULT Open(uint32_t i) { return OpenInput(i); }
+    static void Reset(uint32_t i) { mm::midiInReset(g.inputs[i].load()); }
+    static void Arrived(uint32_t i) { JoinRun(i); }
+};
+
+struct OutputKind {
+    static constexpr bool kInput = false;
+    static constexpr char kNoCallbackData[] = "Couldn't allocate output callback data.";
+    static uint32_t Chosen() { return gActive.outputCount; }
+    static std::atomic<uint32_t>& Count() { return g.outputCount; }
+    static SeqDeviceEntry* Entry(uint32_t i) { return &gActive.outputs[i]; }
+    static std::atomic<bool>& Awaited(uint32_t i) { return gOutputAwaited[i]; }
+    static bool IsOpen(uint32_t i) { return g.outputs[i].load(); }
+    static OutputData*& Data(uint32_t i) { return g.outputData[i]; }
+    static OutputData* NewData(uint16_t id) { return NewOutputData(id); }
+    static void FreeData(uint32_t i) { FreeOutputData(i); }
+    static mm::MMRESULT Open(uint32_t i) { return OpenOutput(i); }
+    static void Reset(uint32_t i) { mm::midiOutReset(g.outputs[i].load()); }
+    static void Arrived(uint32_t) {}
+};
+
+// Callback data for a device opened again: kept from its last opening, or
+// new (an input that failed at the start has none yet).
+template <class Kind>
+bool KeepData(uint32_t i) {
+    const uint16_t id = Kind::Entry(i)->id;
+    if (!Kind::Data(i) && !(Kind::Data(i) = Kind::NewData(id))) return false;
+    Kind::Data(i)->id = id;
+    return true;
 }
 
-void OpenArrivedOutput(uint32_t i) {
-    SeqDeviceEntry* entry = &gActive.outputs[i];
-    if (!g.outputData[i] && !(g.outputData[i] = NewOutputData(entry->id))) return;
-    g.outputData[i]->id = entry->id;
-    if (mm::MMRESULT r = OpenOutput(i)) {
-        Failed(false, entry, nullptr, r, false);
+// An awaited device whose name the last count found. A failure keeps it
+// awaited, tried again at the next check; nobody is asked.
+template <class Kind>
+void OpenArrived(uint32_t i) {
+    SeqDeviceEntry* entry = Kind::Entry(i);
+    if (!KeepData<Kind>(i)) return;
+    if (mm::MMRESULT r = Kind::Open(i)) {
+        Failed(Kind::kInput, entry, nullptr, r, false);
         return;
     }
-    gOutputAwaited[i].store(false);
+    Kind::Awaited(i).store(false);
     Opened(entry, nullptr);
-    mm::midiOutReset(g.outputs[i].load());
+    Kind::Reset(i);
+    Kind::Arrived(i);
+}
+
+template <class Kind>
+void OpenArrivedOfKind() {
+    for (uint32_t i = 0; i < Kind::Count().load(); ++i)
+        if (Kind::Awaited(i).load() && Kind::Entry(i)->id != kNoDevice) OpenArrived<Kind>(i);
+}
+
+template <class Kind>
+void OpenAll() {
+    uint32_t n = std::min<uint32_t>(Kind::Chosen(), kSeqMaxDevices);
+    Kind::Count() = n;
+    for (uint32_t i = 0; i < n; ++i) {
+        SeqDeviceEntry* entry = Kind::Entry(i);
+        if (entry->id == kNoDevice) {
+            Await(Kind::kInput, i, nullptr);
+            continue;
+        }
+        if (!(Kind::Data(i) = Kind::NewData(entry->id))) {
+            Beep();
+            ShowMessage(Kind::kNoCallbackData, kSeqCaption, MsgIcon::None, MsgButtons::Ok);
+            return;
+        }
+        if (mm::MMRESULT r = Kind::Open(i)) {
+            Kind::FreeData(i);
+            Failed(Kind::kInput, entry, nullptr, r, true);
+            return;
+        }
+        Opened(entry, nullptr);
+        Kind::Reset(i);
+    }
+}
+
+// The devices of a kind that are not open; the first failure ends the kind.
+template <class Kind>
+void Resume(SeqDeviceTable* caller) {
+    for (uint32_t i = 0; i < Kind::Count().load(); ++i) {
+        if (Kind::IsOpen(i)) continue;
+        SeqDeviceEntry* entry = Kind::Entry(i);
+        if (entry->id == kNoDevice) {
+            Await(Kind::kInput, i, caller);
+            continue;
+        }
+        SeqDeviceEntry* copy = CopyOf(caller, Kind::kInput, i);
+        if (!KeepData<Kind>(i)) {
+            Failed(Kind::kInput, entry, copy, mm::MMSYSERR_NOMEM, false);
+            return;
+        }
+        if (mm::MMRESULT r = Kind::Open(i)) {
+            Failed(Kind::kInput, entry, copy, r, false);
+            return;
+        }
+        Kind::Awaited(i).store(false);
+        Opened(entry, copy);
+    }
 }
 
 class AwaitedDevices : public mm::AwaitedMidiDevices {
@@ -174,10 +260,8 @@ public:
     int OpenArrived() override {
         if (!g.midiInitialised || gSuspended || AwaitedCount() == 0) return int(AwaitedCount());
         RenumberActive();
-        for (uint32_t i = 0; i < g.inputCount.load(); ++i)
-            if (gInputAwaited[i].load() && gActive.inputs[i].id != kNoDevice) OpenArrivedInput(i);
-        for (uint32_t i = 0; i < g.outputCount.load(); ++i)
-            if (gOutputAwaited[i].load() && gActive.outputs[i].id != kNoDevice) OpenArrivedOutput(i);
+        OpenArrivedOfKind<InputKind>();
+        OpenArrivedOfKind<OutputKind>();
         return int(AwaitedCount());
     }
     std::vector<mm::LostMidiDevice> Awaited() override {
@@ -198,53 +282,9 @@ bool OutputAwaited(uint32_t index) { return index < kSeqMaxDevices && gOutputAwa
 
 void WatchAwaitedDevices(bool watch) { mm::SetAwaitedMidiDevices(watch ? &gAwaitedDevices : nullptr); }
 
-void OpenInputs() {
-    uint32_t n = std::min<uint32_t>(gActive.inputCount, kSeqMaxDevices);
-    g.inputCount = n;
-    for (uint32_t i = 0; i < n; ++i) {
-        SeqDeviceEntry* entry = &gActive.inputs[i];
-        if (entry->id == kNoDevice) {
-            Await(true, i, nullptr);
-            continue;
-        }
-        if (!(g.inputData[i] = NewInputData(entry->id))) {
-            Beep();
-            ShowMessage("Could't allocate input callback data.", kSeqCaption, MsgIcon::None, MsgButtons::Ok);
-            return;
-        }
-        if (mm::MMRESULT r = OpenInput(i)) {
-            FreeInputData(i);
-            Failed(true, entry, nullptr, r, true);
-            return;
-        }
-        Opened(entry, nullptr);
-        mm::midiInReset(g.inputs[i].load());
-    }
-}
+void OpenInputs() { OpenAll<InputKind>(); }
 
-void OpenOutputs() {
-    uint32_t n = std::min<uint32_t>(gActive.outputCount, kSeqMaxDevices);
-    g.outputCount = n;
-    for (uint32_t i = 0; i < n; ++i) {
-        SeqDeviceEntry* entry = &gActive.outputs[i];
-        if (entry->id == kNoDevice) {
-            Await(false, i, nullptr);
-            continue;
-        }
-        if (!(g.outputData[i] = NewOutputData(entry->id))) {
-            Beep();
-            ShowMessage("Couldn't allocate output callback data.", kSeqCaption, MsgIcon::None, MsgButtons::Ok);
-            return;
-        }
-        if (mm::MMRESULT r = OpenOutput(i)) {
-            FreeOutputData(i);
-            Failed(false, entry, nullptr, r, true);
-            return;
-        }
-        Opened(entry, nullptr);
-        mm::midiOutReset(g.outputs[i].load());
-    }
-}
+void OpenOutputs() { OpenAll<OutputKind>(); }
 
 // An output closes only once it has been sent every release it owes: the
 // run's note-off tracks (the run ends first) and the keys held through thru
@@ -287,45 +327,8 @@ void ResumeDevices(SeqDeviceTable* caller) {
     gSuspended = false;
     // Devices may have come and gone meanwhile: each is found by its name.
     RenumberActive();
-    for (uint32_t i = 0; i < g.inputCount.load(); ++i) {
-        if (g.inputs[i].load()) continue;
-        SeqDeviceEntry* entry = &gActive.inputs[i];
-        if (entry->id == kNoDevice) {
-            Await(true, i, caller);
-            continue;
-        }
-        // An input that failed at the start has no callback data yet.
-        if (!g.inputData[i] && !(g.inputData[i] = NewInputData(entry->id))) {
-            Failed(true, entry, CopyOf(caller, true, i), mm::MMSYSERR_NOMEM, false);
-            break;
-        }
-        g.inputData[i]->id = entry->id;
-        if (mm::MMRESULT r = OpenInput(i)) {
-            Failed(true, entry, CopyOf(caller, true, i), r, false);
-            break;
-        }
-        gInputAwaited[i].store(false);
-        Opened(entry, CopyOf(caller, true, i));
-    }
-    for (uint32_t i = 0; i < g.outputCount.load(); ++i) {
-        if (g.outputs[i].load()) continue;
-        SeqDeviceEntry* entry = &gActive.outputs[i];
-        if (entry->id == kNoDevice) {
-            Await(false, i, caller);
-            continue;
-        }
-        if (!g.outputData[i] && !(g.outputData[i] = NewOutputData(entry->id))) {
-            Failed(false, entry, CopyOf(caller, false, i), mm::MMSYSERR_NOMEM, false);
-            break;
-        }
-        g.outputData[i]->id = entry->id;
-        if (mm::MMRESULT r = OpenOutput(i)) {
-            Failed(false, entry, CopyOf(caller, false, i), r, false);
-            break;
-        }
-        gOutputAwaited[i].store(false);
-        Opened(entry, CopyOf(caller, false, i));
-    }
+    Resume<InputKind>(caller);
+    Resume<OutputKind>(caller);
 }
 
 }  // namespace vexa::seq

@@ -2,7 +2,11 @@
 // registers itself with VEXA_TOOL_COMMAND, so adding one touches no other file.
 #pragma once
 
+#include <initializer_list>
+#include <optional>
 #include <vector>
+
+#include "tools/tool_options.h"
 
 namespace vexa::tool {
 
@@ -14,6 +18,13 @@ struct ToolCommand {
 
 void RegisterToolCommand(const ToolCommand& command);
 const std::vector<ToolCommand>& ToolCommands();
+
+// The start every command shares: parses its options (a wrong one is a
+// usage error), answers --help with the usage line and `about`, and, when
+// `midi`, selects the backend --midi names. Empty when the command goes on
+// with `args`, else the exit status to return.
+std::optional<int> StartCommand(int argc, char** argv, const char* usage, std::initializer_list<OptionRule> rules,
+                                const char* about, ToolArgs* args, bool midi = false);
 
 struct ToolCommandRegistrar {
     explicit ToolCommandRegistrar(const ToolCommand& command) { RegisterToolCommand(command); }

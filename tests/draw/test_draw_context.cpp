@@ -6,6 +6,8 @@
 #include "test_draw_picture.h"
 #include "gui_test_environment.h"
 
+[[maybe_unused]] const bool kGuiApplication = vexa::test::UseEnvironment<vexa::test::GuiEnvironment>();
+
 using namespace vexa;
 using drawtest::Picture;
 using Rows = std::vector<std::string>;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,9 @@
 #include "framework/view_frame.h"
 #include "framework/window_timers.h"
 #include "platform/recording_message_service.h"
-#include "shell/widget_test_environment.h"
+#include "gui_test_environment.h"
+
+inline const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 
 namespace nmtest {
 

@@ -3,6 +3,8 @@
 // messages as they are posted.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <vector>
 
 #include "notemode/anim_messages.h"
@@ -11,7 +13,9 @@
 #include "draw/draw_bitmaps.h"
 #include "framework/window_timers.h"
 #include "platform/recording_message_service.h"
-#include "shell/widget_test_environment.h"
+#include "gui_test_environment.h"
+
+[[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 
 namespace {
 

@@ -12,7 +12,9 @@
 #include "notemode/chord_view.h"
 #include "ritmo32/mm_midi.h"
 #include "shell/shell_fixture.h"
-#include "shell/widget_test_environment.h"
+#include "gui_test_environment.h"
+
+[[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 
 namespace vexa::test {
 namespace {

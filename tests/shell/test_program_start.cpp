@@ -2,6 +2,8 @@
 // its own.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <unistd.h>
 
 #include <QMdiArea>
@@ -12,7 +14,9 @@
 #include "lesson/view/score_view.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_start.h"
-#include "shell/widget_test_environment.h"
+#include "gui_test_environment.h"
+
+[[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 
 namespace vexa::test {
 namespace {

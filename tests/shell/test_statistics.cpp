@@ -1,9 +1,11 @@
 // The Statistics dialog shows the six practice times as hours:minutes:seconds.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "lesson/app_settings.h"
 #include "shell/statistics_dialog.h"
-#include "shell/widget_test_environment.h"
+#include "gui_test_environment.h"
 
 namespace vexa {
 namespace {
@@ -28,6 +30,8 @@ TEST(StatisticsDialog, SixValuesOfThisSessionAndAllSessions) {
 }  // namespace vexa
 
 #include "shell/child_frames.h"
+
+[[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 
 namespace vexa {
 namespace {

@@ -15,6 +15,9 @@
 #include <tuple>
 #include <vector>
 
+#include <QImage>
+#include <QString>
+
 #include <nlohmann/json.hpp>
 
 #include "tool_runner.h"
@@ -476,216 +479,24 @@ TEST_F(ToolCommands, JudgeOfTheLessonsOwnNotesIsAllCorrect) {
 
 // ---- render --out
 
-// An 8-bit RGB or RGBA image read from a PNG file, with just enough inflate
-// to read what the tool writes.
-struct Image {
-    int width = 0, height = 0, channels = 0;
-    std::vector<uint8_t> pixels;  // rows of width * channels bytes
-    const uint8_t* At(int x, int y) const { return &pixels[(size_t(y) * width + x) * channels]; }
-};
-
-class Inflater {
-public:
-    Inflater(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-    bool Run(std::vector<uint8_t>* out) {
-        int last;
-        do {
-            last = Bits(1);
-            const int type = Bits(2);
-            if (type == 0) {
-                bits_ = count_ = 0;  // to the byte boundary
-                if (pos_ + 4 > size_) return false;
-                const size_t len = data_[pos_] | data_[pos_ + 1] << 8;
-                pos_ += 4;
-                if (pos_ + len > size_) return false;
-                out->insert(out->end(), data_ + pos_, data_ + pos_ + len);
-                pos_ += len;
-            } else if (type == 1) {
-                std::vector<int> lengths(288 + 30);
-                for (int i = 0; i < 288; ++i) lengths[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
-                for (int i = 0; i < 30; ++i) lengths[288 + i] = 5;
-                if (!Codes(lengths, 288, 30, out)) return false;
-            } else if (type == 2) {
-                if (!Dynamic(out)) return false;
-            } else {
-                return false;
-            }
-        } while (!last && !failed_);
-        return !failed_;
-    }
-
-private:
-    struct Huffman {
-        std::vector<int> count, symbol;
-    };
-
-    int Bits(int n) {
-        while (count_ < n) {
-            if (pos_ >= size_) return failed_ = true, 0;
-            bits_ |= uint32_t(data_[pos_++]) << count_;
-            count_ += 8;
-        }
-        const int v = int(bits_ & ((1u << n) - 1));
-        bits_ >>= n;
-        count_ -= n;
-        return v;
-    }
-
-    static Huffman Build(const int* lengths, int n) {
-        Huffman h{std::vector<int>(16, 0), std::vector<int>(n, 0)};
-        for (int i = 0; i < n; ++i) h.count[lengths[i]]++;
-        h.count[0] = 0;
-        std::vector<int> offs(16, 0);
-        for (int len = 1; len < 15; ++len) offs[len + 1] = offs[len] + h.count[len];
-        for (int i = 0; i < n; ++i)
-            if (lengths[i]) h.symbol[offs[lengths[i]]++] = i;
-        return h;
-    }
-
-    int Decode(const Huffman& h) {
-        int code = 0, first = 0, index = 0;
-        for (int len = 1; len <= 15 && !failed_; ++len) {
-            code |= Bits(1);
-            const int count = h.count[len];
-            if (code - count < first) return h.symbol[index + (code - first)];
-            index += count;
-            first = (first + count) << 1;
-            code <<= 1;
-        }
-        failed_ = true;
-        return 0;
-    }
-
-    bool Dynamic(std::vector<uint8_t>* out) {
-        static const int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-        const int nlen = Bits(5) + 257, ndist = Bits(5) + 1, ncode = Bits(4) + 4;
-        std::vector<int> lengths(320, 0);
-        for (int i = 0; i < ncode; ++i) lengths[kOrder[i]] = Bits(3);
-        const Huffman code = Build(lengths.data(), 19);
-        std::fill(lengths.begin(), lengths.end(), 0);
-        for (int i = 0; i < nlen + ndist && !failed_;) {
-            int symbol = Decode(code), repeat = 0, value = 0;
-            if (symbol < 16) {
-                lengths[i++] = symbol;
-                continue;
-            }
-            if (symbol == 16) {
-                if (i == 0) return false;
-                value = lengths[i - 1];
-                repeat = 3 + Bits(2);
-            } else {
-                repeat = symbol == 17 ? 3 + Bits(3) : 11 + Bits(7);
-            }
-            if (i + repeat > nlen + ndist) return false;
-            while (repeat--) lengths[i++] = value;
-        }
-        std::vector<int> all(lengths.begin(), lengths.begin() + nlen);
-        all.resize(288, 0);
-        all.insert(all.end(), lengths.begin() + nlen, lengths.begin() + nlen + ndist);
-        all.resize(288 + 30, 0);
-        return !failed_ && Codes(all, 288, 30, out);
-    }
-
-    bool Codes(const std::vector<int>& lengths, int nlen, int ndist, std::vector<uint8_t>* out) {
-        static const int kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                         31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-        static const int kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                          2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-        static const int kDistBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                          33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                          1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-        static const int kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
-                                           6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-        const Huffman lit = Build(lengths.data(), nlen), dist = Build(lengths.data() + nlen, ndist);
-        while (!failed_) {
-            const int symbol = Decode(lit);
-            if (symbol < 256) {
-                out->push_back(uint8_t(symbol));
-            } else if (symbol == 256) {
-                return true;
-            } else {
-                if (symbol - 257 >= 29) return false;
-                const size_t len = kLenBase[symbol - 257] + Bits(kLenExtra[symbol - 257]);
-                const int d = Decode(dist);
-                if (d >= 30) return false;
-                const size_t back = kDistBase[d] + Bits(kDistExtra[d]);
-                if (back > out->size()) return false;
-                for (size_t i = 0; i < len; ++i) out->push_back((*out)[out->size() - back]);
-            }
-        }
-        return false;
-    }
-
-    const uint8_t* data_;
-    size_t size_, pos_ = 0;
-    uint32_t bits_ = 0;
-    int count_ = 0;
-    bool failed_ = false;
-};
-
-bool ReadPng(const std::string& bytes, Image* image) {
-    auto u32 = [&](size_t at) {
-        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
-               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
-    };
-    if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
-    std::string idat;
-    int depth = 0, colour = -1, interlace = 0;
-    for (size_t at = 8; at + 12 <= bytes.size();) {
-        const uint32_t len = u32(at);
-        const std::string type = bytes.substr(at + 4, 4);
-        if (at + 12 + len > bytes.size()) return false;
-        if (type == "IHDR") {
-            image->width = int(u32(at + 8));
-            image->height = int(u32(at + 12));
-            depth = uint8_t(bytes[at + 16]);
-            colour = uint8_t(bytes[at + 17]);
-            interlace = uint8_t(bytes[at + 20]);
-        } else if (type == "IDAT") {
-            idat += bytes.substr(at + 8, len);
-        }
-        at += 12 + len;
-    }
-    image->channels = colour == 2 ? 3 : colour == 6 ? 4 : 0;
-    if (depth != 8 || !image->channels || interlace || idat.size() < 2) return false;
-    std::vector<uint8_t> raw;
-    if (!Inflater(reinterpret_cast<const uint8_t*>(idat.data()) + 2, idat.size() - 2).Run(&raw)) return false;
-    const size_t stride = size_t(image->width) * image->channels;
-    if (raw.size() < (stride + 1) * image->height) return false;
-    image->pixels.assign(stride * image->height, 0);
-    const int bpp = image->channels;
-    for (int y = 0; y < image->height; ++y) {
-        const uint8_t* in = &raw[y * (stride + 1)];
-        uint8_t* row = &image->pixels[y * stride];
-        const uint8_t* up = y ? row - stride : nullptr;
-        for (size_t i = 0; i < stride; ++i) {
-            const int a = i >= size_t(bpp) ? row[i - bpp] : 0, b = up ? up[i] : 0,
-                      c = up && i >= size_t(bpp) ? up[i - bpp] : 0;
-            int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-            const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-            const int predictor[5] = {0, a, b, (a + b) / 2, paeth};
-            if (in[0] > 4) return false;
-            row[i] = uint8_t(in[1 + i] + predictor[in[0]]);
-        }
-    }
-    return true;
-}
+// A page the tool wrote, or a null image. Loading a PNG needs no GUI
+// application.
+QImage ReadPng(const std::string& path) { return QImage(QString::fromStdString(path)); }
 
 TEST_F(ToolCommands, RenderWritesAPageOfTheRequestedSize) {
     const std::string vex = Compile();
     const std::string page = Path("page.png"), big = Path("big.png");
     ToolRun run = Run({"render", vex, "--size", "400x300", "--out", page});
     ASSERT_EQ(run.status, 0) << run.err;
-    Image image;
-    ASSERT_TRUE(ReadPng(ReadFile(page), &image));
-    EXPECT_EQ(image.width, 400);
-    EXPECT_EQ(image.height, 300);
+    const QImage image = ReadPng(page);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 400);
+    EXPECT_EQ(image.height(), 300);
     size_t dark = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const uint8_t* p = image.At(x, y);
-            if (p[0] < 128 && p[1] < 128 && p[2] < 128) ++dark;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) < 128 && qGreen(p) < 128 && qBlue(p) < 128) ++dark;
         }
     EXPECT_GT(dark, 400u) << "staves and notes should be drawn";
 
@@ -694,17 +505,15 @@ TEST_F(ToolCommands, RenderWritesAPageOfTheRequestedSize) {
     // at every run, so the blocks are compared with the page above.
     ToolRun scaled = Run({"render", vex, "--size", "400x300", "--scale", "2", "--out", big});
     ASSERT_EQ(scaled.status, 0) << scaled.err;
-    Image twice;
-    ASSERT_TRUE(ReadPng(ReadFile(big), &twice));
-    ASSERT_EQ(twice.width, 800);
-    ASSERT_EQ(twice.height, 600);
-    ASSERT_EQ(twice.channels, image.channels);
+    const QImage twice = ReadPng(big);
+    ASSERT_FALSE(twice.isNull());
+    ASSERT_EQ(twice.width(), 800);
+    ASSERT_EQ(twice.height(), 600);
+    ASSERT_EQ(twice.format(), image.format());
     size_t differ = 0;
-    for (int y = 0; y < twice.height; ++y)
-        for (int x = 0; x < twice.width; ++x) {
-            const uint8_t* p = twice.At(x, y);
-            if (!std::equal(p, p + twice.channels, image.At(x / 2, y / 2))) ++differ;
-        }
+    for (int y = 0; y < twice.height(); ++y)
+        for (int x = 0; x < twice.width(); ++x)
+            if (twice.pixel(x, y) != image.pixel(x / 2, y / 2)) ++differ;
     EXPECT_EQ(differ, 0u);
 
     // The lesson's other notation variant: 4/4 as the common-time symbol,
@@ -712,13 +521,13 @@ TEST_F(ToolCommands, RenderWritesAPageOfTheRequestedSize) {
     const std::string symbol = Path("symbol.png");
     ToolRun common = Run({"render", vex, "--size", "400x300", "--common-time", "--out", symbol});
     ASSERT_EQ(common.status, 0) << common.err;
-    Image withSymbol;
-    ASSERT_TRUE(ReadPng(ReadFile(symbol), &withSymbol));
-    ASSERT_EQ(withSymbol.width, image.width);
+    const QImage withSymbol = ReadPng(symbol);
+    ASSERT_FALSE(withSymbol.isNull());
+    ASSERT_EQ(withSymbol.width(), image.width());
     size_t changed = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (!std::equal(image.At(x, y), image.At(x, y) + image.channels, withSymbol.At(x, y))) ++changed;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != withSymbol.pixel(x, y)) ++changed;
     EXPECT_GT(changed, 20u);
 
     // A judged performance is reported as it is drawn.

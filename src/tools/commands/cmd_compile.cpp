@@ -52,17 +52,13 @@ int WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
     return 0;
 }
 
+constexpr char kHelp[] =
+    "Compiles a lesson source (see lessons/FORMAT.md) into a lesson file.\n"
+    "Exit status: 0 written, 1 error (nothing written), 2 usage error.\n";
+
 int RunCompile(int argc, char** argv) {
     ToolArgs args;
-    std::string error;
-    if (!ParseToolArgs(argc, argv, {}, &args, &error)) return UsageError(kUsage, error);
-    if (args.help) {
-        std::printf("usage: vexa-lesson %s\n"
-                    "Compiles a lesson source (see lessons/FORMAT.md) into a lesson file.\n"
-                    "Exit status: 0 written, 1 error (nothing written), 2 usage error.\n",
-                    kUsage);
-        return 0;
-    }
+    if (auto status = StartCommand(argc, argv, kUsage, {}, kHelp, &args)) return *status;
     if (args.positional.size() != 2) return UsageError(kUsage, "compile needs SRC and OUT.vex");
     const std::string& src = args.positional[0];
     const std::string& out = args.positional[1];

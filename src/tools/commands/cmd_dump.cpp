@@ -16,19 +16,15 @@ namespace {
 
 constexpr char kUsage[] = "dump FILE [--json] [--quiet]";
 
+constexpr char kHelp[] =
+    "Reads the lesson as the program opens it and prints its song and the\n"
+    "messages shown; --json prints one JSON document, --quiet nothing.\n"
+    "Exit status: 0 read, 1 not read, 2 usage error.\n";
+
 int RunDump(int argc, char** argv) {
     ToolArgs args;
-    std::string error;
-    if (!ParseToolArgs(argc, argv, {{"json", false}, {"quiet", false}}, &args, &error))
-        return UsageError(kUsage, error);
-    if (args.help) {
-        std::printf("usage: vexa-lesson %s\n"
-                    "Reads the lesson as the program opens it and prints its song and the\n"
-                    "messages shown; --json prints one JSON document, --quiet nothing.\n"
-                    "Exit status: 0 read, 1 not read, 2 usage error.\n",
-                    kUsage);
-        return 0;
-    }
+    if (auto status = StartCommand(argc, argv, kUsage, {{"json", false}, {"quiet", false}}, kHelp, &args))
+        return *status;
     if (args.positional.size() != 1)
         return UsageError(kUsage, args.positional.empty() ? "dump needs a FILE" : "dump takes one FILE");
     const char* path = args.positional[0].c_str();

@@ -17,25 +17,23 @@ namespace {
 
 constexpr char kUsage[] = "judge LESSON PERFORMANCE.mid [--stage S] [--section K] [--grid G] [--json]";
 
+constexpr char kHelp[] =
+    "Opens the lesson as the program does, takes the notes of the first track of\n"
+    "PERFORMANCE.mid that has notes as the user's performance (ticks rescaled to\n"
+    "the lesson's division) and judges it against section K of stage S (default\n"
+    "stage 1 and the whole extent of the stage) on a grid of G notes per whole\n"
+    "note (4, 8, 16 or 32; default the stage's stored grid, 16). Prints the\n"
+    "result as the program reports it, the matched target notes and the wrong\n"
+    "notes with the track (254 upper, 255 lower staff) each went to.\n"
+    "Exit status: 0 judged, 1 a file not read, 2 usage error.\n";
+
 int RunJudge(int argc, char** argv) {
     ToolArgs args;
+    if (auto status = StartCommand(argc, argv, kUsage,
+                                   {{"stage", true}, {"section", true}, {"grid", true}, {"json", false}},
+                                   kHelp, &args))
+        return *status;
     std::string error;
-    if (!ParseToolArgs(argc, argv, {{"stage", true}, {"section", true}, {"grid", true}, {"json", false}},
-                       &args, &error))
-        return UsageError(kUsage, error);
-    if (args.help) {
-        std::printf("usage: vexa-lesson %s\n"
-                    "Opens the lesson as the program does, takes the notes of the first track of\n"
-                    "PERFORMANCE.mid that has notes as the user's performance (ticks rescaled to\n"
-                    "the lesson's division) and judges it against section K of stage S (default\n"
-                    "stage 1 and the whole extent of the stage) on a grid of G notes per whole\n"
-                    "note (4, 8, 16 or 32; default the stage's stored grid, 16). Prints the\n"
-                    "result as the program reports it, the matched target notes and the wrong\n"
-                    "notes with the track (254 upper, 255 lower staff) each went to.\n"
-                    "Exit status: 0 judged, 1 a file not read, 2 usage error.\n",
-                    kUsage);
-        return 0;
-    }
     if (args.positional.size() != 2) return UsageError(kUsage, "judge needs a LESSON and a PERFORMANCE.mid");
     TryChoice choice;
     if (!ParseTryChoice(args, true, &choice, &error)) return UsageError(kUsage, error);

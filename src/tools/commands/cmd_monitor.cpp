@@ -83,25 +83,20 @@ uint32_t PrintPaired(bool json, CaptureSink& sink, std::deque<SeqCaptureRecord>&
     return printed;
 }
 
+constexpr char kHelp[] =
+    "Opens the input and output named (else the sequencer's remembered devices),\n"
+    "routes the input through to the output (on channel C, 1-16, when given) and\n"
+    "prints every message received for S seconds (default 10) with the song clock\n"
+    "it was recorded at. --json: {\"ms\", \"tick\", \"bytes\"} per line, then\n"
+    "{\"captured\", \"echoed\"}. Exit status: 0 done, 1 devices not opened, 2 usage error.\n";
+
 int RunMonitor(int argc, char** argv) {
     ToolArgs args;
-    std::string error;
-    if (!ParseToolArgs(argc, argv,
-                       {{"midi", true}, {"in", true}, {"out", true}, {"thru-channel", true}, {"seconds", true},
-                        {"json", false}},
-                       &args, &error))
-        return UsageError(kUsage, error);
-    if (args.help) {
-        std::printf("usage: vexa-lesson %s\n"
-                    "Opens the input and output named (else the sequencer's remembered devices),\n"
-                    "routes the input through to the output (on channel C, 1-16, when given) and\n"
-                    "prints every message received for S seconds (default 10) with the song clock\n"
-                    "it was recorded at. --json: {\"ms\", \"tick\", \"bytes\"} per line, then\n"
-                    "{\"captured\", \"echoed\"}. Exit status: 0 done, 1 devices not opened, 2 usage error.\n",
-                    kUsage);
-        return 0;
-    }
-    if (!SelectMidiBackendOption(args, &error)) return UsageError(kUsage, error);
+    if (auto status = StartCommand(argc, argv, kUsage,
+                                   {{"midi", true}, {"in", true}, {"out", true}, {"thru-channel", true},
+                                    {"seconds", true}, {"json", false}},
+                                   kHelp, &args, true))
+        return *status;
     long channel = 0;
     if (args.Has("thru-channel") && !ParseLongValue(args.Value("thru-channel"), 0, 16, &channel))
         return UsageError(kUsage, "--thru-channel needs 0 to 16");

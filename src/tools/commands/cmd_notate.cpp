@@ -207,16 +207,7 @@ void PrintMeasureText(const Json& m) {
     }
 }
 
-int ParseOptions(int argc, char** argv, Options* o, std::string* path, bool* help) {
-    ToolArgs args;
-    std::string error;
-    if (!ParseToolArgs(argc, argv,
-                       {{"tracks", true}, {"measures", true}, {"grid", true}, {"no-soften", false},
-                        {"no-multibeat-rests", false}, {"json", false}},
-                       &args, &error))
-        return UsageError(kUsage, error);
-    *help = args.help;
-    if (args.help) return 0;
+int ParseOptions(const ToolArgs& args, Options* o, std::string* path) {
     if (args.positional.size() != 1)
         return UsageError(kUsage, args.positional.empty() ? "notate needs a FILE" : "notate takes one FILE");
     *path = args.positional[0];
@@ -238,24 +229,26 @@ bool IsMusicTrack(TrackList* song, int32_t n) {
     return t && t->Type == MidiTrack;
 }
 
+constexpr char kHelp[] =
+    "Reads the lesson as the program opens it and prints, for every measure of the\n"
+    "two tracks (A on the treble staff, B on the bass staff), the rests and chords\n"
+    "the score writes: start, duration, value code, dots, tie, stem and beam group,\n"
+    "and per note its spelling, staff position, drawn accidental and head layout;\n"
+    "then the measure's shortest duration and the notes carried over its bar line.\n"
+    "Measures are counted from 1. Grid index: ticks per quarter / 2^index\n"
+    "(default 2, sixteenths). JSON layout: docs/notate-json.md.\n"
+    "Exit status: 0 notated, 1 not read or no such tracks, 2 usage error.\n";
+
 int RunNotate(int argc, char** argv) {
+    ToolArgs args;
+    if (auto status = StartCommand(argc, argv, kUsage,
+                                   {{"tracks", true}, {"measures", true}, {"grid", true}, {"no-soften", false},
+                                    {"no-multibeat-rests", false}, {"json", false}},
+                                   kHelp, &args))
+        return *status;
     Options o;
     std::string path;
-    bool help = false;
-    if (int status = ParseOptions(argc, argv, &o, &path, &help)) return status;
-    if (help) {
-        std::printf("usage: vexa-lesson %s\n"
-                    "Reads the lesson as the program opens it and prints, for every measure of the\n"
-                    "two tracks (A on the treble staff, B on the bass staff), the rests and chords\n"
-                    "the score writes: start, duration, value code, dots, tie, stem and beam group,\n"
-                    "and per note its spelling, staff position, drawn accidental and head layout;\n"
-                    "then the measure's shortest duration and the notes carried over its bar line.\n"
-                    "Measures are counted from 1. Grid index: ticks per quarter / 2^index\n"
-                    "(default 2, sixteenths). JSON layout: docs/notate-json.md.\n"
-                    "Exit status: 0 notated, 1 not read or no such tracks, 2 usage error.\n",
-                    kUsage);
-        return 0;
-    }
+    if (int status = ParseOptions(args, &o, &path)) return status;
 
     ToolMessageService messages(!o.json);
     TrackList song{};

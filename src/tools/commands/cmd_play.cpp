@@ -178,27 +178,22 @@ void PrintLog(int64_t startNanos) {
     std::printf("%s\n", JsonDump(end, -1).c_str());
 }
 
+constexpr char kHelp[] =
+    "Plays the lesson, or measures M to N of it (counted from 1), through the\n"
+    "sequencer library and returns when playback ends. --log prints every message\n"
+    "sent as {\"ms\", \"tick\", \"bytes\"} per line, then the note and release counts.\n"
+    "--wav renders the playback through the Vexa Synthesizer into a 16-bit stereo\n"
+    "44.1 kHz WAV file instead, faster than real time (--log then gives the file's time).\n"
+    "Exit status: 0 played, 1 not played, 2 usage error.\n";
+
 int RunPlay(int argc, char** argv) {
     ToolArgs args;
-    std::string error;
-    if (!ParseToolArgs(argc, argv,
-                       {{"midi", true}, {"out", true}, {"list-devices", false}, {"from", true},
-                        {"to", true}, {"tempo-factor", true}, {"metronome", false}, {"log", false},
-                        {"wav", true}},
-                       &args, &error))
-        return UsageError(kUsage, error);
-    if (args.help) {
-        std::printf("usage: vexa-lesson %s\n"
-                    "Plays the lesson, or measures M to N of it (counted from 1), through the\n"
-                    "sequencer library and returns when playback ends. --log prints every message\n"
-                    "sent as {\"ms\", \"tick\", \"bytes\"} per line, then the note and release counts.\n"
-                    "--wav renders the playback through the Vexa Synthesizer into a 16-bit stereo\n"
-                    "44.1 kHz WAV file instead, faster than real time (--log then gives the file's time).\n"
-                    "Exit status: 0 played, 1 not played, 2 usage error.\n",
-                    kUsage);
-        return 0;
-    }
-    if (!SelectMidiBackendOption(args, &error)) return UsageError(kUsage, error);
+    if (auto status = StartCommand(argc, argv, kUsage,
+                                   {{"midi", true}, {"out", true}, {"list-devices", false}, {"from", true},
+                                    {"to", true}, {"tempo-factor", true}, {"metronome", false}, {"log", false},
+                                    {"wav", true}},
+                                   kHelp, &args, true))
+        return *status;
     const bool wav = args.Has("wav");
     if (wav && args.Value("wav").empty()) return UsageError(kUsage, "--wav needs a file name");
     if (wav) {

@@ -140,31 +140,29 @@ double ExpectedSeconds(CVexDoc& doc, const SeqMetronome& metronome) {
     return perSecond > 0 ? ticks / perSecond : 0;
 }
 
+constexpr char kHelp[] =
+    "Records a Phrase Mode try of section K of stage S (default stage 1 and the\n"
+    "whole extent of the stage) as the program does: a count-in with the default\n"
+    "metronome settings, the routed tracks played (the targets held mute), the\n"
+    "input recorded until the section ends, then judged. Devices: the input and output named, else the sequencer's\n"
+    "remembered ones. --play (virtual backend only) plays the notes of the first\n"
+    "track of PERFORMANCE.mid that has notes into the input, their ticks counted\n"
+    "from the end of the count-in (rescaled to the lesson's division). Prints the\n"
+    "result as judge does. Exit status: 0 judged, 1 not recorded, 2 usage error.\n";
+
 int RunRecord(int argc, char** argv) {
     ToolArgs args;
+    if (auto status = StartCommand(argc, argv, kUsage,
+                                   {{"stage", true}, {"section", true}, {"midi", true}, {"in", true},
+                                    {"out", true}, {"play", true}, {"json", false}},
+                                   kHelp, &args))
+        return *status;
     std::string error;
-    if (!ParseToolArgs(argc, argv,
-                       {{"stage", true}, {"section", true}, {"midi", true}, {"in", true}, {"out", true},
-                        {"play", true}, {"json", false}},
-                       &args, &error))
-        return UsageError(kUsage, error);
-    if (args.help) {
-        std::printf("usage: vexa-lesson %s\n"
-                    "Records a Phrase Mode try of section K of stage S (default stage 1 and the\n"
-                    "whole extent of the stage) as the program does: a count-in with the default\n"
-                    "metronome settings, the routed tracks played (the targets held mute), the\n"
-                    "input recorded until the section ends, then judged. Devices: the input and output named, else the sequencer's\n"
-                    "remembered ones. --play (virtual backend only) plays the notes of the first\n"
-                    "track of PERFORMANCE.mid that has notes into the input, their ticks counted\n"
-                    "from the end of the count-in (rescaled to the lesson's division). Prints the\n"
-                    "result as judge does. Exit status: 0 judged, 1 not recorded, 2 usage error.\n",
-                    kUsage);
-        return 0;
-    }
     if (args.positional.size() != 1)
         return UsageError(kUsage, args.positional.empty() ? "record needs a LESSON" : "record takes one LESSON");
     TryChoice choice;
     if (!ParseTryChoice(args, false, &choice, &error)) return UsageError(kUsage, error);
+    // After the lesson and try checks, whose errors are reported first.
     if (!SelectMidiBackendOption(args, &error)) return UsageError(kUsage, error);
     const bool play = args.Has("play");
     if (play && mm::CurrentMidiBackend() != mm::MidiBackend::Virtual)

@@ -113,21 +113,17 @@ void PrintStageText(const Json& s) {
     }
 }
 
+constexpr char kHelp[] =
+    "Reads the lesson as the program opens it and prints its stages with their\n"
+    "tracks, names and marks, and every section of each stage: the whole extent,\n"
+    "the file's markers and slices of N measures (default 16). Measures are shown\n"
+    "from 1 in text and counted from 0 in JSON.\n"
+    "Exit status: 0 read, 1 not read, 2 usage error.\n";
+
 int RunStages(int argc, char** argv) {
     ToolArgs args;
-    std::string error;
-    if (!ParseToolArgs(argc, argv, {{"length", true}, {"json", false}}, &args, &error))
-        return UsageError(kUsage, error);
-    if (args.help) {
-        std::printf("usage: vexa-lesson %s\n"
-                    "Reads the lesson as the program opens it and prints its stages with their\n"
-                    "tracks, names and marks, and every section of each stage: the whole extent,\n"
-                    "the file's markers and slices of N measures (default 16). Measures are shown\n"
-                    "from 1 in text and counted from 0 in JSON.\n"
-                    "Exit status: 0 read, 1 not read, 2 usage error.\n",
-                    kUsage);
-        return 0;
-    }
+    if (auto status = StartCommand(argc, argv, kUsage, {{"length", true}, {"json", false}}, kHelp, &args))
+        return *status;
     if (args.positional.size() != 1)
         return UsageError(kUsage, args.positional.empty() ? "stages needs a FILE" : "stages takes one FILE");
     int32_t length = 16;

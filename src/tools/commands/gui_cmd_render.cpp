@@ -63,30 +63,27 @@ int ParseOptions(const ToolArgs& args, Options* o, std::string* error) {
     return 1;
 }
 
-void PrintHelp() {
-    std::printf("usage: vexa-lesson %s\n"
-                "Opens the lesson as the program does and draws one page of the Phrase Mode\n"
-                "score: the whole extent of stage S (default 1) with its two target tracks, or\n"
-                "tracks A (upper staff) and B (lower staff); from measure M to N (from 1) when\n"
-                "given. The page is W x H pixels (default 1280x960, as on a screen of that\n"
-                "height) with at most 6 lines. With --performance the notes of the file are\n"
-                "judged as a try first and the results drawn; --flags sets the display flags\n"
-                "(default the lesson's, results included after a judged try). --scale\n"
-                "enlarges the finished page by K with whole pixels. --common-time draws 4/4\n"
-                "and 2/2 as their symbols, as the program does for some lessons.\n"
-                "Exit status: 0 written, 1 a file not read or written, 2 usage error.\n",
-                kRenderUsage);
-}
+constexpr char kHelp[] =
+    "Opens the lesson as the program does and draws one page of the Phrase Mode\n"
+    "score: the whole extent of stage S (default 1) with its two target tracks, or\n"
+    "tracks A (upper staff) and B (lower staff); from measure M to N (from 1) when\n"
+    "given. The page is W x H pixels (default 1280x960, as on a screen of that\n"
+    "height) with at most 6 lines. With --performance the notes of the file are\n"
+    "judged as a try first and the results drawn; --flags sets the display flags\n"
+    "(default the lesson's, results included after a judged try). --scale\n"
+    "enlarges the finished page by K with whole pixels. --common-time draws 4/4\n"
+    "and 2/2 as their symbols, as the program does for some lessons.\n"
+    "Exit status: 0 written, 1 a file not read or written, 2 usage error.\n";
 
 int RunRender(int argc, char** argv) {
     ToolArgs args;
+    if (auto status = StartCommand(argc, argv, kRenderUsage,
+                                   {{"stage", true}, {"tracks", true}, {"measures", true}, {"size", true},
+                                    {"scale", true}, {"flags", true}, {"common-time", false},
+                                    {"performance", true}, {"out", true}},
+                                   kHelp, &args))
+        return *status;
     std::string error;
-    if (!ParseToolArgs(argc, argv,
-                       {{"stage", true}, {"tracks", true}, {"measures", true}, {"size", true}, {"scale", true},
-                        {"flags", true}, {"common-time", false}, {"performance", true}, {"out", true}},
-                       &args, &error))
-        return UsageError(kRenderUsage, error);
-    if (args.help) return PrintHelp(), 0;
     if (args.positional.size() != 1) return UsageError(kRenderUsage, "render needs one LESSON");
     Options o;
     if (!ParseOptions(args, &o, &error)) return UsageError(kRenderUsage, error);

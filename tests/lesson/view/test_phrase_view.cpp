@@ -4,12 +4,16 @@
 // that the render command draws.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <cstdlib>
 
 #include "lesson/command_ids.h"
 #include "notation/draw/page_render.h"
 #include "phrase_fixture.h"
-#include "shell/widget_test_environment.h"
+#include "gui_test_environment.h"
+
+[[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 
 namespace vexa::test {
 namespace {

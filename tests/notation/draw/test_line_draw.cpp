@@ -11,6 +11,8 @@
 #include "test_line_draw_fixture.h"
 #include "gui_test_environment.h"
 
+[[maybe_unused]] const bool kGuiApplication = vexa::test::UseEnvironment<vexa::test::GuiEnvironment>();
+
 namespace vexa::test {
 namespace {
 

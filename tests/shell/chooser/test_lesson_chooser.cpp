@@ -14,8 +14,10 @@
 
 #include "platform/ini_profile.h"
 #include "shell/chooser/lesson_chooser.h"
-#include "shell/widget_test_environment.h"
+#include "gui_test_environment.h"
 #include "song/smf_builder.h"
+
+[[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 
 namespace {
 

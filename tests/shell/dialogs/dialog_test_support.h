@@ -17,7 +17,9 @@
 #include <sstream>
 #include <string>
 
-#include "shell/widget_test_environment.h"
+#include "gui_test_environment.h"
+
+inline const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 
 namespace vexa::test {
 

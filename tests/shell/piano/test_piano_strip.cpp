@@ -7,31 +7,18 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "gui_test_environment.h"
 #include "midi/midi_builtin_fixture.h"
 #include "shell/piano/piano_strip.h"
 #include "song/capture_queue.h"
 #include "ritmo32/song.h"
 
+[[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetOnlyEnvironment>();
+
 namespace {
 
 namespace mm = vexa::mm;
 using vexa::shell::PianoStrip;
-
-class WidgetEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "piano-tests";
-        static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
 
 // The library with the Computer Keyboard as its input, a virtual output for
 // thru, recording into a queue on manual timers.
