@@ -26,8 +26,8 @@
 
 #include "lesson/random_source.h"
 #include "lesson/document/vex_doc.h"
-#include "notemode/bomb_view.h"
-#include "notemode/chord_view.h"
+#include "notemode/view/bomb_view.h"
+#include "notemode/view/chord_view.h"
 #include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
 #include "platform/recording_message_service.h"

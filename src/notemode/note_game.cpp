@@ -2,7 +2,7 @@
 
 #include "lesson/document/lesson_flow.h"
 #include "lesson/document/vex_doc.h"
-#include "notation/draw/score_resources.h"
+#include "notation/draw_codes.h"
 #include "notemode/anim_messages.h"
 #include "platform/message_service.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "lesson/document/vex_doc.h"
-#include "notation/draw/score_resources.h"
+#include "notation/draw_codes.h"
 #include "notemode/anim_messages.h"
 #include "notemode/note_game.h"
 #include "platform/message_service.h"

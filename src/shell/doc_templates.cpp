@@ -3,8 +3,8 @@
 #include "lesson/document/vex_doc.h"
 #include "lesson/view/phrase_view.h"
 #include "lesson/view/score_view.h"
-#include "notemode/bomb_view.h"
-#include "notemode/chord_view.h"
+#include "notemode/view/bomb_view.h"
+#include "notemode/view/chord_view.h"
 #include "shell/child_frames.h"
 #include "shell/dialogs/dialogs.h"
 

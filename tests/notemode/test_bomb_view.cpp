@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "notemode/anim_messages.h"
-#include "notemode/bomb_view.h"
-#include "notemode/notemode_bitmaps.h"
+#include "notemode/view/bomb_view.h"
+#include "notemode/view/notemode_bitmaps.h"
 #include "draw/draw_bitmaps.h"
 #include "framework/window_timers.h"
 #include "platform/recording_message_service.h"

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "lesson/command_ids.h"
-#include "notemode/chord_view.h"
+#include "notemode/view/chord_view.h"
 #include "ritmo32/mm_midi.h"
 #include "shell/shell_fixture.h"
 #include "gui_test_environment.h"

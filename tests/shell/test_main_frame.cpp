@@ -13,7 +13,7 @@
 
 #include "lesson/command_ids.h"
 #include "lesson/view/score_view.h"
-#include "notemode/chord_view.h"
+#include "notemode/view/chord_view.h"
 #include "ritmo32/ritmo32.h"
 #include "framework/pane_status_bar.h"
 #include "shell/shell_fixture.h"

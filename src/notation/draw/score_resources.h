@@ -6,16 +6,11 @@
 
 #include <cstdint>
 
+#include "notation/draw_codes.h"
 #include "notation/score_engine.h"
 #include "draw/draw_context.h"
 
 namespace vexa {
-
-// Drawing codes: 0-10 explosion frames, then these.
-constexpr int32_t kCodeBlack = 11;
-constexpr int32_t kCodeGreen = 12;
-constexpr int32_t kCodeRed = 13;
-constexpr int32_t kCodeErase = 14;
 
 // Display flags read by the drawing.
 constexpr uint16_t kShowAccidentals = 0x0002;

@@ -1,4 +1,4 @@
-#include "notemode/bomb_view.h"
+#include "notemode/view/bomb_view.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "notemode/anim_messages.h"
-#include "notemode/notemode_bitmaps.h"
+#include "notemode/view/notemode_bitmaps.h"
 #include "draw/draw_bitmaps.h"
 #include "draw/draw_context.h"
 #include "platform/message_service.h"

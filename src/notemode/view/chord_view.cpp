@@ -1,4 +1,4 @@
-#include "notemode/chord_view.h"
+#include "notemode/view/chord_view.h"
 
 #include <QResizeEvent>
 
