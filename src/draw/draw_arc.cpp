@@ -47,7 +47,7 @@ constexpr int64_t kMaxArcBox = 1 << 15;
 
 int DrawContext::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart,
                      int32_t yStart, int32_t xEnd, int32_t yEnd) {
-    SurfaceWriter out(*this);
+    SurfaceWriter out(Surface(), IsMonochrome());
     if (!out.Ok()) return 0;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);

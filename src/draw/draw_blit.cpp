@@ -72,14 +72,14 @@ int BitBlt(DrawContext& target, int32_t x, int32_t y, int32_t width, int32_t hei
            const DrawContext& source, int32_t sx, int32_t sy, uint32_t rop) {
     const QImage* src = source.Surface();
     if (src == nullptr || !KnownRop(rop)) return 0;
-    SurfaceWriter out(target);
+    SurfaceWriter out(target.Surface(), target.IsMonochrome());
     return Blit(out, *src, source.IsMonochrome(), source.GetBkColor(), out.Mono(),
                 target.GetTextColor(), target.GetBkColor(), x, y, width, height, sx, sy, rop);
 }
 
 int BlitBitmap(DrawContext& target, const Bitmap& bitmap, int32_t x, int32_t y, uint32_t rop) {
     if (bitmap.IsNull() || !KnownRop(rop)) return 0;
-    SurfaceWriter out(target);
+    SurfaceWriter out(target.Surface(), target.IsMonochrome());
     // A memory context's background colour is white until it is changed.
     return Blit(out, bitmap.Image(), bitmap.IsMonochrome(), 0xFFFFFF, out.Mono(), target.GetTextColor(),
                 target.GetBkColor(), x, y, bitmap.Width(), bitmap.Height(), 0, 0, rop);
@@ -88,7 +88,7 @@ int BlitBitmap(DrawContext& target, const Bitmap& bitmap, int32_t x, int32_t y, 
 int TransparentBlitCell(DrawContext& target, const Bitmap& bitmap, int32_t sx, int32_t sy,
                         int32_t width, int32_t height, int32_t x, int32_t y, Colour key) {
     if (bitmap.IsNull()) return 0;
-    SurfaceWriter out(target);
+    SurfaceWriter out(target.Surface(), target.IsMonochrome());
     if (!out.Ok()) return 0;
     const std::vector<Bitmap::Run>& runs = bitmap.OpaqueRuns(key);
     const QImage& src = bitmap.Image();

@@ -36,44 +36,6 @@ QFont DefaultDrawFont() {
     return font;
 }
 
-void StampPen(SurfaceWriter& out, int32_t width, int32_t x, int32_t y, QRgb p) {
-    if (width <= 1) {
-        out.Put(x, y, p);
-        return;
-    }
-    // A round dot of diameter `width`; an even width is centred half a
-    // pixel up and left.
-    const double c = (width % 2 == 0) ? -0.5 : 0.0;
-    const double r2 = double(width) * width / 4.0;
-    const int lo = -(width / 2), hi = (width - 1) / 2;
-    for (int dy = lo; dy <= hi; ++dy)
-        for (int dx = lo; dx <= hi; ++dx)
-            if ((dx - c) * (dx - c) + (dy - c) * (dy - c) <= r2) out.Put(x + dx, y + dy, p);
-}
-
-void FillSpan(SurfaceWriter& out, const DrawContext& dc, const Brush& brush, int32_t x0, int32_t x1,
-              int32_t y) {
-    if (y < 0 || y >= out.Height()) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, out.Width());
-    if (x0 >= x1) return;
-    QRgb* row = out.Row(y);
-    if (brush.kind == Brush::Kind::Solid) {
-        const QRgb p = out.Mono() ? MonoOf(ToQRgb(brush.colour)) : ToQRgb(brush.colour);
-        std::fill(row + x0, row + x1, p);
-    } else if (brush.kind == Brush::Kind::Pattern && !brush.pattern.IsNull()) {
-        const QImage& pat = brush.pattern.Image();
-        const int pw = pat.width(), ph = pat.height();
-        const QRgb* prow = reinterpret_cast<const QRgb*>(pat.constScanLine(((y % ph) + ph) % ph));
-        const QRgb fg = ToQRgb(dc.GetTextColor()), bg = ToQRgb(dc.GetBkColor());
-        for (int x = x0; x < x1; ++x) {
-            QRgb p = prow[x % pw] | 0xFF000000u;
-            if (brush.pattern.IsMonochrome()) p = (p & 0xFFFFFF) ? bg : fg;
-            row[x] = out.Mono() ? MonoOf(p) : p;
-        }
-    }
-}
-
 DrawContext::DrawContext() : memory_(true), pen_(&BlackPen()), brush_(&WhiteBrush()), font_(DefaultDrawFont()) {}
 
 DrawContext::DrawContext(QImage* target)
@@ -118,7 +80,7 @@ DrawPoint DrawContext::MoveTo(int32_t x, int32_t y) {
 
 void DrawContext::Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool lastPixel) {
     if (pen_->style == PenStyle::Null) return;
-    SurfaceWriter out(*this);
+    SurfaceWriter out(Surface(), IsMonochrome());
     if (!out.Ok()) return;
     const int32_t width = std::max(pen_->width, 1);
     const bool dotted = pen_->style == PenStyle::Dot && width == 1;
@@ -161,12 +123,12 @@ int DrawContext::LineTo(int32_t x, int32_t y) {
 }
 
 int DrawContext::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const Brush& brush) {
-    SurfaceWriter out(*this);
+    SurfaceWriter out(Surface(), IsMonochrome());
     if (!out.Ok()) return 0;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     for (int32_t y = std::max(top, 0); y < std::min(bottom, out.Height()); ++y)
-        FillSpan(out, *this, brush, left, right, y);
+        FillSpan(out, brush, text_, bk_, left, right, y);
     return 1;
 }
 
@@ -200,7 +162,7 @@ Colour DrawContext::GetPixel(int32_t x, int32_t y) const {
 }
 
 Colour DrawContext::SetPixel(int32_t x, int32_t y, Colour colour) {
-    SurfaceWriter out(*this);
+    SurfaceWriter out(Surface(), IsMonochrome());
     if (!out.Ok() || !out.Inside(x, y)) return CLR_INVALID;
     out.Put(x, y, ToQRgb(colour));
     return FromQRgb(out.Get(x, y));

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-#include "draw/draw_context.h"
+#include "draw/draw_bitmap.h"
+#include "draw/draw_types.h"
 
 namespace vexa {
 
@@ -19,8 +20,8 @@ constexpr QRgb MonoOf(QRgb p) {
 
 class SurfaceWriter {
 public:
-    explicit SurfaceWriter(DrawContext& dc) : mono_(dc.IsMonochrome()) {
-        QImage* image = dc.Surface();
+    // A context's surface (null when it has none) and whether it is monochrome.
+    SurfaceWriter(QImage* image, bool mono) : mono_(mono) {
         if (image == nullptr || image->isNull()) return;
         base_ = reinterpret_cast<QRgb*>(image->bits());
         stride_ = image->bytesPerLine() / 4;
@@ -50,8 +51,9 @@ private:
 
 // Stamps a pen's dot of its width centred on (x, y); width 1 is one pixel.
 void StampPen(SurfaceWriter& out, int32_t width, int32_t x, int32_t y, QRgb p);
-// Fills x0 ≤ x < x1 of row y with the brush (a pattern tiles from 0, 0).
-void FillSpan(SurfaceWriter& out, const DrawContext& dc, const Brush& brush, int32_t x0, int32_t x1,
-              int32_t y);
+// Fills x0 ≤ x < x1 of row y with the brush (a pattern tiles from 0, 0); a
+// monochrome pattern takes the context's text and background colours.
+void FillSpan(SurfaceWriter& out, const Brush& brush, Colour text, Colour background, int32_t x0,
+              int32_t x1, int32_t y);
 
 }  // namespace vexa

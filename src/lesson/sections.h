@@ -45,3 +45,7 @@ std::string SectionCaption(TrackList* song, int32_t mode, int32_t length, int32_
 
 // Whether marker `index` of the marker track carries an "Example" command.
 bool MarkerIsExample(TrackList* song, uint32_t index);
+
+// The tick range of measures `first` to `last`: the start of the first and
+// the end of the last, 0 for a measure the song cannot place.
+void SectionTicks(TrackList* song, int32_t first, int32_t last, uint32_t* start, uint32_t* end);

@@ -48,7 +48,7 @@ public:
     // one chunk), -1 for any other number.
     int32_t StageFirstTrack(int32_t stage) const;
 
-    // Sections (sections.cpp).
+    // Sections (stages_sections.cpp).
     void ComputeSection();
     int StageExtent(int32_t stage, int32_t request, int32_t* first, int32_t* last);
     int ToggleExample();

@@ -139,6 +139,4 @@ KeySigns KeySignatureSigns(const Staff& staff, int32_t key, int32_t previousKey)
     return signs;
 }
 
-int32_t WrittenKey(int32_t key) { return (key < -7 || key > 7) ? 0 : key; }
-
 }  // namespace vexa

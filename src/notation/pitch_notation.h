@@ -6,15 +6,12 @@
 #include <cstdint>
 
 #include "notation/staff.h"
+#include "notation/written_key.h"
 
 namespace vexa {
 
 // The alteration (0 natural, 1 sharp, 2 flat) the key gives a letter.
 int32_t KeyAlteration(int32_t key, int32_t letter);
-// The key a signature value is written in: outside -7..+7 there is no
-// signature, as in key 0. Everything that spells, draws or measures a key
-// takes this value.
-int32_t WrittenKey(int32_t key);
 
 SpelledPitch SpellNote(uint8_t note, int32_t key);
 int32_t StepsBetween(const SpelledPitch& a, const SpelledPitch& b);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "notation/pitch_notation.h"
+#include "notation/written_key.h"
 
 namespace vexa {
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ritmo32/ritmo32.h"
+#include "sequencer/seq_releases.h"
 #include "sequencer/seq_state.h"
 
 namespace vexa::seq {

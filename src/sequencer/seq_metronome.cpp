@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "ritmo32/ritmo32.h"
+#include "sequencer/seq_releases.h"
 #include "sequencer/seq_state.h"
 
 namespace vexa::seq {

@@ -9,6 +9,7 @@
 #include "platform/message_service.h"
 #include "midi/midi_reconnect.h"
 #include "sequencer/seq_devices.h"
+#include "sequencer/seq_run.h"
 #include "sequencer/seq_state.h"
 
 namespace vexa::seq {

@@ -1,9 +1,9 @@
-// Starting and stopping playback, note releases, all-notes-off.
+// Starting playback and all-notes-off.
 #include <algorithm>
-#include <cstring>
 
 #include "platform/message_service.h"
 #include "ritmo32/ritmo32.h"
+#include "sequencer/seq_releases.h"
 #include "sequencer/seq_state.h"
 #include "sequencer/track_seq.h"
 #include "song/track_store.h"
@@ -65,50 +65,6 @@ void SendProgramChanges(TrackList* song) {
 }
 
 }  // namespace
-
-uint32_t ReleaseDue(uint32_t device, uint32_t tick) {
-    Track* off = device < kSeqMaxDevices ? g.noteOff[device] : nullptr;
-    if (!off || off->Count == 0) return kNever;
-    // Releases are in time order: the due ones are a prefix, dropped at once.
-    uint32_t due = 0;
-    while (due < off->Count && EventTime(off->Events[due]) <= tick) Send(device, off->Events[due++].message);
-    if (due) {
-        std::memmove(off->Events, off->Events + due, size_t(off->Count - due) * sizeof(Event));
-        off->Count -= due;
-        off->SeqIndex = 0;
-    }
-    return off->Count ? EventTime(off->Events[0]) : kNever;
-}
-
-void SendWaitingReleases() {
-    for (uint32_t d = 0; d < kSeqMaxDevices; ++d) ReleaseDue(d, kTickMask);
-    g.releasesPending = false;
-    g.nextReleaseTick = kNever;
-}
-
-void StopRun() {
-    if (State() & kSeqRecording)
-        SeqStopRecord();
-    else if ((State() & kSeqPlaying) || g.timerId.load())
-        SeqStopPlay();
-}
-
-void ScheduleRelease(uint32_t device, uint32_t releaseMessage, uint32_t tick, uint32_t duration) {
-    if (duration == 0) {
-        Send(device, releaseMessage);
-        return;
-    }
-    tick = std::min(tick, kTickMask);
-    Track* off = device < kSeqMaxDevices ? g.noteOff[device] : nullptr;
-    // A release that cannot wait is sent now rather than leave the note hanging.
-    if (!off || !SeqInsertEvent(off, MakeEvent(tick, releaseMessage))) {
-        Send(device, releaseMessage);
-        return;
-    }
-    g.releasesPending = true;
-    g.nextReleaseTick = std::min(g.nextReleaseTick, tick);
-}
-
 }  // namespace vexa::seq
 
 using vexa::seq::g;
@@ -164,15 +120,6 @@ uint32_t SeqStartPlay(uint32_t start, uint32_t end, uint32_t) {
         g.countInMeasure = 0;
         vexa::seq::TimerStart(SeqMidiOutTimerFunc);
     }
-    return 1;
-}
-
-uint32_t SeqStopPlay() {
-    vexa::seq::TimerStop(0);
-    // Held notes are released before the playing bit clears, so that whoever
-    // polls for the end sees every release already sent.
-    vexa::seq::SendWaitingReleases();
-    g.state.fetch_and(uint8_t(~kSeqPlaying));
     return 1;
 }
 

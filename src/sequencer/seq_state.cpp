@@ -32,15 +32,6 @@ uint32_t SeqInit() {
     return 1;
 }
 
-uint32_t SeqRegisterTrackList(TrackList* song) {
-    if (!song) return 0;
-    // The running song's releases and clock belong to it: another song (a
-    // lesson opened during Listen or a recording) stops it first.
-    if (song != g.song.load()) vexa::seq::StopRun();
-    g.song.store(song);
-    return 1;
-}
-
 uint32_t SeqRegisterMetronomeWnd(vexa::WindowHandle window, uint32_t enable) {
     uint32_t on = window ? enable : 0;
     g.metronomeWindow.store(window);

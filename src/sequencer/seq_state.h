@@ -132,6 +132,8 @@ inline uint32_t State() { return g.state.load(); }
 void RefreshTimerCaps();
 float ComputeTicksPerMs();
 float FactoredTempo();  // factor x tempo x 0.01
+// A tempo factor as the clock takes it: 1 to 250 percent.
+uint16_t ClampFactor(uint32_t percent);
 
 // Timer control.
 int TimerStart(mm::TimerProc callback);
@@ -165,19 +167,10 @@ Beat NextBeat(uint32_t t, const Metre& m);
 Beat FirstBeat(uint32_t t, const Metre& m);
 
 // Playback pieces shared by the playback and count-in steps.
-// Releases of one device due by `tick` are sent and dropped; returns the
-// tick of the first one left, kNever when none.
-uint32_t ReleaseDue(uint32_t device, uint32_t tick);
-void ScheduleRelease(uint32_t device, uint32_t releaseMessage, uint32_t tick, uint32_t duration);
 void SendClick(uint32_t beatNumber, uint32_t atTick);
 void Post(uint32_t message, uint32_t wParam, int32_t lParam);
 void CountInStep(uint32_t id, uint32_t message, uintptr_t user, uintptr_t r1, uintptr_t r2);
 void FreeNoteOffTracks();
-// Sends every release waiting in the note-off tracks (the timer stopped).
-void SendWaitingReleases();
-// Ends a recording or playback in progress, with every release it owes
-// sent: before its song is replaced or its devices close.
-void StopRun();
 
 // A track's channel override: 1-16 replaces the channel of channel messages.
 inline uint32_t ApplyChannel(uint32_t message, uint32_t channel) {

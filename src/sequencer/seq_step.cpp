@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "ritmo32/ritmo32.h"
+#include "sequencer/seq_releases.h"
 #include "sequencer/seq_state.h"
 #include "sequencer/track_seq.h"
 

@@ -21,9 +21,9 @@ double ScaledRate() {
 
 float ClampTempo(float t) { return t >= 10.0f ? t : 10.0f; }  // also catches NaN
 
-uint16_t ClampFactor(uint32_t f) { return uint16_t(std::clamp<uint32_t>(f, 1, 250)); }
-
 }  // namespace
+
+uint16_t ClampFactor(uint32_t f) { return uint16_t(std::clamp<uint32_t>(f, 1, 250)); }
 
 void RefreshTimerCaps() {
     mm::TimeCaps caps{};
@@ -64,22 +64,6 @@ uint32_t SeqSetTempo(float tempo) {
 float* SeqGetTempo(float* tempo) {
     if (tempo) *tempo = g.tempo.load();
     return tempo;
-}
-
-uint32_t SeqSetTempoFactor(uint32_t percent) {
-    g.factor.store(vexa::seq::ClampFactor(percent));
-    if (g.state.load() & kSeqPlaying) {
-        // The running timer keeps its period until restarted: restart it
-        // with the same callback (playback or count-in). Which one is read
-        // once the timer has stopped: a count-in callback handing over to
-        // playback meanwhile has then made its choice.
-        vexa::seq::TimerStop(0);
-        vexa::mm::TimerProc proc = g.timerProc.load();
-        SeqSetTempo(g.tempo.load());
-        vexa::seq::TimerStart(proc ? proc : SeqMidiOutTimerFunc);
-        return 1;
-    }
-    return SeqSetTempo(g.tempo.load());
 }
 
 uint32_t SeqGetTempoFactor() { return g.factor.load(); }

@@ -1,6 +1,6 @@
 #include "notation/draw/score_render_glyphs.h"
 
-#include "notation/draw/score_render_staves.h"
+#include "notation/draw/score_render_staff_lines.h"
 #include "notation/metre_table.h"
 #include "draw/draw_bitmaps.h"
 

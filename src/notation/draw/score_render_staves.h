@@ -5,17 +5,12 @@
 
 #include <cstdint>
 
+#include "notation/draw/score_render_staff_lines.h"
 #include "notation/draw/score_resources.h"
 #include "notation/score_items.h"
 
 namespace vexa {
 
-// The five lines from the staff's left x to its right x with the selected pen.
-int DrawStaff(DrawContext& dc, const Staff& s);
-// The five lines from x1 to x2 (x2 left out) with the selected pen.
-int DrawStaffLines(DrawContext& dc, const Staff& s, int32_t x1, int32_t x2);
-// The same with the staff-line pen, restoring the selection.
-int RedrawStaffLines(ScoreEngine& e, DrawContext& dc, const Staff& s, int32_t x1, int32_t x2);
 // Every visible staff with its clef at x offset 8, in black.
 int DrawAllStaves(ScoreEngine& e, DrawContext& dc);
 // The lines of the staff from the chord's x − its glyph width to x + 27.
