@@ -21,6 +21,8 @@ static_assert(sizeof(Event) == 12, "Event must be exactly 12 bytes");
 
 constexpr uint32_t kTickMask = 0xFFFFFF;
 constexpr uint16_t kMarkMatched = 1;
+// The longest note length an event holds: longer notes are kept at it.
+constexpr uint16_t kLongestDuration = 0xFFFF;
 
 inline uint32_t EventTime(const Event& e) { return e.time & kTickMask; }
 inline void SetEventTime(Event& e, uint32_t tick) { e.time = tick & kTickMask; }

@@ -66,14 +66,21 @@ public:
     virtual int FlowEvent(DocView* sender, int32_t event) = 0;
 };
 
-// Update hints.
+// Update hints, all in one list so that none is given twice.
+constexpr int32_t HintNone = -1;  // no change: the flow tells nobody, a view just refreshes
 constexpr int32_t HintGridChanged = 0;
 constexpr int32_t HintModeSwitch = 15;
 constexpr int32_t HintNoteModeStart = 16;
 constexpr int32_t HintResultsChanged = 17;
 constexpr int32_t HintNoteModeStage = 18;
 constexpr int32_t HintPhraseTry = 19;
-// HintStageChanged (20) comes with the stages.
+constexpr int32_t HintStageChanged = 20;
+
+// The hints the Phrase Mode view gives itself.
+namespace PhraseHint {
+constexpr int32_t PageTurn = 1, MarkerBand = 2, MarkerErase = 5, MarkerDraw = 6, CountInErase = 7,
+                  CountInDraw = 8, FirstMeasureYellow = 9, WholePage = 25, PageStarts = 26, LayoutTwo = 27;
+}  // namespace PhraseHint
 
 // Menu commands.
 constexpr uint32_t kCmdNoteMode = 40005;

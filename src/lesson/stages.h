@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "lesson/doc_interfaces.h"
 #include "lesson/lesson_state.h"
 #include "lesson/random_source.h"
 #include "ritmo32/song.h"
@@ -28,7 +29,8 @@ public:
     virtual void ShowStageOnFrame(int32_t /*stage*/) {}
 };
 
-constexpr int32_t HintStageChanged = 20;
+// The stages sit outside the namespace; the hint they notify with is the views' own.
+using vexa::HintStageChanged;
 
 class LessonStages {
 public:

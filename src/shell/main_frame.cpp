@@ -163,7 +163,7 @@ void CMainFrame::BuildToolbar() {
         if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
     };
     h.stageChanged = [this](int stage) {
-        if (CVexDoc* d = ActiveDocument()) d->Stages().SelectStageAndNotify(stage, 20);
+        if (CVexDoc* d = ActiveDocument()) d->Stages().SelectStageAndNotify(stage, HintStageChanged);
     };
     h.tempoChanged = [this](int percent) {
         if (CVexDoc* d = ActiveDocument()) {
@@ -402,7 +402,7 @@ void CMainFrame::TileChildren(bool horizontal) {
 void CMainFrame::UpdateUserInterface() {
     toolbar_->UpdateButtons();
     if (KScoreVw* v = ActiveView()) v->OnIdleUpdate();
-    // Pane 750 shows the hint only while the active lesson offers it.
+    // kPaneNoteHint shows the hint only while the active lesson offers it.
     CVexDoc* d = ActiveDocument();
     const int32_t hint = d ? d->NoteModeHintShown() : 0;
     if (!hint && noteHint_) SetNoteModeHint(0);

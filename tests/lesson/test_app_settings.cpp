@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "lesson/app_settings.h"
@@ -249,6 +251,78 @@ TEST_F(SettingsFiles, MidiSectionIsWrittenInTableOrder) {
               (std::vector<std::string>{"PlaybackOn", "RecordOn", "CountIn", "Port", "AccentPitch",
                                         "NormalPitch", "AccentChan", "NormalChan", "AccentDur", "NormalDur",
                                         "AccentVel", "NormalVel", "ShowBeatCount", "ShowBeatFlash"}));
+}
+
+// Every writer into empty files: the exact text, so that a key renamed,
+// reordered or stored another way shows. Unsigned pass criteria are written
+// unsigned, the MIDI and metronome words as signed numbers.
+TEST_F(SettingsFiles, EveryWriterProducesTheSameText) {
+    AppSettings s(program_, user_);
+    s.NotePassLevel = -2;
+    s.PassPercentage = 4000000000u;
+    s.AccuracyStartPercentage = 7;
+    s.AccuracyDurationPercentage = 101;
+    s.Midi.ShareMidiDevs = 4000000000u;
+    s.Midi.PortTarget = 255;
+    s.Midi.ChanResult = 16;
+    s.Metronome.CountIn = 0xFFFFFFFFu;
+    s.Metronome.AccentVel = 200;
+    s.Metronome.NormalDur = 65536;
+    s.NoteModeTotal = 3723;
+    s.PhraseModeTotal = -61;
+    s.WritePassCriteria();
+    s.WriteActiveTime();
+    s.WriteLessonsDir("/a b/Lessons");
+    s.WriteMidi();
+    s.WriteMetronome();
+    std::stringstream user, program;
+    user << std::ifstream(user_).rdbuf();
+    program << std::ifstream(program_).rdbuf();
+    EXPECT_EQ(user.str(),
+              "[NoteMode]\nNotePassLevel=-2\n"
+              "[PhraseMode]\nPassPercentage=4000000000\nAccuracyStartPercentage=7\n"
+              "AccuracyDurationPercentage=101\n"
+              "[ActiveTime]\nNoteModeActiveTotal=1 2 3\nPhraseModeActiveTotal=0 -1 -1\nActiveTotal=1 1 2\n"
+              "[Lessons]\nLessonsDir=/a b/Lessons\n");
+    EXPECT_EQ(program.str(),
+              "[MIDI]\nShareMidiDevs=-294967296\nPortTarget=255\nChanTarget=0\nPortResult=1\nChanResult=16\n"
+              "ThruOn=1\nPortThru=1\nChanThru=0\n"
+              "[Metronome]\nPlaybackOn=1\nRecordOn=1\nCountIn=-1\nPort=1\nAccentPitch=42\nNormalPitch=42\n"
+              "AccentChan=10\nNormalChan=10\nAccentDur=1\nNormalDur=65536\nAccentVel=200\nNormalVel=50\n"
+              "ShowBeatCount=1\nShowBeatFlash=1\n");
+}
+
+// Texts that are not plain in-range numbers: read as the platform reader
+// reads them, then cut to the field's width without clamping.
+TEST_F(SettingsFiles, MidiAndMetronomeKeepWhatTheReaderGives) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* text;
+        std::function<uint32_t(const AppSettings&)> field;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"MIDI", "ShareMidiDevs", "-1", [](const AppSettings& s) { return s.Midi.ShareMidiDevs; }, 0xFFFFFFFFu},
+        {"MIDI", "PortTarget", "300", [](const AppSettings& s) { return uint32_t(s.Midi.PortTarget); }, 44},
+        {"MIDI", "ChanTarget", "-1", [](const AppSettings& s) { return uint32_t(s.Midi.ChanTarget); }, 255},
+        {"MIDI", "PortResult", "abc", [](const AppSettings& s) { return uint32_t(s.Midi.PortResult); }, 0},
+        {"MIDI", "ChanResult", " 7x", [](const AppSettings& s) { return uint32_t(s.Midi.ChanResult); }, 7},
+        {"MIDI", "ThruOn", "4294967297", [](const AppSettings& s) { return s.Midi.ThruOn; }, 1},
+        {"MIDI", "PortThru", "", [](const AppSettings& s) { return uint32_t(s.Midi.PortThru); }, 0},
+        {"Metronome", "CountIn", "-3", [](const AppSettings& s) { return s.Metronome.CountIn; }, 0xFFFFFFFDu},
+        {"Metronome", "Port", "257", [](const AppSettings& s) { return uint32_t(s.Metronome.Port); }, 1},
+        {"Metronome", "AccentDur", "70000", [](const AppSettings& s) { return s.Metronome.AccentDur; }, 70000},
+        {"Metronome", "NormalVel", "-128", [](const AppSettings& s) { return uint32_t(s.Metronome.NormalVel); }, 128},
+        {"Metronome", "ShowBeatFlash", "x1", [](const AppSettings& s) { return s.Metronome.ShowBeatFlash; }, 0},
+    };
+    for (const Case& c : cases) {
+        Write(program_, std::string("[") + c.section + "]\n" + c.key + "=" + c.text + "\n");
+        AppSettings s(program_, user_);
+        s.ReadMidi();
+        s.ReadMetronome();
+        EXPECT_EQ(c.field(s), c.expected) << c.section << " " << c.key << "=" << c.text;
+    }
 }
 
 TEST_F(SettingsFiles, LessonsDirUpToItsLimit) {

@@ -32,6 +32,8 @@ JudgeParams Params() {
     return p;
 }
 
+constexpr uint16_t kAnyMarks = 0xFFFF;
+
 std::vector<uint8_t> Keys(Track* t, uint16_t marks) {
     std::vector<uint8_t> keys;
     for (uint32_t i = 0; t && i < t->Count; ++i)
@@ -65,8 +67,8 @@ public:
         SeekAllTracks(song(), 0);
         Outcome o;
         o.ok = JudgeTry(song(), p, &o.targets, &o.correct);
-        o.upper = Keys(track(TrackNo::WrongUpper), 0xFFFF);
-        o.lower = Keys(track(TrackNo::WrongLower), 0xFFFF);
+        o.upper = Keys(track(TrackNo::WrongUpper), kAnyMarks);
+        o.lower = Keys(track(TrackNo::WrongLower), kAnyMarks);
         o.matchedA = Keys(track(kA), kMarkMatched);
         o.matchedB = Keys(track(kB), kMarkMatched);
         return o;
@@ -316,8 +318,8 @@ TEST(ClearJudgementTest, RestoresTheUnjudgedSong) {
     ASSERT_EQ(s.Judge().correct, 2);
     ASSERT_GT(s.track(TrackNo::WrongUpper)->Count + s.track(TrackNo::WrongLower)->Count, 0u);
     EXPECT_EQ(ClearJudgement(s.song(), Params().tracks), 1);
-    EXPECT_EQ(Keys(s.track(kA), 0xFFFF), KeyList{});
-    EXPECT_EQ(Keys(s.track(kB), 0xFFFF), KeyList{});
+    EXPECT_EQ(Keys(s.track(kA), kAnyMarks), KeyList{});
+    EXPECT_EQ(Keys(s.track(kB), kAnyMarks), KeyList{});
     for (int32_t n : {TrackNo::Performance, TrackNo::WrongUpper, TrackNo::WrongLower}) {
         ASSERT_NE(s.track(n), nullptr) << n;
         EXPECT_EQ(s.track(n)->Count, 0u) << n;

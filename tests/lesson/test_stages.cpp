@@ -184,14 +184,14 @@ TEST_F(SelectStageTest, NotationVariantFollowsItsRule) {
 TEST_F(SelectStageTest, SelectAndNotifyResetsTheRequestAndTellsTheFrame) {
     state.ExampleMode = 1;
     state.SectionRequest = SectionRequest::RandomExample;
-    stages.SelectStageAndNotify(2, 18);
+    stages.SelectStageAndNotify(2, vexa::HintNoteModeStage);
     EXPECT_EQ(state.ExampleMode, 0);
     EXPECT_EQ(state.SectionRequest, SectionRequest::RandomNormal);
     std::vector<std::string> tail(host.calls.end() - 3, host.calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"listening", "notify 18", "frame 2"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"listening", "notify " + std::to_string(vexa::HintNoteModeStage), "frame 2"}));
     host.calls.clear();
     stages.SelectStageAndNotify(2, HintStageChanged);
-    EXPECT_EQ(host.calls.back(), "notify 20");
+    EXPECT_EQ(host.calls.back(), "notify " + std::to_string(HintStageChanged));
 }
 
 TEST(Stages, LessonWithoutValidStageSelectsStageZeroAndKeepsTargets) {

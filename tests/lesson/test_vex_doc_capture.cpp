@@ -113,7 +113,7 @@ TEST_F(RecordTest, FlushDropsNotesWithoutLengthAndKeepsLongOnes) {
     EXPECT_EQ(NotesOf(doc->RecordedNotes()), (std::vector<Note>{{10, 48, 4990}}));
     Feed({{0, On(55)}});
     ASSERT_EQ(doc->DrainCapture(1, 70000), 1);
-    EXPECT_EQ(NotesOf(doc->RecordedNotes())[0], (Note{0, 55, 0xFFFF}));
+    EXPECT_EQ(NotesOf(doc->RecordedNotes())[0], (Note{0, 55, kLongestDuration}));
 }
 
 // Stopping: held notes end at the section end plus two duration windows,

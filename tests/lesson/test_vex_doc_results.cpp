@@ -6,6 +6,7 @@
 #include "notation/score_items.h"
 #include "platform/ini_profile.h"
 
+using vexa::HintResultsChanged;
 using vexa::ViewKind;
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(DocTest, ResultsFlagsShowOnlyCurrentResults) {
         EXPECT_EQ(doc->ResultsFlags(0), c.flags) << id;
         EXPECT_TRUE(phrase.hints.empty()) << id;
         EXPECT_EQ(doc->ResultsFlags(1), c.flags) << id;
-        EXPECT_EQ(phrase.hints, std::vector<int32_t>{17}) << id;
+        EXPECT_EQ(phrase.hints, std::vector<int32_t>{HintResultsChanged}) << id;
         EXPECT_EQ(s.DisplayFlags, c.flags) << id;
     }
 }
@@ -78,7 +79,7 @@ TEST_F(DocTest, ScoreOptionsAreStoredOnlyWhenConfirmedAndChanged) {
     const vexa::ProfileEntries written = vexa::ProfileGetSection(UserFile(), "Score");
     EXPECT_EQ(written, (vexa::ProfileEntries{{"WrongNoteHeads", "1"}, {"WrongNoteRolls", "0"},
                                              {"SoftenSyncopation", "0"}, {"CompMultbeatRests", "1"}}));
-    EXPECT_EQ(phrase.hints, std::vector<int32_t>{17});
+    EXPECT_EQ(phrase.hints, std::vector<int32_t>{HintResultsChanged});
 }
 
 // A performance that plays the first measure of both targets right and one

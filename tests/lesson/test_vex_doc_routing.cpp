@@ -2,6 +2,11 @@
 
 #include "doc_fakes.h"
 
+using vexa::HintGridChanged;
+using vexa::HintNoteModeStage;
+using vexa::HintPhraseTry;
+using vexa::HintResultsChanged;
+using vexa::HintStageChanged;
 using vexa::ViewKind;
 
 namespace {
@@ -118,7 +123,7 @@ TEST_F(DocTest, GridIndexReachesEveryViewAndHintsTheCurrentMode) {
     EXPECT_EQ(note.grids, std::vector<int32_t>{240});
     EXPECT_EQ(phrase.grids, std::vector<int32_t>{240});
     EXPECT_TRUE(note.hints.empty());
-    EXPECT_EQ(phrase.hints, std::vector<int32_t>{0});
+    EXPECT_EQ(phrase.hints, std::vector<int32_t>{HintGridChanged});
     for (int32_t bad : {4, -1}) {
         EXPECT_EQ(doc->SetGridIndex(bad), 0);
         EXPECT_EQ(doc->GridIndex(), 1);
@@ -147,16 +152,16 @@ TEST_F(DocTest, HintsGoToTheViewsOfTheCurrentModeOnly) {
     FakeView note(ViewKind::NoteMode), phrase(ViewKind::PhraseMode);
     doc->AddView(&note);
     doc->AddView(&phrase);
-    doc->NotifyViews(17);  // mode 0: nobody
+    doc->NotifyViews(HintResultsChanged);  // mode 0: nobody
     doc->State().Mode = 1;
-    doc->NotifyViewsFrom(&note, 18);  // the sender is told too
+    doc->NotifyViewsFrom(&note, HintNoteModeStage);  // the sender is told too
     doc->State().Mode = 2;
-    doc->NotifyViews(19);
-    EXPECT_EQ(note.hints, std::vector<int32_t>{18});
+    doc->NotifyViews(HintPhraseTry);
+    EXPECT_EQ(note.hints, std::vector<int32_t>{HintNoteModeStage});
     EXPECT_EQ(note.senders, std::vector<vexa::DocView*>{&note});
-    EXPECT_EQ(phrase.hints, std::vector<int32_t>{19});
+    EXPECT_EQ(phrase.hints, std::vector<int32_t>{HintPhraseTry});
     doc->RemoveView(&phrase);
-    doc->NotifyViews(17);
+    doc->NotifyViews(HintResultsChanged);
     EXPECT_EQ(phrase.hints.size(), 1u);
     EXPECT_EQ(doc->PauseNoteViews(), 1);
     EXPECT_EQ(note.pauses, 1);
@@ -165,7 +170,7 @@ TEST_F(DocTest, HintsGoToTheViewsOfTheCurrentModeOnly) {
 }
 
 // Selecting another stage tells the views, moves the stage control (except
-// for hint 20) and shows the Note Mode hint of a stage that asks for it.
+// for HintStageChanged) and shows the Note Mode hint of a stage that asks for it.
 TEST_F(DocTest, StageSelectionNotifiesViewsAndFrame) {
     LessonRecipe recipe;
     recipe.names = {"RH", "LH", "RH2 {/NewStage}{/NmActivate}", "LH2"};
@@ -174,11 +179,11 @@ TEST_F(DocTest, StageSelectionNotifiesViewsAndFrame) {
     doc->AddView(&phrase);
     doc->State().Mode = 2;
     frame.calls.clear();
-    doc->Stages().SelectStageAndNotify(2, 19);
+    doc->Stages().SelectStageAndNotify(2, HintPhraseTry);
     EXPECT_EQ(doc->State().CurrentStage, 2);
     EXPECT_EQ(doc->State().TargetTrackA, 3);
-    // The stage's stored grid (hint 0), its section (17), then the hint asked for.
-    EXPECT_EQ(phrase.hints, (std::vector<int32_t>{0, 17, 19}));
+    // The stage's stored grid, its section, then the hint asked for.
+    EXPECT_EQ(phrase.hints, (std::vector<int32_t>{HintGridChanged, HintResultsChanged, HintPhraseTry}));
     EXPECT_EQ(frame.calls.back(), "stage 2");
     EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "hint 1"), frame.calls.end());
     EXPECT_EQ(doc->NoteModeHintShown(), 1);
@@ -188,9 +193,9 @@ TEST_F(DocTest, StageSelectionNotifiesViewsAndFrame) {
 
     frame.calls.clear();
     phrase.hints.clear();
-    doc->Stages().SelectStageAndNotify(1, 20);
+    doc->Stages().SelectStageAndNotify(1, HintStageChanged);
     EXPECT_EQ(doc->State().TargetTrackA, 1);
-    EXPECT_EQ(phrase.hints, (std::vector<int32_t>{0, 17, 20}));
+    EXPECT_EQ(phrase.hints, (std::vector<int32_t>{HintGridChanged, HintResultsChanged, HintStageChanged}));
     EXPECT_EQ(std::count(frame.calls.begin(), frame.calls.end(), "stage 1"), 0);
 }
 

@@ -17,6 +17,7 @@
 
 #include "game_lesson.h"
 #include "lesson/doc_fakes.h"
+#include "lesson/document/lesson_flow.h"
 #include "notemode/view/bomb_view.h"
 #include "notemode/view/chord_view.h"
 #include "framework/pane_status_bar.h"
@@ -32,9 +33,11 @@ namespace nmtest {
 class PaneFrame : public vexa::ViewFrame {
 public:
     PaneFrame() {
-        bar.SetPanes({{702, "Stage 00/00"}, {700, "Meas 000"}, {708, "Time: 00.00"}, {703, "Targets: 000"},
-                      {704, "+: 000"}, {705, "-: 000"}, {706, "Shields: 000"}, {707, "Points 00000"},
-                      {753, "00:00:00"}});
+        using namespace vexa;
+        bar.SetPanes({{kPaneStage, "Stage 00/00"}, {kPaneMeasure, "Meas 000"}, {kPaneTime, "Time: 00.00"},
+                      {kPaneTargets, "Targets: 000"}, {kPaneHits, "+: 000"}, {kPaneMisses, "-: 000"},
+                      {kPaneShields, "Shields: 000"}, {kPanePoints, "Points 00000"},
+                      {kPaneSessionTime, "00:00:00"}});
     }
     vexa::PaneStatusBar* FrameStatusBar() override { return &bar; }
     void SetFrameTitle(const std::string& t) override { title = t; }
@@ -44,13 +47,15 @@ public:
     std::string title;
 };
 
-// Records the events; answers 22 as the lesson flow does (hint 18), when asked.
+// Records the events; answers NoteFailed as the lesson flow does (a new
+// section), and NoteActive by starting Note Mode, when asked.
 class RecordingFlow : public vexa::FlowHandler {
 public:
     int FlowEvent(vexa::DocView*, int32_t event) override {
         events.push_back(event);
-        if (event == 12 && doc && answerActivation) doc->NotifyViews(16);
-        if (event == 22 && doc && answerShieldsExpired) doc->NotifyViews(18);
+        if (event == vexa::FlowEv::NoteActive && doc && answerActivation) doc->NotifyViews(vexa::HintNoteModeStart);
+        if (event == vexa::FlowEv::NoteFailed && doc && answerShieldsExpired)
+            doc->NotifyViews(vexa::HintNoteModeStage);
         return 1;
     }
     vexa::CVexDoc* doc = nullptr;

@@ -25,11 +25,11 @@ TEST_F(NoteModeTest, LevelsSetTheFallTimeAndPanes) {
         OpenWindow(ShortLesson(), c.level);
         EXPECT_EQ(game().Level().base, c.base);
         EXPECT_EQ(game().FallTime(), c.fall);
-        EXPECT_EQ(Pane(708), c.time);
-        EXPECT_EQ(Pane(702), "Stage 1/1");
-        EXPECT_EQ(Pane(700), "Meas 1");
-        EXPECT_EQ(Pane(706), "Shields: 100");
-        EXPECT_EQ(Pane(753), "0:00:00");
+        EXPECT_EQ(Pane(kPaneTime), c.time);
+        EXPECT_EQ(Pane(kPaneStage), "Stage 1/1");
+        EXPECT_EQ(Pane(kPaneMeasure), "Meas 1");
+        EXPECT_EQ(Pane(kPaneShields), "Shields: 100");
+        EXPECT_EQ(Pane(kPaneSessionTime), "0:00:00");
         EXPECT_EQ(flow.events, std::vector<int32_t>{12});
         EXPECT_EQ(doc->State().Mode, 1);
         flow.events.clear();
@@ -54,7 +54,7 @@ TEST_F(NoteModeTest, StartLaunchesATargetAndTheBallFalls) {
     EXPECT_EQ(bomb->BallX(), 237);
     EXPECT_EQ(bomb->TotalFrames(), 500u);
     EXPECT_GT(TargetPixels(kBlack), 20);
-    EXPECT_EQ(Pane(703), "Targets: 2");
+    EXPECT_EQ(Pane(kPaneTargets), "Targets: 2");
     CmdUI ui(kCmdStartStop);
     EXPECT_TRUE(chord->OnUpdateCommand(ui));
     EXPECT_EQ(ui.checked, std::optional<bool>(true));
@@ -137,8 +137,8 @@ TEST_F(NoteModeTest, FiftyWrongNotesEndTheGameAtTheNextLaunch) {
     }
     EXPECT_EQ(game().Shields(), 0);
     EXPECT_EQ(game().Misses(), 50);
-    EXPECT_EQ(Pane(705), "-: 50");
-    EXPECT_EQ(Pane(706), "Shields: 0");
+    EXPECT_EQ(Pane(kPaneMisses), "-: 50");
+    EXPECT_EQ(Pane(kPaneShields), "Shields: 0");
     EXPECT_EQ(bomb->Shields(), 0);
     EXPECT_EQ(game().State(), kGameFalling);  // not at once
     Answer();
@@ -209,7 +209,7 @@ TEST_F(NoteModeTest, PauseCountsTheActiveTime) {
     now += 75;
     Command(kCmdPause);
     EXPECT_EQ(settings->NoteModeSession, 75);
-    EXPECT_EQ(Pane(753), "0:01:15");
+    EXPECT_EQ(Pane(kPaneSessionTime), "0:01:15");
     SetCalendarClock(nullptr);
 }
 
@@ -265,7 +265,7 @@ TEST_F(NoteModeTest, HintsPauseAndReset) {
     EXPECT_EQ(game().State(), kGameLaunch);
     LessonState phrase = doc->State();
     phrase.Mode = 2;
-    chord->OnUpdate(nullptr, 0, phrase);  // any hint while another mode is shown pauses
+    chord->OnUpdate(nullptr, HintGridChanged, phrase);  // any hint while another mode is shown pauses
     EXPECT_EQ(game().State(), kGamePaused);
 }
 
@@ -274,11 +274,11 @@ TEST_F(NoteModeTest, BarsMoveTheShownMeasureAndKey) {
     EXPECT_EQ(game().Key(), 2);
     Command(kCmdNextBar);
     Command(kCmdNextBar);
-    EXPECT_EQ(Pane(700), "Meas 3");
+    EXPECT_EQ(Pane(kPaneMeasure), "Meas 3");
     Command(kCmdPreviousBar);
     Command(kCmdPreviousBar);
     Command(kCmdPreviousBar);
-    EXPECT_EQ(Pane(700), "Meas 1");
+    EXPECT_EQ(Pane(kPaneMeasure), "Meas 1");
 }
 
 TEST_F(NoteModeTest, CommandStates) {

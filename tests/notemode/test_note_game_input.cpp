@@ -86,8 +86,8 @@ TEST_F(NoteModeTest, PointsDependOnTheResponseTime) {
     Answer();  // no frame has passed: t = 1
     EXPECT_EQ(game().Points(), 63);
     EXPECT_EQ(game().LastResponse(), 1);
-    EXPECT_EQ(Pane(707), "Points 63");
-    EXPECT_EQ(Pane(704), "+: 1");
+    EXPECT_EQ(Pane(kPanePoints), "Points 63");
+    EXPECT_EQ(Pane(kPaneHits), "+: 1");
     ASSERT_TRUE(StepUntil(kGameFalling));
     for (int i = 0; i < 10; ++i) Step();
     Answer();

@@ -82,7 +82,7 @@ TEST_F(NoteModeProgram, PassCriteriaPausesAndSetsUpTheNewLevel) {
     Frame().RouteCommand(cmd::PassCriteria);
     EXPECT_EQ(game->Game().State(), kGamePaused);
     EXPECT_EQ(game->Game().FallTime(), 10);
-    EXPECT_EQ(game->PaneText(708), "Time: 0.40");
+    EXPECT_EQ(game->PaneText(kPaneTime), "Time: 0.40");
     EXPECT_FALSE(SeqGetState() & kSeqCapturing);
 }
 

@@ -43,7 +43,7 @@ TEST_F(MetronomeTest, SixEightBeatsEveryEighthWithAccentOnTheFirst) {
     // A click of duration 1 sent at 480 is released at 481.
     EXPECT_NE(std::find(sent.begin(), sent.end(), SentAt{0, 481, Msg(0x89, 42, 0)}), sent.end());
     std::vector<Posted> beats;
-    for (uint32_t n : {0, 1, 2, 3, 4, 5, 0}) beats.push_back({vexa::WM_USER + 3, n, 0});
+    for (uint32_t n : {0, 1, 2, 3, 4, 5, 0}) beats.push_back({kSeqBeatMessage, n, 0});
     EXPECT_EQ(Delivered(), beats);
 }
 
@@ -93,7 +93,7 @@ TEST_F(MetronomeTest, CountInPostsItsMeasuresThenPlaybackStartsOnTheFirstBeat) {
     vexa::mm::StepManualTimers(3599);
     std::vector<Posted> countIn;
     for (int32_t measure : {-2, -1})
-        for (uint32_t beat : {0, 1, 2}) countIn.push_back({vexa::WM_USER + 3, beat, measure});
+        for (uint32_t beat : {0, 1, 2}) countIn.push_back({kSeqBeatMessage, beat, measure});
     EXPECT_EQ(Delivered(), countIn);
     EXPECT_EQ(SeqGetTime(), 0u);
     auto sent = TakeSent();
@@ -102,7 +102,7 @@ TEST_F(MetronomeTest, CountInPostsItsMeasuresThenPlaybackStartsOnTheFirstBeat) {
     EXPECT_EQ(Clicks(sent)[3].message, Msg(0x99, 42, 120));
 
     vexa::mm::StepManualTimers(1);
-    EXPECT_EQ(Delivered(), (std::vector<Posted>{{vexa::WM_USER + 3, 0, 0}}));
+    EXPECT_EQ(Delivered(), (std::vector<Posted>{{kSeqBeatMessage, 0, 0}}));
     sent = TakeSent();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0], (SentAt{0, 0, Msg(0x90, 60, 64)}));
@@ -170,7 +170,7 @@ TEST_F(MetronomeTest, TempoFactorChangeAtTheHandOverGivesOneClickAndOneBeat) {
     gAfterSend = nullptr;
 
     vexa::mm::StepManualTimers(20);
-    EXPECT_EQ(Delivered(), (std::vector<Posted>{{vexa::WM_USER + 3, 0, 0}}));
+    EXPECT_EQ(Delivered(), (std::vector<Posted>{{kSeqBeatMessage, 0, 0}}));
     auto clicks = Clicks(TakeSent());
     EXPECT_EQ(clicks, (std::vector<SentAt>{{0, 0, Msg(0x99, 42, 120)}}));
     EXPECT_GT(SeqGetTime(), 20u);  // 1.2 ticks per step: playback runs at the new factor

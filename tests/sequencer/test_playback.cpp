@@ -49,7 +49,7 @@ TEST_F(PlaybackTest, TracksAtOneTickPlayInTrackOrderAndTempoAppliesAfterThem) {
     float tempo = 0;
     EXPECT_EQ(*SeqGetTempo(&tempo), 100.0f);
     EXPECT_EQ(Delivered(), (std::vector<Posted>{
-                               {vexa::WM_USER + 4, 0, std::bit_cast<int32_t>(100.0f)}}));
+                               {kSeqTempoMessage, 0, std::bit_cast<int32_t>(100.0f)}}));
 }
 
 TEST_F(PlaybackTest, TempoEventRestartsTheTimerWithTheNewIncrement) {
@@ -75,7 +75,7 @@ TEST_F(PlaybackTest, TempoEventRestartsTheTimerWithTheNewIncrement) {
     float factored = 0;
     SeqGetFactoredTempo(&factored);
     EXPECT_EQ(Delivered(), (std::vector<Posted>{
-                               {vexa::WM_USER + 4, 0, std::bit_cast<int32_t>(factored)}}));
+                               {kSeqTempoMessage, 0, std::bit_cast<int32_t>(factored)}}));
     EXPECT_EQ(factored, 100.0f);
 }
 

@@ -48,12 +48,12 @@ std::string ResultsText(long correct, long targets, int percent) {
 
 std::string FlowMessage(int id, const std::string& results) {
     switch (id) {
-    case 41000: return "Well Done!\nTry the following Passage:";
-    case 41001: return "Shields expired.\nTry Again.";
-    case 41002: return "Well Done!\n" + results + "\n\nTry it a bit faster.";
-    case 41003:
+    case kMsgNotePassed: return "Well Done!\nTry the following Passage:";
+    case kMsgShieldsExpired: return "Shields expired.\nTry Again.";
+    case kMsgPassedSlower: return "Well Done!\n" + results + "\n\nTry it a bit faster.";
+    case kMsgStagePassed:
         return "Pass!\n" + results + "\n\nListen to the phrase if you wish\nand return to Note Mode for the next Stage.";
-    case 41004: return "OK.\n" + results + "\n\nTry Again.";
+    case kMsgTryFailed: return "OK.\n" + results + "\n\nTry Again.";
     default: return {};
     }
 }
@@ -121,11 +121,11 @@ void LessonFlow::JudgePassed(DocView* sender) {
     if (t >= 100) {
         doc_.RaiseHighestPassed(s.CurrentStage);
         doc_.UpdateListening(1);
-        ShowMessage(FlowMessage(41003, results), kCaption, MsgIcon::Information);
+        ShowMessage(FlowMessage(kMsgStagePassed, results), kCaption, MsgIcon::Information);
         s.FlowState = Flow::PassedFull;
     } else {
         doc_.UpdateListening(1);
-        ShowMessage(FlowMessage(41002, results), kCaption, MsgIcon::Information);
+        ShowMessage(FlowMessage(kMsgPassedSlower, results), kCaption, MsgIcon::Information);
         s.FlowState = Flow::FailedOrSlow;
     }
     SaveProgress();
@@ -136,7 +136,7 @@ void LessonFlow::JudgeFailed(DocView* sender) {
     s.PassedLastTry = 0;
     doc_.UpdateListening(1);
     const std::string results = SenderResults(sender);
-    ShowMessage(FlowMessage(41004, results), kCaption, MsgIcon::Information);
+    ShowMessage(FlowMessage(kMsgTryFailed, results), kCaption, MsgIcon::Information);
     s.FlowState = Flow::FailedOrSlow;
     SaveProgress();
 }
@@ -148,7 +148,7 @@ int LessonFlow::FlowEvent(DocView* sender, int32_t event) {
         doc_.SetFirstUseDone();
         doc_.Stages().SelectStageAndNotify(s.CurrentStage, HintStageChanged);
     }
-    int32_t hint = -1;
+    int32_t hint = HintNone;
     uint32_t command = 0;
     switch (s.FlowState) {
     case Flow::Nothing:
@@ -172,13 +172,13 @@ int LessonFlow::FlowEvent(DocView* sender, int32_t event) {
             hint = HintPhraseTry;
             s.FlowState = Flow::Phrase;
         } else if (event == FlowEv::NotePassed) {
-            ShowMessage(FlowMessage(41000), kCaption, MsgIcon::Information);
+            ShowMessage(FlowMessage(kMsgNotePassed), kCaption, MsgIcon::Information);
             doc_.UpdateListening(1);
             hint = HintPhraseTry;
             command = kCmdPhraseMode;
             s.FlowState = Flow::Phrase;
         } else if (event == FlowEv::NoteFailed) {
-            ShowMessage(FlowMessage(41001), kCaption, MsgIcon::Information);
+            ShowMessage(FlowMessage(kMsgShieldsExpired), kCaption, MsgIcon::Information);
             NewSection();
             hint = HintNoteModeStage;
         }
@@ -227,7 +227,7 @@ int LessonFlow::FlowEvent(DocView* sender, int32_t event) {
     default: break;
     }
     if (command && doc_.MainFrame()) doc_.MainFrame()->SendCommand(command);
-    if (hint >= 0) doc_.NotifyViewsFrom(sender, hint);
+    if (hint != HintNone) doc_.NotifyViewsFrom(sender, hint);
     if (doc_.MainFrame()) doc_.MainFrame()->ShowStage(s.CurrentStage);
     return 1;
 }

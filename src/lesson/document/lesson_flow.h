@@ -26,7 +26,14 @@ constexpr int32_t NoteActive = 12, PhraseCommand = 13, PhraseActive = 14, Phrase
                   NoteUpdate = 18, NotePassed = 21, NoteFailed = 22, TryPassed = 23, TryFailed = 24;
 }  // namespace FlowEv
 
-// The verdict texts.
+// The verdict messages, by id.
+constexpr int kMsgNotePassed = 41000;      // Note Mode passed: on to the phrase
+constexpr int kMsgShieldsExpired = 41001;  // Note Mode lost
+constexpr int kMsgPassedSlower = 41002;    // a try passed below full tempo
+constexpr int kMsgStagePassed = 41003;     // a try passed at full tempo
+constexpr int kMsgTryFailed = 41004;
+
+// The verdict texts; an unknown id gives an empty text.
 std::string FlowMessage(int id, const std::string& results = {});
 // "%ld out of %ld = %d%% correct."
 std::string ResultsText(long correct, long targets, int percent);

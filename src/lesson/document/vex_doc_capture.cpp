@@ -14,7 +14,7 @@ namespace {
 // A duration in ticks as a note holds it: a note longer than 16 bits can
 // say keeps the longest length instead of wrapping to a short one.
 uint16_t NoteLength(uint32_t start, uint32_t end) {
-    return end > start ? uint16_t(std::min<uint32_t>(end - start, 0xFFFF)) : 0;
+    return end > start ? uint16_t(std::min<uint32_t>(end - start, kLongestDuration)) : 0;
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ void CPhraseVw::OnActivateView(bool active) {
     if (!doc_) return;
     if (!panesSet_ && Frame() && Frame()->FrameStatusBar()) {
         Frame()->FrameStatusBar()->SetPanes(
-            {{732, "Stage MMM/MMM"}, {740, "Meas MMMM"}, {730, "MMMMMMMMMMMMMMMMMMMMMMMM", true}, {738, "HHH:MM:SS"}});
+            {{kPanePhraseStage, "Stage MMM/MMM"}, {kPanePhraseMeasure, "Meas MMMM"},
+             {kPanePhraseSection, "MMMMMMMMMMMMMMMMMMMMMMMM", true}, {kPanePhraseSessionTime, "HHH:MM:SS"}});
         panesSet_ = true;
     }
     if (!active) return;
@@ -591,11 +592,11 @@ void CPhraseVw::OnIdleUpdate() {
     const LessonState& s = doc_->State();
     char buf[64];
     std::snprintf(buf, sizeof buf, "Stage %d/%d", s.CurrentStage, s.StageCount);
-    bar->SetPaneText(732, buf);
+    bar->SetPaneText(kPanePhraseStage, buf);
     std::snprintf(buf, sizeof buf, "Meas %d", cursor_ - sectionFirst_ + 1);
-    bar->SetPaneText(740, buf);
-    bar->SetPaneText(730, DisplayText(s.SectionCaption));
-    bar->SetPaneText(738, FormatActiveTime(doc_->Settings().PhraseModeSession));
+    bar->SetPaneText(kPanePhraseMeasure, buf);
+    bar->SetPaneText(kPanePhraseSection, DisplayText(s.SectionCaption));
+    bar->SetPaneText(kPanePhraseSessionTime, FormatActiveTime(doc_->Settings().PhraseModeSession));
 }
 
 void CPhraseVw::OnSysColourChange() {

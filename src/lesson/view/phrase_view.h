@@ -17,12 +17,11 @@ constexpr uint32_t kPhraseTimerPosition = 1;
 constexpr uint32_t kPhraseTimerFlash = 2;
 constexpr int32_t kMaxLineStates = 24;
 constexpr Colour kPhraseBackground = 0xEFEBE7;  // 0x00BBGGRR of 0xE7EBEF
-
-// Phrase Mode hints the view sends to itself.
-namespace PhraseHint {
-constexpr int32_t PageTurn = 1, MarkerBand = 2, MarkerErase = 5, MarkerDraw = 6, CountInErase = 7,
-                  CountInDraw = 8, FirstMeasureYellow = 9, WholePage = 25, PageStarts = 26, LayoutTwo = 27;
-}  // namespace PhraseHint
+// Status panes of the Phrase Mode window.
+constexpr uint32_t kPanePhraseSection = 730;
+constexpr uint32_t kPanePhraseStage = 732;
+constexpr uint32_t kPanePhraseSessionTime = 738;
+constexpr uint32_t kPanePhraseMeasure = 740;
 
 class CPhraseVw : public KScoreVw {
 public:

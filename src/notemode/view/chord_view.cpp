@@ -73,7 +73,7 @@ void CChordVw::OnInitialUpdate() {
     own_.staves[1].SetClef(kClefBass);
     game_.InitialKey();
     game_.LevelSetup();
-    if (doc_) OnUpdate(nullptr, -1, doc_->State());
+    if (doc_) OnUpdate(nullptr, HintNone, doc_->State());
 }
 
 void CChordVw::OnActivateView(bool active) {

@@ -97,12 +97,12 @@ QRect PianoStrip::KeyRect(int note) const {
 }
 
 int PianoStrip::NoteAt(QPoint pos) const {
-    if (!rect().contains(pos)) return -1;
+    if (!rect().contains(pos)) return kNoPianoNote;
     for (int k = kLowKey; k <= kHighKey; ++k)
         if (IsBlack(k) && KeyRect(k).contains(pos)) return k;
     for (int k = kLowKey; k <= kHighKey; ++k)
         if (!IsBlack(k) && KeyRect(k).contains(pos)) return k;
-    return -1;
+    return kNoPianoNote;
 }
 
 bool PianoStrip::IsPressed(int note) const {
@@ -116,9 +116,9 @@ int PianoStrip::NoteForKey(int qtKey) const {
     for (const KeyNote& k : kKeys)
         if (k.key == qtKey) {
             int note = k.note + 12 * shift_;
-            return note >= 0 && note < 128 ? note : -1;
+            return note >= 0 && note < 128 ? note : kNoPianoNote;
         }
-    return -1;
+    return kNoPianoNote;
 }
 
 void PianoStrip::Play(int note, bool on) {

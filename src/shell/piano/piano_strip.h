@@ -14,6 +14,9 @@ class QKeyEvent;
 
 namespace vexa::shell {
 
+// What the note lookups give where there is no note.
+constexpr int kNoPianoNote = -1;
+
 class PianoStrip : public QWidget {
     Q_OBJECT
 public:
@@ -37,12 +40,12 @@ public:
     bool HandleKeyRelease(QKeyEvent* event);
     // Octaves the computer keys are shifted by (Page Up, Page Down): -3 to 3.
     int OctaveShift() const { return shift_; }
-    // The note a computer key plays at the current shift, -1 for none.
+    // The note a computer key plays at the current shift, kNoPianoNote for none.
     int NoteForKey(int qtKey) const;
 
     // Geometry in pixels, for drawing, the mouse and tests.
     QRect KeyRect(int note) const;
-    int NoteAt(QPoint pos) const;  // -1 outside the keys
+    int NoteAt(QPoint pos) const;  // kNoPianoNote outside the keys
     static bool IsBlack(int note);
     bool IsPressed(int note) const;
 

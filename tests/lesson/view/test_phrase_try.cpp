@@ -135,10 +135,10 @@ TEST_F(PhraseTryTest, AWholeTry) {
     EXPECT_EQ(child->FrameTitle(), "Left Hand | Right Hand");
     Frame().UpdateUserInterface();
     PaneStatusBar* bar = child->FrameStatusBar();
-    EXPECT_EQ(bar->PaneText(732), "Stage 1/1");
-    EXPECT_EQ(bar->PaneText(740), "Meas 1");
-    EXPECT_EQ(bar->PaneText(730), s.SectionCaption);
-    EXPECT_EQ(bar->PaneText(738), "0:00:00");
+    EXPECT_EQ(bar->PaneText(kPanePhraseStage), "Stage 1/1");
+    EXPECT_EQ(bar->PaneText(kPanePhraseMeasure), "Meas 1");
+    EXPECT_EQ(bar->PaneText(kPanePhraseSection), s.SectionCaption);
+    EXPECT_EQ(bar->PaneText(kPanePhraseSessionTime), "0:00:00");
     doc.SetTempoFactor(250);  // 200 beats a minute: the try takes 7 seconds
 
     int32_t targets = 0;

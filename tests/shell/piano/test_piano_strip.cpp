@@ -18,6 +18,7 @@
 namespace {
 
 namespace mm = vexa::mm;
+using vexa::shell::kNoPianoNote;
 using vexa::shell::PianoStrip;
 
 // The library with the Computer Keyboard as its input, a virtual output for
@@ -69,7 +70,7 @@ TEST_F(PianoTest, KeysAreLaidOutInPixelsAcrossTheWidth) {
     EXPECT_EQ(strip.NoteAt({299, 70}), 60);
     EXPECT_EQ(strip.NoteAt({292, 10}), 60);
     EXPECT_EQ(strip.NoteAt({719, 89}), 96);
-    EXPECT_EQ(strip.NoteAt({720, 10}), -1);
+    EXPECT_EQ(strip.NoteAt({720, 10}), kNoPianoNote);
     // Sized to the window: twice as wide, twice the key width.
     strip.resize(36 * 40, 90);
     EXPECT_EQ(strip.KeyRect(60), QRect(560, 0, 40, 90));
