@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -36,7 +37,8 @@ uint32_t ClampPeriod(uint32_t ms) { return std::clamp<uint32_t>(ms, 40, 5000); }
 
 }  // namespace
 
-CPhraseVw::CPhraseVw(CVexDoc* doc, RandomSource& random, QWidget* parent) : KScoreVw(doc, random, parent) {
+CPhraseVw::CPhraseVw(CVexDoc* doc, RandomSource& random, QWidget* parent)
+    : KScoreVw(doc, random, parent), pager_(engine_, doc) {
     setObjectName(QStringLiteral("CPhraseVw"));
 }
 
@@ -65,10 +67,7 @@ void CPhraseVw::StopAll() {
 }
 
 void CPhraseVw::TakeState(const LessonState& s) {
-    sectionFirst_ = s.SectionFirstMeasure;
-    sectionLast_ = s.SectionLastMeasure;
-    trackA_ = s.TargetTrackA;
-    trackB_ = s.TargetTrackB;
+    pager_.SetSection(s.SectionFirstMeasure, s.SectionLastMeasure, s.TargetTrackA, s.TargetTrackB);
     if (s.CurrentStage != stageShown_) {
         passedInStage_ = false;
         stageShown_ = s.CurrentStage;
@@ -90,8 +89,11 @@ void CPhraseVw::OnInitialUpdate() {
     SetEraseColour(engine_, kPhraseBackground);
     LessonState& s = doc_->State();
     stageShown_ = s.CurrentStage;
-    doc_->Stages().StageTracks(s.CurrentStage, &trackA_, &trackB_);
-    doc_->Stages().StageExtent(s.CurrentStage, SectionRequest::Whole, &sectionFirst_, &sectionLast_);
+    int32_t trackA = pager_.TrackA(), trackB = pager_.TrackB();
+    int32_t first = pager_.SectionFirst(), last = pager_.SectionLast();
+    doc_->Stages().StageTracks(s.CurrentStage, &trackA, &trackB);
+    doc_->Stages().StageExtent(s.CurrentStage, SectionRequest::Whole, &first, &last);
+    pager_.SetSection(first, last, trackA, trackB);
     activated_ = true;
     OnUpdate(this, HintGridChanged, s);
 }
@@ -112,10 +114,10 @@ void CPhraseVw::OnActivateView(bool active) {
 
 void CPhraseVw::resizeEvent(QResizeEvent*) {
     ResizeImage(width(), height(), kPhraseBackground);
-    linesFit_ = ComputePageGeometry(width(), height(), ScreenHeight(), &geometry_) != 0;
+    pager_.SetWindowSize(width(), height(), ScreenHeight());
     if (!doc_ || !doc_->IsOpen()) return;
     if (activated_) {
-        currentLine_ = 0;
+        pager_.SetCurrentLine(0);
         OnUpdate(this, HintGridChanged, doc_->State());
     }
 }
@@ -133,7 +135,7 @@ void CPhraseVw::changeEvent(QEvent* event) {
     // A colour change: the background brush is made again for the notation.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
         SetEraseColour(engine_, kPhraseBackground);
-        if (linesFit_ && activated_) DrawWholePage();
+        if (pager_.LinesFit() && activated_) DrawWholePage();
     }
     KScoreVw::changeEvent(event);
 }
@@ -150,12 +152,12 @@ void CPhraseVw::OnUpdate(DocView*, int32_t hint, const LessonState& s) {
         StopAll();
     if (s.Mode != int32_t(ViewKind::PhraseMode) && hint != HintGridChanged) return;
     TakeState(s);
-    if (!linesFit_ || !activated_) return;
+    if (!pager_.LinesFit() || !activated_) return;
     switch (hint) {
     case HintPhraseTry:
-        cursor_ = sectionFirst_;
-        doc_->PositionAtMeasure(cursor_);
-        currentLine_ = 0;
+        pager_.SetCursor(pager_.SectionFirst());
+        doc_->PositionAtMeasure(pager_.Cursor());
+        pager_.SetCurrentLine(0);
         Relayout();
         break;
     case HintGridChanged:
@@ -165,7 +167,7 @@ void CPhraseVw::OnUpdate(DocView*, int32_t hint, const LessonState& s) {
         engine_.SetMultiBeatRests(s.MultiBeatRests);
         DrawWholePage();
         break;
-    case PhraseHint::PageTurn: PageTurn(); break;
+    case PhraseHint::PageTurn: pager_.PageTurn(); break;
     case PhraseHint::MarkerBand: DrawMarker(false); break;
     case PhraseHint::MarkerErase:
     case PhraseHint::CountInErase:
@@ -182,17 +184,14 @@ void CPhraseVw::OnUpdate(DocView*, int32_t hint, const LessonState& s) {
         DrawMarker(false);
         break;
     case PhraseHint::WholePage:
-        ComposePage();
+        pager_.ComposePage();
         DrawWholePage();
         break;
-    case PhraseHint::PageStarts: EnsurePageStarts(); break;
-    case PhraseHint::LayoutTwo:
-        LayoutBuffer(current_, pageStart_);
-        LayoutBuffer(next_, buffers_[current_].LastMeasureOfLastLine() + 1);
-        break;
+    case PhraseHint::PageStarts: pager_.EnsurePageStarts(); break;
+    case PhraseHint::LayoutTwo: pager_.LayoutFromPageStart(); break;
     default:
         // Any other hint of the document: the page as it is now.
-        ComposePage();
+        pager_.ComposePage();
         DrawWholePage();
         break;
     }
@@ -204,75 +203,14 @@ void CPhraseVw::Relayout() {
     engine_.commonTime = s.NotationVariant;
     engine_.SetSoftenSyncopation(s.SoftenSyncopation);
     engine_.SetMultiBeatRests(s.MultiBeatRests);
-    cursor_ = sectionFirst_;
-    doc_->PositionAtMeasure(cursor_);
-    current_ = 0;
-    next_ = 1;
-    currentLine_ = 0;
-    pageStartsReady_ = false;
+    // The section start is where the pager puts the cursor.
+    doc_->PositionAtMeasure(pager_.SectionFirst());
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    LayoutBuffer(current_, sectionFirst_);
-    LayoutBuffer(next_, buffers_[current_].LastMeasureOfLastLine() + 1);
+    pager_.Relayout();
     QApplication::restoreOverrideCursor();
     SetTitle();
-    ComposePage();
+    pager_.ComposePage();
     DrawWholePage();
-}
-
-void CPhraseVw::LayoutBuffer(int buffer, int32_t first) {
-    LineList& lines = buffers_[buffer];
-    lines.ClearLines();
-    if (!linesFit_) return;
-    PlacePageStaves(engine_, geometry_);
-    engine_.grid = doc_->Snap().q;
-    RefreshMetre(engine_);
-    if (first > sectionLast_) return;
-    LayoutRange range{geometry_.linesPerPage, sectionFirst_, sectionLast_, trackA_, trackB_};
-    LayoutLines(engine_, range, *doc_, first, &lines);
-}
-
-int32_t CPhraseVw::LineOfCursor() const {
-    int32_t index = 0;
-    return buffers_[current_].FindLine(cursor_, &index) ? index : -1;
-}
-
-void CPhraseVw::ComposePage() {
-    const LineList& cur = buffers_[current_];
-    const LineList& nxt = buffers_[next_];
-    int32_t index = 0;
-    if (cur.FindLine(cursor_, &index)) currentLine_ = index;
-    const int32_t lpp = std::min(geometry_.linesPerPage, kMaxPageLines);
-    int32_t e = 0;
-    if (cur.FindLine(sectionLast_, &e)) {
-        endLine_ = e;
-        pageState_ = e != lpp - 1 ? 0 : 2;
-    } else if (nxt.FindLine(sectionLast_, &e)) {
-        endLine_ = e;
-        pageState_ = currentLine_ > 0 ? 4 : 1;
-    } else {
-        endLine_ = 0x7FFF;
-        pageState_ = currentLine_ == 0 ? 1 : 3;
-    }
-    for (int32_t i = 0; i < kMaxLineStates; ++i) {
-        int32_t st = 0;
-        if (i < lpp) {
-            switch (pageState_) {
-            case 0:
-            case 2: st = i <= endLine_ ? 1 : 0; break;
-            case 1: st = 1; break;
-            case 3: st = i < currentLine_ ? 2 : 1; break;
-            default:
-                // Above the cursor the following page, which ends with the
-                // section: its lines after the end stay empty.
-                st = i < currentLine_ ? (i <= endLine_ ? 2 : 0) : 1;
-                break;
-            }
-        }
-        // A line the buffer does not have is empty.
-        if (st == 1 && !cur.LineAt(i)) st = 0;
-        if (st == 2 && !nxt.LineAt(i)) st = 0;
-        lineStates_[i] = st;
-    }
 }
 
 void CPhraseVw::SetTitle() {
@@ -285,67 +223,34 @@ void CPhraseVw::SetTitle() {
 
 void CPhraseVw::MoveCursorTo(int32_t m) {
     OnUpdate(this, PhraseHint::MarkerErase, doc_->State());
-    const int32_t oldCurrent = current_;
-    cursor_ = m;
+    const int32_t oldCurrent = pager_.CurrentBuffer();
+    pager_.SetCursor(m);
     doc_->PositionAtMeasure(m);
-    const LineList& cur = buffers_[current_];
-    const int32_t lineLast = cur.LineLastMeasure(currentLine_);
-    if (m > lineLast) {
-        const int32_t lpp = std::min(geometry_.linesPerPage, int32_t(cur.lines.size()));
-        if (currentLine_ >= lpp - 1) {
-            OnUpdate(this, PhraseHint::PageTurn, doc_->State());
-            currentLine_ = 0;
-        } else {
-            ++currentLine_;
-        }
+    if (pager_.FollowCursor()) {
+        OnUpdate(this, PhraseHint::PageTurn, doc_->State());
+        pager_.SetCurrentLine(0);
     }
     RecomposeAndRedraw(oldCurrent);
     OnUpdate(this, PhraseHint::MarkerDraw, doc_->State());
 }
 
 void CPhraseVw::RecomposeAndRedraw(int32_t oldCurrent) {
-    int32_t old[kMaxLineStates];
-    std::copy(std::begin(lineStates_), std::end(lineStates_), old);
+    const std::array<int32_t, kMaxLineStates> old = pager_.LineStates();
     const int32_t oldNext = 1 - oldCurrent;
-    ComposePage();
+    pager_.ComposePage();
     // Only lines whose content changed are drawn again: a line that went over
     // to the following page, or the last line after a page turn. A page turn
     // swaps the buffers, so lines are compared by the buffer they show.
     bool frame = false;
-    for (int32_t i = 0; i < geometry_.linesPerPage && i < kMaxLineStates; ++i) {
-        const int32_t bufBefore = old[i] == 1 ? oldCurrent : old[i] == 2 ? oldNext : -1;
-        const int32_t bufNow = lineStates_[i] == 1 ? current_ : lineStates_[i] == 2 ? next_ : -1;
+    for (int32_t i = 0; i < pager_.LinesPerPage() && i < kMaxLineStates; ++i) {
+        const int32_t was = old[size_t(i)], now = pager_.LineState(i);
+        const int32_t bufBefore = was == 1 ? oldCurrent : was == 2 ? oldNext : -1;
+        const int32_t bufNow = now == 1 ? pager_.CurrentBuffer() : now == 2 ? pager_.NextBuffer() : -1;
         if (bufBefore != bufNow) DrawLineAt(i);
-        else if (old[i] != lineStates_[i]) frame = true;
+        else if (was != now) frame = true;
     }
     // Edge bars whose colour alone changed.
     if (frame) DrawPageFrame();
-}
-
-void CPhraseVw::PageTurn() {
-    const int32_t start = buffers_[next_].LastMeasureOfLastLine() + 1;
-    std::swap(current_, next_);
-    LayoutBuffer(next_, start);
-}
-
-void CPhraseVw::EnsurePageStarts() {
-    if (pageStartsReady_) return;
-    pageStarts_.ranges.clear();
-    int32_t first = sectionFirst_;
-    for (int guard = 0; first <= sectionLast_ && guard < 10000; ++guard) {
-        LayoutBuffer(2, first);
-        if (buffers_[2].lines.empty()) break;
-        PageRange* r = pageStarts_.NewPageRange();
-        r->first = first;
-        r->last = buffers_[2].LastMeasureOfLastLine();
-        if (r->last < first) break;
-        first = r->last + 1;
-    }
-    pageStartsReady_ = true;
-}
-
-bool CPhraseVw::FindPageOf(int32_t measure, int32_t* first) {
-    return pageStarts_.FindPageRange(measure, first) != 0;
 }
 
 void CPhraseVw::OnStartStop() {
@@ -355,18 +260,18 @@ void CPhraseVw::OnStartStop() {
         KillTimers();
         doc_->RecordToggle();
         doc_->Settings().AddPhraseModeSeconds(StopActivity());
-        cursor_ = sectionFirst_;
-        doc_->PositionAtMeasure(cursor_);
+        pager_.SetCursor(pager_.SectionFirst());
+        doc_->PositionAtMeasure(pager_.Cursor());
         long targets = 0, correct = 0;
-        doc_->EvaluateTry(trackA_, trackB_, &targets, &correct);
+        doc_->EvaluateTry(pager_.TrackA(), pager_.TrackB(), &targets, &correct);
         targets_ = int32_t(targets);
         correct_ = int32_t(correct);
         percent_ = targets > 0 ? int32_t(correct * 100 / targets) : 0;
         if (!passedInStage_ && targets > 0 && uint32_t(percent_) >= doc_->Settings().PassPercentage)
             passedInStage_ = true;
         doc_->SetResults(correct_, targets_, percent_);
-        cursor_ = sectionFirst_;
-        doc_->PositionAtMeasure(cursor_);
+        pager_.SetCursor(pager_.SectionFirst());
+        doc_->PositionAtMeasure(pager_.Cursor());
         OnUpdate(this, HintGridChanged, s);
         doc_->FlowEvent(this, passedInStage_ ? FlowEv::TryPassed : FlowEv::TryFailed);
         return;
@@ -411,9 +316,9 @@ void CPhraseVw::OnListen() {
 }
 
 void CPhraseVw::OnRewind() {
-    cursor_ = sectionFirst_;
-    doc_->PositionAtMeasure(cursor_);
-    currentLine_ = 0;
+    pager_.SetCursor(pager_.SectionFirst());
+    doc_->PositionAtMeasure(pager_.Cursor());
+    pager_.SetCurrentLine(0);
     OnUpdate(this, HintGridChanged, doc_->State());
 }
 
@@ -435,58 +340,60 @@ void CPhraseVw::OnTimer(uint32_t id) {
     MeasureAt at;
     if (!doc_->MeasureAtTick(doc_->SequencerTime(), &at)) return;
     const int32_t m = at.measure;
-    if (m == cursor_) return;
-    if (m > sectionLast_) {
+    if (m == pager_.Cursor()) return;
+    if (m > pager_.SectionLast()) {
         if (st & kSeqRecording) OnStartStop();
         else OnListen();
         return;
     }
     if (st & kSeqRecording) doc_->DrainCapture(0, 0);
-    if (m < cursor_) return;  // the count-in runs before the section
+    if (m < pager_.Cursor()) return;  // the count-in runs before the section
     MoveCursorTo(m);
 }
 
 void CPhraseVw::OnNextBar() {
     ranOut_ = false;
-    const int32_t m = cursor_ + 1;
-    if (m > sectionLast_) return;
+    const int32_t m = pager_.Cursor() + 1;
+    if (m > pager_.SectionLast()) return;
     MoveCursorTo(m);
 }
 
 void CPhraseVw::OnPreviousBar() {
     ranOut_ = false;
-    EnsurePageStarts();
-    if (cursor_ == 0 || cursor_ - 1 < sectionFirst_) return;
+    pager_.EnsurePageStarts();
+    if (pager_.Cursor() == 0 || pager_.Cursor() - 1 < pager_.SectionFirst()) return;
     OnUpdate(this, PhraseHint::MarkerErase, doc_->State());
-    --cursor_;
-    doc_->PositionAtMeasure(cursor_);
-    const LineList& cur = buffers_[current_];
-    if (cursor_ < cur.LineFirstMeasure(currentLine_) && currentLine_ > 0) {
-        --currentLine_;
-        RecomposeAndRedraw(current_);
-    } else if (cursor_ < cur.LineFirstMeasure(currentLine_)) {
-        if (FindPageOf(cursor_, &pageStart_)) {
+    pager_.SetCursor(pager_.Cursor() - 1);
+    const int32_t cursor = pager_.Cursor();
+    doc_->PositionAtMeasure(cursor);
+    const int32_t lineFirst = pager_.Buffer(pager_.CurrentBuffer()).LineFirstMeasure(pager_.CurrentLine());
+    if (cursor < lineFirst && pager_.CurrentLine() > 0) {
+        pager_.SetCurrentLine(pager_.CurrentLine() - 1);
+        RecomposeAndRedraw(pager_.CurrentBuffer());
+    } else if (cursor < lineFirst) {
+        if (pager_.FindPageOf(cursor)) {
             OnUpdate(this, PhraseHint::LayoutTwo, doc_->State());
-            currentLine_ = std::max<int32_t>(0, int32_t(buffers_[current_].lines.size()) - 1);
+            const LineList& cur = pager_.Buffer(pager_.CurrentBuffer());
+            pager_.SetCurrentLine(std::max<int32_t>(0, int32_t(cur.lines.size()) - 1));
             OnUpdate(this, PhraseHint::WholePage, doc_->State());
         } else {
             OnUpdate(this, HintGridChanged, doc_->State());
         }
     } else {
-        ComposePage();
+        pager_.ComposePage();
     }
     OnUpdate(this, PhraseHint::MarkerDraw, doc_->State());
 }
 
 void CPhraseVw::OnEndOfSection() {
     ranOut_ = false;
-    EnsurePageStarts();
-    if (sectionLast_ == 32766) return;
-    cursor_ = sectionLast_;
-    doc_->PositionAtMeasure(cursor_);
-    if (FindPageOf(cursor_, &pageStart_)) {
+    pager_.EnsurePageStarts();
+    if (pager_.SectionLast() == 32766) return;
+    pager_.SetCursor(pager_.SectionLast());
+    doc_->PositionAtMeasure(pager_.Cursor());
+    if (pager_.FindPageOf(pager_.Cursor())) {
         OnUpdate(this, PhraseHint::LayoutTwo, doc_->State());
-        ComposePage();
+        pager_.ComposePage();
         DrawWholePage();
     } else {
         OnUpdate(this, HintGridChanged, doc_->State());
@@ -531,9 +438,9 @@ bool CPhraseVw::OnCommand(uint32_t id) {
         CloseChildWindow();
         return true;
     case cmd::ClearResults:
-        doc_->PositionAtMeasure(cursor_);
-        currentLine_ = 0;
-        doc_->ClearResults(trackA_, trackB_);
+        doc_->PositionAtMeasure(pager_.Cursor());
+        pager_.SetCurrentLine(0);
+        doc_->ClearResults(pager_.TrackA(), pager_.TrackB());
         OnUpdate(this, HintGridChanged, s);
         return true;
     case cmd::ShowResults:
@@ -593,7 +500,7 @@ void CPhraseVw::OnIdleUpdate() {
     char buf[64];
     std::snprintf(buf, sizeof buf, "Stage %d/%d", s.CurrentStage, s.StageCount);
     bar->SetPaneText(kPanePhraseStage, buf);
-    std::snprintf(buf, sizeof buf, "Meas %d", cursor_ - sectionFirst_ + 1);
+    std::snprintf(buf, sizeof buf, "Meas %d", pager_.Cursor() - pager_.SectionFirst() + 1);
     bar->SetPaneText(kPanePhraseMeasure, buf);
     bar->SetPaneText(kPanePhraseSection, DisplayText(s.SectionCaption));
     bar->SetPaneText(kPanePhraseSessionTime, FormatActiveTime(doc_->Settings().PhraseModeSession));
@@ -601,7 +508,7 @@ void CPhraseVw::OnIdleUpdate() {
 
 void CPhraseVw::OnSysColourChange() {
     SetEraseColour(engine_, kPhraseBackground);
-    ComposePage();
+    pager_.ComposePage();
     DrawWholePage();
 }
 
@@ -609,27 +516,19 @@ void CPhraseVw::OnSysColourChange() {
 
 void CPhraseVw::Show(const QRect& r) { update(r); }
 
-ScoreLine* CPhraseVw::ShownLine(int32_t i) const {
-    if (i < 0 || i >= kMaxLineStates) return nullptr;
-    return lineStates_[i] == 1 ? buffers_[current_].LineAt(i) : lineStates_[i] == 2 ? buffers_[next_].LineAt(i) : nullptr;
-}
-
-LayoutRange CPhraseVw::Range() const {
-    return LayoutRange{geometry_.linesPerPage, sectionFirst_, sectionLast_, trackA_, trackB_};
-}
-
-bool CPhraseVw::CanDraw() const { return !image_.isNull() && linesFit_ && doc_ && engine_.drawing; }
+bool CPhraseVw::CanDraw() const { return !image_.isNull() && pager_.LinesFit() && doc_ && engine_.drawing; }
 
 void CPhraseVw::DrawWholePage() {
     // Without its pens and brush the page draws nothing.
     if (!CanDraw()) return;
+    const PageGeometry& g = pager_.Geometry();
     image_.fill(ToQRgb(kPhraseBackground));
-    PlacePageStaves(engine_, geometry_);
+    PlacePageStaves(engine_, g);
     DrawContext dc(&image_);
-    const int32_t lpp = std::min(geometry_.linesPerPage, kMaxPageLines);
+    const int32_t lpp = std::min(g.linesPerPage, kMaxPageLines);
     ScoreLine* shown[kMaxPageLines] = {};
-    for (int32_t i = 0; i < lpp; ++i) shown[i] = ShownLine(i);
-    DrawPageLines(engine_, dc, *doc_, Range(), doc_->State().DisplayFlags, shown, lpp);
+    for (int32_t i = 0; i < lpp; ++i) shown[i] = pager_.ShownLine(i);
+    DrawPageLines(engine_, dc, *doc_, pager_.Range(), doc_->State().DisplayFlags, shown, lpp);
     DrawPageFrame();
     DrawMarker(false);
     DrawIndicator(false);
@@ -637,26 +536,28 @@ void CPhraseVw::DrawWholePage() {
 }
 
 void CPhraseVw::DrawLineAt(int32_t i) {
-    if (!CanDraw() || i < 0 || i >= geometry_.linesPerPage || i >= kMaxPageLines) return;
+    const PageGeometry& g = pager_.Geometry();
+    if (!CanDraw() || i < 0 || i >= g.linesPerPage || i >= kMaxPageLines) return;
     DrawContext dc(&image_);
-    const int32_t top = LineTopY(geometry_, i);
-    const int32_t bottom = top + geometry_.lineHeight;
+    const int32_t top = LineTopY(g, i);
+    const int32_t bottom = top + g.lineHeight;
     const Brush bg = CreateSolidBrush(kPhraseBackground);
-    dc.FillRect(geometry_.page.left + 1, top, geometry_.page.right, bottom, bg);
+    dc.FillRect(g.page.left + 1, top, g.page.right, bottom, bg);
     // Only this line: the other lines' staves are hidden meanwhile.
     ScoreLine* shown[kMaxPageLines] = {};
-    shown[i] = ShownLine(i);
-    DrawPageLines(engine_, dc, *doc_, Range(), doc_->State().DisplayFlags, shown, i + 1);
-    for (int32_t k = 0; k < kMaxPageLines && k < geometry_.linesPerPage; ++k)
-        engine_.staves[2 * k].visible = engine_.staves[2 * k + 1].visible = ShownLine(k) ? 1 : 0;
+    shown[i] = pager_.ShownLine(i);
+    DrawPageLines(engine_, dc, *doc_, pager_.Range(), doc_->State().DisplayFlags, shown, i + 1);
+    for (int32_t k = 0; k < kMaxPageLines && k < g.linesPerPage; ++k)
+        engine_.staves[2 * k].visible = engine_.staves[2 * k + 1].visible = pager_.ShownLine(k) ? 1 : 0;
     DrawPageFrame();
     Show(QRect(0, top, width(), bottom - top));
 }
 
 void CPhraseVw::DrawPageFrame() {
+    const PageGeometry& g = pager_.Geometry();
     if (!CanDraw()) return;
     DrawContext dc(&image_);
-    const PageRect& p = geometry_.page;
+    const PageRect& p = g.page;
     const Pen frame = CreatePen(PenStyle::Solid, 1, kGroove);
     dc.SelectPen(&frame);
     dc.MoveTo(p.left, p.top);
@@ -666,10 +567,10 @@ void CPhraseVw::DrawPageFrame() {
     dc.LineTo(p.left, p.top);
     // The edge bar of each line: from the page being played, or already
     // from the following one.
-    for (int32_t i = 0; i < geometry_.linesPerPage && i < kMaxLineStates; ++i) {
-        const int32_t top = LineTopY(geometry_, i) + 2;
-        const int32_t bottom = top + geometry_.lineHeight - 4;
-        const Colour c = lineStates_[i] == 1 ? kCurrentBar : lineStates_[i] == 2 ? kNextBar : kPhraseBackground;
+    for (int32_t i = 0; i < g.linesPerPage && i < kMaxLineStates; ++i) {
+        const int32_t top = LineTopY(g, i) + 2;
+        const int32_t bottom = top + g.lineHeight - 4;
+        const Colour c = pager_.LineState(i) == 1 ? kCurrentBar : pager_.LineState(i) == 2 ? kNextBar : kPhraseBackground;
         dc.FillRect(p.left + 1, top, p.left + 4, bottom, CreateSolidBrush(c));
     }
     dc.SelectPen(nullptr);
@@ -677,10 +578,9 @@ void CPhraseVw::DrawPageFrame() {
 }
 
 bool CPhraseVw::MeasureSpan(int32_t measure, BandSpan* out) const {
-    for (int32_t i = 0; i < geometry_.linesPerPage && i < kMaxLineStates; ++i) {
-        const ScoreLine* line = lineStates_[i] == 1   ? buffers_[current_].LineAt(i)
-                                : lineStates_[i] == 2 ? buffers_[next_].LineAt(i)
-                                                      : nullptr;
+    const PageGeometry& g = pager_.Geometry();
+    for (int32_t i = 0; i < g.linesPerPage && i < kMaxLineStates; ++i) {
+        const ScoreLine* line = pager_.ShownLine(i);
         if (!line || measure < line->first || measure > line->last) continue;
         int32_t x = 0;
         for (std::size_t k = 0; k < line->headers.size(); ++k) {
@@ -702,9 +602,10 @@ bool CPhraseVw::MeasureSpan(int32_t measure, BandSpan* out) const {
 }
 
 void CPhraseVw::FillBand(const BandSpan& band, int bitmap, int32_t measure) {
+    const PageGeometry& g = pager_.Geometry();
     DrawContext dc(&image_);
     const int32_t x1 = band.x1, x2 = band.x2;
-    const int32_t y = MarkerBandY(geometry_, band.line);
+    const int32_t y = MarkerBandY(g, band.line);
     if (bitmap == 0) {
         dc.FillRect(x1, y, x2 + 1, y + kMarkerHeight, CreateSolidBrush(kPhraseBackground));
     } else {
@@ -739,12 +640,12 @@ void CPhraseVw::FillBand(const BandSpan& band, int bitmap, int32_t measure) {
 void CPhraseVw::DrawMarker(bool erase) {
     if (!CanDraw()) return;
     BandSpan band;
-    if (MeasureSpan(cursor_, &band)) {
+    if (MeasureSpan(pager_.Cursor(), &band)) {
         const int bmp = erase ? 0 : (markerFlags_ & 0x0010) ? kBmpMarkerYellow : (markerFlags_ & 0x0001) ? kBmpMarkerGreen : 0;
-        FillBand(band, bmp, cursor_);
+        FillBand(band, bmp, pager_.Cursor());
     }
-    if (cursor_ + 1 <= sectionLast_ && MeasureSpan(cursor_ + 1, &band))
-        FillBand(band, !erase && (markerFlags_ & 0x0100) ? kBmpMarkerYellow : 0, cursor_ + 1);
+    if (pager_.Cursor() + 1 <= pager_.SectionLast() && MeasureSpan(pager_.Cursor() + 1, &band))
+        FillBand(band, !erase && (markerFlags_ & 0x0100) ? kBmpMarkerYellow : 0, pager_.Cursor() + 1);
 }
 
 void CPhraseVw::DrawIndicator(bool flash, bool erase) {

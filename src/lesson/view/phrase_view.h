@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "lesson/view/phrase_pager.h"
 #include "lesson/view/score_view.h"
 #include "notation/layout/score_layout.h"
 #include "notation/score_lines.h"
@@ -15,7 +16,6 @@ namespace vexa {
 
 constexpr uint32_t kPhraseTimerPosition = 1;
 constexpr uint32_t kPhraseTimerFlash = 2;
-constexpr int32_t kMaxLineStates = 24;
 constexpr Colour kPhraseBackground = 0xEFEBE7;  // 0x00BBGGRR of 0xE7EBEF
 // Status panes of the Phrase Mode window.
 constexpr uint32_t kPanePhraseSection = 730;
@@ -48,15 +48,16 @@ public:
     void OnEndOfSection();
 
     // What tests look at.
-    int32_t Cursor() const { return cursor_; }
-    int32_t CurrentLine() const { return currentLine_; }
-    int32_t PageState() const { return pageState_; }
-    int32_t LineState(int32_t line) const { return line >= 0 && line < kMaxLineStates ? lineStates_[line] : 0; }
-    int32_t LinesPerPage() const { return geometry_.linesPerPage; }
-    const PageGeometry& Geometry() const { return geometry_; }
-    bool LinesFit() const { return linesFit_; }
-    const LineList& Buffer(int i) const { return buffers_[i]; }
-    int32_t CurrentBuffer() const { return current_; }
+    const PhrasePager& Pager() const { return pager_; }
+    int32_t Cursor() const { return pager_.Cursor(); }
+    int32_t CurrentLine() const { return pager_.CurrentLine(); }
+    int32_t PageState() const { return pager_.PageState(); }
+    int32_t LineState(int32_t line) const { return pager_.LineState(line); }
+    int32_t LinesPerPage() const { return pager_.LinesPerPage(); }
+    const PageGeometry& Geometry() const { return pager_.Geometry(); }
+    bool LinesFit() const { return pager_.LinesFit(); }
+    const LineList& Buffer(int i) const { return pager_.Buffer(i); }
+    int32_t CurrentBuffer() const { return pager_.CurrentBuffer(); }
     uint16_t MarkerFlags() const { return markerFlags_; }
     // The beat indicator's last beat and count-in value.
     int32_t LastBeat() const { return lastBeat_; }
@@ -77,19 +78,11 @@ private:
     void TakeState(const LessonState& s);
     void StopAll();
     void Relayout();
-    void LayoutBuffer(int buffer, int32_t first);
-    void ComposePage();
     void MoveCursorTo(int32_t m);
     // Composes the page again and draws the lines whose content changed.
     void RecomposeAndRedraw(int32_t oldCurrent);
-    ScoreLine* ShownLine(int32_t line) const;
-    LayoutRange Range() const;
     bool CanDraw() const;
     void CloseChildWindow();
-    void PageTurn();
-    int32_t LineOfCursor() const;
-    void EnsurePageStarts();
-    bool FindPageOf(int32_t measure, int32_t* first);
     void SetTitle();
     void StartTimer(uint32_t id, uint32_t period);
     void KillTimers();
@@ -110,27 +103,15 @@ private:
     void DrawIndicator(bool flash, bool erase = false);
     void Show(const QRect& r);
 
-    PageGeometry geometry_;
-    bool linesFit_ = false;
+    // The pages, on the view's engine.
+    PhrasePager pager_;
     bool activated_ = false;
     bool panesSet_ = false;
     int32_t screenHeight_ = 0;
-    int32_t trackA_ = 1, trackB_ = 2;
-    int32_t sectionFirst_ = 0, sectionLast_ = 32766;
-    int32_t cursor_ = 0;
     uint16_t markerFlags_ = 0x0101;
     int32_t stageShown_ = 0;
     int32_t correct_ = 0, targets_ = 0, percent_ = 0;
     bool passedInStage_ = false;
-    LineList buffers_[3];
-    PageRangeList pageStarts_;
-    bool pageStartsReady_ = false;
-    int32_t current_ = 0, next_ = 1;
-    int32_t pageStart_ = 0;
-    int32_t currentLine_ = 0;
-    int32_t endLine_ = 0x7FFF;
-    int32_t pageState_ = 0;
-    int32_t lineStates_[kMaxLineStates] = {};
     bool showBeatCount_ = true, showBeatFlash_ = true;
     int32_t lastBeat_ = -1, lastValue_ = 0, previousValue_ = 0;  // -1: no beat yet
     Colour indicatorColour_ = CLR_INVALID;

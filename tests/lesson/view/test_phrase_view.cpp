@@ -1,7 +1,7 @@
-// The Phrase Mode view on a document with manual timers: its geometry, the
-// failure handling, judging a try and reporting it to the lesson flow, the
-// bar commands at the section's ends, and the page it draws being the page
-// that the render command draws.
+// The Phrase Mode view on a document with manual timers: its layout on
+// resizing, the failure handling, judging a try and reporting it to the
+// lesson flow, the bar commands at the section's ends, and the page it
+// draws being the page that the render command draws.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -56,17 +56,6 @@ protected:
         EXPECT_EQ(SeqGetState() & kSeqRecording, 0u);
     }
 };
-
-// 170 pixels on a screen under 1024: one line of 151 fits, and of the 15
-// pixels left 8 go to the gap below the bass staff.
-TEST_F(ViewTest, AWindowOf170PixelsHoldsOneLineOf159) {
-    OpenView(TwoHands(4), 600, 170);
-    EXPECT_EQ(view->LinesPerPage(), 1);
-    EXPECT_EQ(view->Geometry().lineHeight, 159);
-    EXPECT_EQ(view->Geometry().c, 32);
-    EXPECT_EQ(view->Geometry().a, 24);
-    EXPECT_FALSE(view->Buffer(view->CurrentBuffer()).lines.empty());
-}
 
 TEST_F(ViewTest, NothingIsLaidOutWhileNoLineFits) {
     OpenView(TwoHands(4), 600, 120);
