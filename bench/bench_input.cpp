@@ -19,6 +19,8 @@
 #include "song/capture_queue.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 namespace {
 
 namespace virt = vexa::mm::virt;
@@ -87,3 +89,5 @@ void BM_InputCallback(benchmark::State& state) {
 BENCHMARK(BM_InputCallback);
 
 }  // namespace
+
+}  // namespace vexa

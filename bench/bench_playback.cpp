@@ -15,6 +15,8 @@
 #include "ritmo32/ritmo32.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr int kTracks = 16;
@@ -133,3 +135,5 @@ void BM_IdleStep(benchmark::State& state) {
 BENCHMARK(BM_IdleStep);
 
 }  // namespace
+
+}  // namespace vexa

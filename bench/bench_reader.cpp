@@ -19,6 +19,8 @@
 #include "song/lesson_reader.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 namespace {
 
 // Swallows any message so a benchmark run prints nothing.
@@ -184,7 +186,7 @@ Track* LongTrack() {
     return t;
 }
 
-template <int (*Seek)(Track*, uint32_t, Event*)>
+template <bool (*Seek)(Track*, uint32_t, Event*)>
 void BM_Seek(benchmark::State& state) {
     Track* t = LongTrack();
     std::mt19937 rng(7);
@@ -202,3 +204,5 @@ BENCHMARK(BM_Seek<SeekFirstEvent>)->Name("BM_SeekFirstEvent");
 BENCHMARK(BM_Seek<SeekLastEvent>)->Name("BM_SeekLastEvent");
 
 }  // namespace
+
+}  // namespace vexa

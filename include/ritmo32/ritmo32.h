@@ -18,6 +18,8 @@
 
 #define RITMO32_API extern "C" __attribute__((visibility("default")))
 
+namespace vexa {
+
 // State bits (SeqGetState, SeqModState).
 constexpr uint32_t kSeqRecording = 1;
 constexpr uint32_t kSeqPlaying = 2;
@@ -27,11 +29,13 @@ constexpr uint32_t kSeqCapturing = 4;
 constexpr uint32_t kSeqBeatMessage = vexa::WM_USER + 3;   // wParam beat, lParam count-in measure
 constexpr uint32_t kSeqTempoMessage = vexa::WM_USER + 4;  // lParam: bits of the factored tempo
 
+}  // namespace vexa
+
 RITMO32_API uint32_t SeqInit();                                                              // 2
-RITMO32_API uint32_t SeqRegisterUser(uint32_t user, const SeqTempoSettings* settings,
+RITMO32_API uint32_t SeqRegisterUser(uint32_t user, const vexa::SeqTempoSettings* settings,
                                      uint32_t force);                                        // 3
-RITMO32_API uint32_t SeqRegisterTrackList(TrackList* song);                                 // 4
-RITMO32_API uint32_t SeqSetMetronome(const SeqMetronome* metronome);                        // 5
+RITMO32_API uint32_t SeqRegisterTrackList(vexa::TrackList* song);                           // 4
+RITMO32_API uint32_t SeqSetMetronome(const vexa::SeqMetronome* metronome);                  // 5
 RITMO32_API uint32_t SeqRegisterMetronomeWnd(vexa::WindowHandle window, uint32_t enable);   // 6
 RITMO32_API uint32_t SeqCaptureOn(vexa::WindowHandle window);                               // 7
 RITMO32_API uint32_t SeqCaptureOff();                                                       // 8
@@ -43,7 +47,7 @@ RITMO32_API uint32_t SeqInitMidi(uint32_t showDialog);                          
 RITMO32_API uint32_t SeqCloseMidi();                                                        // 14
 RITMO32_API uint32_t SeqResetMidiIn();                                                      // 15
 RITMO32_API uint32_t SeqResetMidiOut();                                                     // 16
-RITMO32_API uint32_t SeqGetMidiDevices(SeqDeviceTable* table);                              // 17
+RITMO32_API uint32_t SeqGetMidiDevices(vexa::SeqDeviceTable* table);                        // 17
 RITMO32_API int32_t SeqSelectMidiDlgProc(vexa::WindowHandle dialog, uint32_t message,
                                          uint32_t wParam, int32_t lParam);                   // 18
 RITMO32_API uint32_t SeqSetMidiThru(uint32_t enable, uint32_t device, uint32_t channel);    // 19
@@ -56,12 +60,12 @@ RITMO32_API uint32_t SeqSetTicksPerQ(float ticksPerQuarter);                    
 RITMO32_API float* SeqGetTicksPerQ(float* ticksPerQuarter);                                 // 26
 RITMO32_API uint32_t SeqStartPlay(uint32_t start, uint32_t end, uint32_t unused);           // 27
 RITMO32_API uint32_t SeqStopPlay();                                                         // 28
-RITMO32_API uint32_t SeqStartRecord(uint32_t end, SeqCaptureQueue* queue);                  // 29
+RITMO32_API uint32_t SeqStartRecord(uint32_t end, vexa::SeqCaptureQueue* queue);            // 29
 RITMO32_API uint32_t SeqStopRecord();                                                       // 30
 RITMO32_API void SeqMidiOutTimerFunc(uint32_t id, uint32_t message, uintptr_t user,
                                      uintptr_t reserved1, uintptr_t reserved2);              // 31
 RITMO32_API void SeqMidiInHandler(vexa::mm::HMIDIIN input, uint32_t message, uintptr_t instance,
                                   uintptr_t param1, uintptr_t param2);                       // 32
 RITMO32_API uint32_t SeqClearTimers();                                                      // 33
-RITMO32_API uint32_t SeqSuspendMidi(uint32_t suspend, SeqDeviceTable* table);               // 34
+RITMO32_API uint32_t SeqSuspendMidi(uint32_t suspend, vexa::SeqDeviceTable* table);         // 34
 RITMO32_API uint32_t SeqAllNotesOff(uint32_t device, uint32_t channel);                     // 35

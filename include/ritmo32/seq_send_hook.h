@@ -8,4 +8,8 @@
 
 #include <cstdint>
 
+namespace vexa {
+
 extern "C" void VexaSeqSendHook(uint32_t device, uint32_t tick, uint32_t message);
+
+}  // namespace vexa

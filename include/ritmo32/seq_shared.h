@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace vexa {
+
 // Argument of SeqRegisterUser.
 struct SeqTempoSettings {
     float tempo;
@@ -74,3 +76,5 @@ struct SeqCaptureQueue {
     SeqCaptureRecord* write;
     SeqCaptureRecord* read;
 };
+
+}  // namespace vexa

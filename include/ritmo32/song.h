@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace vexa {
+
 static_assert(std::endian::native == std::endian::little,
               "the event layout assumes a little-endian machine");
 
@@ -113,3 +115,5 @@ struct TrackList {
     char* Copyright;
     char* Text;
 };
+
+}  // namespace vexa

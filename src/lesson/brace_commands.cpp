@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+namespace vexa {
+
 namespace {
 
 struct Keyword {
@@ -119,3 +121,5 @@ void CopyField(char* field, std::size_t size, std::string_view text) {
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
 }
+
+}  // namespace vexa

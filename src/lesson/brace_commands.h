@@ -9,6 +9,8 @@
 
 #include "lesson/lesson_state.h"
 
+namespace vexa {
+
 enum BraceCode {
     BraceUnknown = 0,    // an unrecognised keyword
     BracePlainText = 1,  // no "/" or "-" introducer
@@ -44,3 +46,5 @@ bool HasExampleCommand(std::string_view text);
 
 // Copies `text` into a field of `size` bytes, cutting it to fit.
 void CopyField(char* field, std::size_t size, std::string_view text);
+
+}  // namespace vexa

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace vexa {
+
 // Texts of a stage track entry: 128 characters and the terminator.
 constexpr int kStageNameSize = 129;
 constexpr int kMaxStageTracks = 64;
@@ -79,3 +81,5 @@ struct LessonState {
     char SectionCaption[kSectionCaptionSize] = {};
     StageRecord Stage;
 };
+
+}  // namespace vexa

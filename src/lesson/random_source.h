@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <random>
 
+namespace vexa {
+
 class RandomSource {
 public:
     virtual ~RandomSource() = default;
@@ -45,3 +47,5 @@ private:
     std::deque<uint32_t> numbers_;
     int drawn_ = 0;
 };
+
+}  // namespace vexa

@@ -9,6 +9,8 @@
 #include "song/song_maps.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 namespace {
 
 struct TargetSpan {
@@ -211,3 +213,5 @@ void SectionTicks(TrackList* song, int32_t first, int32_t last, uint32_t* start,
     *start = MeasureStart(song, first);
     *end = MeasureEnd(song, last);
 }
+
+}  // namespace vexa

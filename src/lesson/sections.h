@@ -8,6 +8,8 @@
 #include "lesson/random_source.h"
 #include "ritmo32/song.h"
 
+namespace vexa {
+
 struct SectionResult {
     int32_t first = 0;   // measures, counted from 0
     int32_t last = 32766;
@@ -49,3 +51,4 @@ bool MarkerIsExample(TrackList* song, uint32_t index);
 // The tick range of measures `first` to `last`: the start of the first and
 // the end of the last, 0 for a measure the song cannot place.
 void SectionTicks(TrackList* song, int32_t first, int32_t last, uint32_t* start, uint32_t* end);
+}  // namespace vexa

@@ -9,6 +9,8 @@
 
 #include "ritmo32/seq_shared.h"
 
+namespace vexa {
+
 static_assert(sizeof(SeqMetronome) == 40, "the metronome record is 40 bytes");
 static_assert(offsetof(SeqMetronome, Port) == 12 && offsetof(SeqMetronome, AccentDur) == 20 &&
               offsetof(SeqMetronome, AccentVel) == 28 && offsetof(SeqMetronome, ShowBeatCount) == 32);
@@ -28,3 +30,5 @@ struct MidiDeviceRecord {
 static_assert(offsetof(MidiDeviceRecord, ShareMidiDevs) == sizeof(SeqDeviceTable));
 static_assert(offsetof(MidiDeviceRecord, TargetOn) - offsetof(MidiDeviceRecord, ShareMidiDevs) == 16 &&
               offsetof(MidiDeviceRecord, AccompOn) - offsetof(MidiDeviceRecord, ShareMidiDevs) == 24);
+
+}  // namespace vexa

@@ -5,6 +5,8 @@
 #include "lesson/brace_commands.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 int ReadStage(TrackList* song, int32_t first, StageRecord* record) {
     record->TrackCount = 0;
     record->NmActivate = 0;
@@ -115,3 +117,5 @@ void LessonStages::SelectStageAndNotify(int32_t stage, int32_t hint) {
     host_->NotifyViews(hint);
     if (hint != HintStageChanged) host_->ShowStageOnFrame(state_->CurrentStage);
 }
+
+}  // namespace vexa

@@ -12,6 +12,8 @@
 #include "lesson/random_source.h"
 #include "ritmo32/song.h"
 
+namespace vexa {
+
 // Reads the stage that starts at track `first` into the record. Succeeds
 // when a valid stage of at least one track was found.
 int ReadStage(TrackList* song, int32_t first, StageRecord* record);
@@ -43,7 +45,7 @@ public:
 
     int32_t CountStages(int recount);
     int StageTracks(int32_t stage, int32_t* trackA, int32_t* trackB) const;
-    int ReadStage(int32_t first, StageRecord* record) { return ::ReadStage(song_, first, record); }
+    int ReadStage(int32_t first, StageRecord* record) { return vexa::ReadStage(song_, first, record); }
     void SelectStage(int32_t stage);
     void SelectStageAndNotify(int32_t stage, int32_t hint);
     // The first track of a recorded stage (0 for the one stage of a file of
@@ -66,3 +68,5 @@ private:
     int32_t recorded_ = 0;                     // stages with a first track
     int32_t firstTracks_[kMaxStages + 1] = {}; // index 1 upwards
 };
+
+}  // namespace vexa

@@ -6,6 +6,8 @@
 #include "lesson/sections.h"
 #include "platform/ini_profile.h"
 
+namespace vexa {
+
 void LessonStages::ComputeSection() {
     LessonState& s = *state_;
     s.SectionFirstMeasure = 0;
@@ -84,3 +86,5 @@ void LessonStages::ResetSectionRequest() {
     state_->ExampleMode = 0;
     state_->SectionRequest = SectionRequest::RandomNormal;
 }
+
+}  // namespace vexa

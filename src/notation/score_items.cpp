@@ -45,10 +45,10 @@ int NotationChord::RemoveNote(uint8_t note) {
     return 0;
 }
 
-int NotationChord::HasNote(uint8_t note) const {
+bool NotationChord::HasNote(uint8_t note) const {
     for (int32_t i = 0; i < count; ++i)
-        if (notes[i].note == note) return 1;
-    return 0;
+        if (notes[i].note == note) return true;
+    return false;
 }
 
 int NotationChord::CopyNotes(const NotationChord& other) {

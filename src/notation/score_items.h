@@ -100,7 +100,7 @@ public:
     // the free places of that size.
     int AddWrittenNote(const NoteEntry& entry);
     int RemoveNote(uint8_t note);
-    int HasNote(uint8_t note) const;
+    bool HasNote(uint8_t note) const;
     void ClearNotes() { count = 0; }
     // Empties a carry: no notes, nothing held, no tie.
     void Clear() {

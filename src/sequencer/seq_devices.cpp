@@ -11,6 +11,8 @@
 using vexa::seq::g;
 using vexa::seq::gActive;
 namespace mm = vexa::mm;
+using vexa::SeqDeviceTable;
+using vexa::kSeqMaxDevices;
 
 uint32_t SeqInitMidi(uint32_t showDialog) {
     if (g.midiInitialised) {

@@ -3,6 +3,7 @@
 #include "ritmo32/ritmo32.h"
 #include "sequencer/seq_state.h"
 
+using vexa::kSeqPlaying;
 using vexa::seq::g;
 
 uint32_t SeqSetTempoFactor(uint32_t percent) {

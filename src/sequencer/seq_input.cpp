@@ -46,6 +46,11 @@ void StopInputs() {
 
 using vexa::seq::g;
 namespace mm = vexa::mm;
+using vexa::SeqCaptureQueue;
+using vexa::SeqCaptureRecord;
+using vexa::kSeqCapturing;
+using vexa::kSeqMaxDevices;
+using vexa::kSeqRecording;
 
 void SeqMidiInHandler(mm::HMIDIIN, uint32_t kind, uintptr_t instance, uintptr_t param1, uintptr_t) {
     if (kind != mm::MIM_DATA && kind != mm::MIM_ERROR) return;

@@ -3,10 +3,14 @@
 #include "ritmo32/seq_send_hook.h"
 #include "sequencer/seq_state.h"
 
+namespace vexa {
+
 // Only referred to: resolved to a program's definition, else null.
 extern "C" __attribute__((weak, visibility("default"))) void VexaSeqSendHook(uint32_t device,
                                                                            uint32_t tick,
                                                                            uint32_t message);
+
+}  // namespace vexa
 
 namespace vexa::seq {
 

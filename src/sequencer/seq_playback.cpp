@@ -68,6 +68,14 @@ void SendProgramChanges(TrackList* song) {
 }  // namespace vexa::seq
 
 using vexa::seq::g;
+using vexa::EventTime;
+using vexa::MetreTrack;
+using vexa::SeqMetronome;
+using vexa::Track;
+using vexa::TrackList;
+using vexa::kSeqMaxDevices;
+using vexa::kSeqPlaying;
+using vexa::kSeqRecording;
 
 uint32_t SeqStartPlay(uint32_t start, uint32_t end, uint32_t) {
     TrackList* song = g.song.load();

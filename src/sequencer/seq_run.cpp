@@ -15,6 +15,7 @@ void StopRun() {
 
 }  // namespace vexa::seq
 
+using vexa::TrackList;
 using vexa::seq::g;
 
 uint32_t SeqRegisterTrackList(TrackList* song) {

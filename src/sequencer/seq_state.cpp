@@ -24,6 +24,9 @@ void FreeNoteOffTracks() {
 }  // namespace vexa::seq
 
 using vexa::seq::g;
+using vexa::TrackList;
+using vexa::kSeqPlaying;
+using vexa::kSeqRecording;
 
 uint32_t SeqInit() {
     // The note-off tracks belong to the last run; a run still going keeps

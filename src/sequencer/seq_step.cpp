@@ -119,6 +119,9 @@ void Releases(uint32_t time) {
 }  // namespace vexa::seq
 
 using vexa::seq::g;
+using vexa::TrackList;
+using vexa::kSeqPlaying;
+using vexa::kSeqRecording;
 
 void SeqMidiOutTimerFunc(uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
     if (id == 0) {

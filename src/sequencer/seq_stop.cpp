@@ -3,6 +3,7 @@
 #include "sequencer/seq_releases.h"
 #include "sequencer/seq_state.h"
 
+using vexa::kSeqPlaying;
 using vexa::seq::g;
 
 uint32_t SeqStopPlay() {

@@ -42,6 +42,8 @@ float FactoredTempo() {
 }  // namespace vexa::seq
 
 using vexa::seq::g;
+using vexa::SeqTempoSettings;
+using vexa::kSeqPlaying;
 
 uint32_t SeqSetTempo(float tempo) {
     g.tempo.store(vexa::seq::ClampTempo(tempo));

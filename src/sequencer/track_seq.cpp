@@ -6,10 +6,12 @@
 #include "platform/message_service.h"
 #include "song/track_walk.h"
 
+namespace vexa {
+
 using vexa::walk::SeqIx;
 
-int SeqGetFirstEvent(Track* t, Event* out, int* isLast) { return vexa::walk::First<SeqIx>(t, out, isLast); }
-int SeqGetNextEvent(Track* t, Event* out, int* isLast) { return vexa::walk::Next<SeqIx>(t, out, isLast); }
+bool SeqGetFirstEvent(Track* t, Event* out, int* isLast) { return vexa::walk::First<SeqIx>(t, out, isLast); }
+bool SeqGetNextEvent(Track* t, Event* out, int* isLast) { return vexa::walk::Next<SeqIx>(t, out, isLast); }
 
 namespace {
 // The checks both current-event reads share; the index, or -1 after failing.
@@ -24,24 +26,26 @@ int64_t CheckedSeqIndex(const Track* t, const char* error) {
 }
 }  // namespace
 
-int SeqGetCurrentEvent(Track* t, Event* out, int* isLast) {
+bool SeqGetCurrentEvent(Track* t, Event* out, int* isLast) {
     int64_t i = CheckedSeqIndex(t, "Track SeqIndex error in SeqGetCurrentEvent");
-    if (i < 0) return 0;
+    if (i < 0) return false;
     vexa::walk::CopyOut(t, uint32_t(i), out);
     vexa::walk::SetLast(isLast, i == int64_t(t->Count) - 1);
-    return 1;
+    return true;
 }
 
-int Track_SeqGetPrevEvent(Track* t, Event* out) {
+bool Track_SeqGetPrevEvent(Track* t, Event* out) {
     int64_t i = CheckedSeqIndex(t, "Track SeqIndex error in Track_SeqGetPrevEvent");
-    if (i < 0) return 0;
+    if (i < 0) return false;
     vexa::walk::CopyOut(t, i > 0 ? uint32_t(i - 1) : 0, out);
-    return 1;
+    return true;
 }
 
-int SeqInsertEvent(Track* t, const Event& e) { return vexa::walk::Insert<SeqIx>(t, e); }
+bool SeqInsertEvent(Track* t, const Event& e) { return vexa::walk::Insert<SeqIx>(t, e); }
 
-int SeqDeleteEvent(Track* t) {
+bool SeqDeleteEvent(Track* t) {
     return vexa::walk::Delete<SeqIx>(t, "Track index error 0 in SeqDeleteEvent",
                                      "Track index error in SeqDeleteEvent");
 }
+
+}  // namespace vexa

@@ -4,9 +4,13 @@
 
 #include "ritmo32/song.h"
 
-int SeqGetFirstEvent(Track* t, Event* out, int* isLast);
-int SeqGetNextEvent(Track* t, Event* out, int* isLast);
-int SeqGetCurrentEvent(Track* t, Event* out, int* isLast);
-int Track_SeqGetPrevEvent(Track* t, Event* out);
-int SeqInsertEvent(Track* t, const Event& e);
-int SeqDeleteEvent(Track* t);
+namespace vexa {
+
+bool SeqGetFirstEvent(Track* t, Event* out, int* isLast);
+bool SeqGetNextEvent(Track* t, Event* out, int* isLast);
+bool SeqGetCurrentEvent(Track* t, Event* out, int* isLast);
+bool Track_SeqGetPrevEvent(Track* t, Event* out);
+bool SeqInsertEvent(Track* t, const Event& e);
+bool SeqDeleteEvent(Track* t);
+
+}  // namespace vexa

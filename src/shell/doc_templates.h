@@ -4,9 +4,9 @@
 
 #include "lesson/doc_interfaces.h"
 
-class RandomSource;
-
 namespace vexa {
+
+class RandomSource;
 
 class CVexDoc;
 class CVexViewFrame;

@@ -404,7 +404,7 @@ void CMainFrame::UpdateUserInterface() {
     if (KScoreVw* v = ActiveView()) v->OnIdleUpdate();
     // kPaneNoteHint shows the hint only while the active lesson offers it.
     CVexDoc* d = ActiveDocument();
-    const int32_t hint = d ? d->NoteModeHintShown() : 0;
+    const bool hint = d && d->NoteModeHintShown();
     if (!hint && noteHint_) SetNoteModeHint(0);
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/memory.h"
 
+namespace vexa {
+
 SeqCaptureQueue* CaptureQueue_Create(uint32_t n) {
     if (n == 0) return nullptr;
     void* header = vexa::MemAlloc(sizeof(SeqCaptureQueue));
@@ -24,15 +26,15 @@ SeqCaptureQueue* CaptureQueue_Create(uint32_t n) {
     return q;
 }
 
-int CaptureQueue_Read(SeqCaptureQueue* queue, SeqCaptureRecord* out) {
-    if (!queue || queue->count.load(std::memory_order_acquire) == 0) return 0;
+bool CaptureQueue_Read(SeqCaptureQueue* queue, SeqCaptureRecord* out) {
+    if (!queue || queue->count.load(std::memory_order_acquire) == 0) return false;
     SeqCaptureRecord* slot = queue->read;
     if (out) *out = *slot;
     ++slot;
     queue->read = slot == queue->end ? queue->start : slot;
     // Release: the slot is read before the producer may reuse it.
     queue->count.fetch_sub(1, std::memory_order_release);
-    return 1;
+    return true;
 }
 
 void CaptureQueue_Free(SeqCaptureQueue* queue) {
@@ -43,3 +45,5 @@ void CaptureQueue_Free(SeqCaptureQueue* queue) {
     vexa::MemFree(records);
     vexa::MemFree(header);
 }
+
+}  // namespace vexa

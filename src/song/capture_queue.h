@@ -12,6 +12,8 @@
 
 #include "ritmo32/seq_shared.h"
 
+namespace vexa {
+
 static_assert(sizeof(SeqCaptureRecord) == 12);
 static_assert(offsetof(SeqCaptureRecord, tick) == 4 && offsetof(SeqCaptureRecord, message) == 8);
 static_assert(offsetof(SeqCaptureQueue, overflow) == 2 * sizeof(void*) &&
@@ -20,21 +22,21 @@ static_assert(offsetof(SeqCaptureQueue, overflow) == 2 * sizeof(void*) &&
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
 // Application side: a queue of n records (null when n is 0 or memory runs
-// out), reading one record (1 with a record, 0 when empty), freeing.
+// out), reading one record (true with a record, false when empty), freeing.
 SeqCaptureQueue* CaptureQueue_Create(uint32_t n);
-int CaptureQueue_Read(SeqCaptureQueue* queue, SeqCaptureRecord* out);
+bool CaptureQueue_Read(SeqCaptureQueue* queue, SeqCaptureRecord* out);
 void CaptureQueue_Free(SeqCaptureQueue* queue);
 
 // Library side, from the MIDI input thread: stores the record, or drops it
 // and sets overflow when the ring is full. No allocation, no waiting.
-// Returns 1 when stored.
-inline int CaptureQueue_Append(SeqCaptureQueue* queue, const SeqCaptureRecord& record) {
-    if (!queue) return 0;
+// Returns true when stored.
+inline bool CaptureQueue_Append(SeqCaptureQueue* queue, const SeqCaptureRecord& record) {
+    if (!queue) return false;
     // Acquire: a slot the consumer has given back is read to the end
     // before it is overwritten.
     if (queue->count.load(std::memory_order_acquire) >= queue->capacity) {
         queue->overflow = 1;
-        return 0;
+        return false;
     }
     SeqCaptureRecord* slot = queue->write;
     *slot = record;
@@ -42,5 +44,7 @@ inline int CaptureQueue_Append(SeqCaptureQueue* queue, const SeqCaptureRecord& r
     queue->write = slot == queue->end ? queue->start : slot;
     // Release: the record is complete before the consumer can count it.
     queue->count.fetch_add(1, std::memory_order_release);
-    return 1;
+    return true;
 }
+
+}  // namespace vexa

@@ -18,6 +18,8 @@
 #include "song/track_store.h"
 #include "song/track_walk.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr uint32_t kMaxChunkLength = 65534;
@@ -889,3 +891,5 @@ int ReadLessonBytes(const uint8_t* data, std::size_t size, TrackList* song, int3
     if (!ok) FileError("Error reading file");
     return ok;
 }
+
+}  // namespace vexa

@@ -5,6 +5,8 @@
 #include "platform/message_service.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 namespace {
 
 Track* NonEmptyTrack(TrackList* song, int32_t number) {
@@ -266,3 +268,5 @@ int NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t f
     }
     return 1;
 }
+
+}  // namespace vexa

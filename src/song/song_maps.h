@@ -9,6 +9,8 @@
 
 #include "ritmo32/song.h"
 
+namespace vexa {
+
 // Length in ticks of a measure of nn / 2^dd: ((nn * 32) / 2^dd) * tpq / 8,
 // truncating for denominators above 32. 0 (no usable metre) for an
 // exponent of 8 or more.
@@ -65,3 +67,5 @@ struct NoteAcross {
 // unchanged.
 int NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t from,
                       NoteAcross* out);
+
+}  // namespace vexa

@@ -8,6 +8,8 @@
 #include "song/track_store.h"
 #include "song/track_walk.h"
 
+namespace vexa {
+
 namespace {
 constexpr const char* kVexaError = "Vexa: Error";
 
@@ -37,36 +39,36 @@ Track* Track_Alloc(uint32_t n) {
     return t;
 }
 
-int Track_Lock(Track* t) {
-    if (!t) return 0;
+bool Track_Lock(Track* t) {
+    if (!t) return false;
     if (!t->Events) {
         vexa::ShowMessage("Track lock failed", kVexaError, vexa::MsgIcon::Error);
-        return 0;
+        return false;
     }
     t->Locked = 1;
-    return 1;
+    return true;
 }
 
 namespace {
-int GrowArray(Track* t, uint32_t n, bool clear) {
-    if (!t) return 0;
-    if (n < t->Capacity) return 1;
+bool GrowArray(Track* t, uint32_t n, bool clear) {
+    if (!t) return false;
+    if (n < t->Capacity) return true;
     auto* grown = static_cast<Event*>(vexa::MemRealloc(t->Events, size_t(n) * sizeof(Event)));
     if (!grown) {
         vexa::ShowMessage("Out of Memory", kVexaError, vexa::MsgIcon::Error);
-        return 0;  // the old array stays in place and usable
+        return false;  // the old array stays in place and usable
     }
     if (clear && n > t->Capacity)
         std::memset(grown + t->Capacity, 0, size_t(n - t->Capacity) * sizeof(Event));
     t->Events = grown;
     t->Capacity = n;
-    return 1;
+    return true;
 }
 }  // namespace
 
-int Track_Grow(Track* t, uint32_t n) { return GrowArray(t, n, true); }
+bool Track_Grow(Track* t, uint32_t n) { return GrowArray(t, n, true); }
 
-int vexa::walk::GrowUncleared(Track* t, uint32_t n) { return GrowArray(t, n, false); }
+bool vexa::walk::GrowUncleared(Track* t, uint32_t n) { return GrowArray(t, n, false); }
 
 void vexa::walk::ShrinkTo(Track* t, uint32_t n) {
     if (!t || n >= t->Capacity || n < t->Count) return;
@@ -110,3 +112,5 @@ const char* MarkerText(const Track* t, const Event& e) {
     if (!t || e.message == 0 || e.message > t->TextCount) return nullptr;
     return t->Texts[e.message - 1];
 }
+
+}  // namespace vexa

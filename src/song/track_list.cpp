@@ -4,6 +4,8 @@
 #include "platform/message_service.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 namespace {
 bool IsLinked(const TrackList* list, const Track* t) {
     for (const Track* p = list->Head; p; p = p->Next)
@@ -103,15 +105,15 @@ Track* NewTrack(TrackList* list, int32_t number, int32_t type) {
     return t;
 }
 
-int MergeTrack(TrackList* list, int32_t number, Track* source) {
-    if (!list || !source) return 0;
+bool MergeTrack(TrackList* list, int32_t number, Track* source) {
+    if (!list || !source) return false;
     const uint32_t n = source->Count;
     Track* dest = FindTrack(list, number);
     if (dest) {
-        if (dest->Capacity - dest->Count < n && !Track_Grow(dest, dest->Capacity + n + 32)) return 0;
+        if (dest->Capacity - dest->Count < n && !Track_Grow(dest, dest->Capacity + n + 32)) return false;
     } else {
         dest = Track_Alloc(n + 32);
-        if (!dest) return 0;
+        if (!dest) return false;
         Track_Lock(dest);
         dest->Number = number;
         TrackList_Add(list, dest);
@@ -120,14 +122,14 @@ int MergeTrack(TrackList* list, int32_t number, Track* source) {
     // the same result as a first/next walk, and safe when dest is source.
     for (uint32_t i = 0; i < n; ++i) {
         Event e = source->Events[i];
-        if (!InsertEvent(dest, e)) return 0;
+        if (!InsertEvent(dest, e)) return false;
     }
     if (n) source->ReadIndex = n - 1;
-    return 1;
+    return true;
 }
 
-int CountTracks(TrackList* list, uint32_t* ticksPerQuarter, uint32_t* musicTracks, int recount) {
-    if (!list) return 0;
+bool CountTracks(TrackList* list, uint32_t* ticksPerQuarter, uint32_t* musicTracks, int recount) {
+    if (!list) return false;
     if (recount) {
         uint32_t count = 0;
         for (const Track* t = list->Head; t; t = t->Next)
@@ -136,29 +138,29 @@ int CountTracks(TrackList* list, uint32_t* ticksPerQuarter, uint32_t* musicTrack
     }
     if (ticksPerQuarter) *ticksPerQuarter = list->TicksPerQuarter;
     if (musicTracks) *musicTracks = list->MusicTrackCount;
-    return 1;
+    return true;
 }
 
-int SetPlayState(TrackList* list, int32_t number, int mute) {
+bool SetPlayState(TrackList* list, int32_t number, int mute) {
     Track* t = FindTrack(list, number);
-    if (!t) return 0;
+    if (!t) return false;
     if (t->PlayState.load(std::memory_order_relaxed) != 2)
         t->PlayState.store(mute ? 1 : 0, std::memory_order_relaxed);
-    return 1;
+    return true;
 }
 
-int SetTrackChannel(TrackList* list, int32_t number, uint32_t channel) {
+bool SetTrackChannel(TrackList* list, int32_t number, uint32_t channel) {
     Track* t = FindTrack(list, number);
-    if (!t) return 0;
+    if (!t) return false;
     t->Channel.store(uint8_t(channel > 16 ? 16 : channel), std::memory_order_relaxed);
-    return 1;
+    return true;
 }
 
-int SetTrackPort(TrackList* list, int32_t number, uint32_t port) {
+bool SetTrackPort(TrackList* list, int32_t number, uint32_t port) {
     Track* t = FindTrack(list, number);
-    if (!t) return 0;
+    if (!t) return false;
     t->Port.store(uint8_t(port), std::memory_order_relaxed);
-    return 1;
+    return true;
 }
 
 void MuteMusicTracks(TrackList* list) {
@@ -210,3 +212,5 @@ void DetectPrograms(TrackList* list) {
         }
     }
 }
+
+}  // namespace vexa

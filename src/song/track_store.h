@@ -1,15 +1,17 @@
-// Operations on tracks and on the song. They return nonzero for success and
-// 0 for failure; failures the user must see go through the message service.
+// Operations on tracks and on the song. They return true for success and
+// false for failure; failures the user must see go through the message service.
 // Application-side operations move ReadIndex; the sequencer's own (in
 // track_seq.h) move SeqIndex, so both can walk a track at once.
 #pragma once
 
 #include "ritmo32/song.h"
 
+namespace vexa {
+
 // Track life.
 Track* Track_Alloc(uint32_t n);
-int Track_Lock(Track* t);
-int Track_Grow(Track* t, uint32_t n);
+bool Track_Lock(Track* t);
+bool Track_Grow(Track* t, uint32_t n);
 void Track_Free(Track* t);
 
 // Marker texts owned by a marker track: stores a copy of `text` (at most
@@ -21,20 +23,20 @@ uint32_t Track_AddText(Track* t, const char* text, uint32_t len);
 const char* MarkerText(const Track* t, const Event& e);
 
 // Application side. Out-parameters may be null.
-int InsertEvent(Track* t, const Event& e);
-int DeleteEvent(Track* t);
-int GetFirstEvent(Track* t, Event* out, int* isLast);
-int GetNextEvent(Track* t, Event* out, int* isLast);
-int GetCurrentEvent(Track* t, Event* out, uint32_t* index = nullptr);
-int GetEventAt(Track* t, uint32_t i, Event* out);
-int AdvanceReadIndex(Track* t);
-int NextSoundingNoteOn(Track* t);  // the first one after ReadIndex; past the end: Count
-int SeekFirstEvent(Track* t, uint32_t tick, Event* out);
-int SeekLastEvent(Track* t, uint32_t tick, Event* out);
-int GetRange(Track* t, uint32_t t1, uint32_t t2, uint32_t* i1, uint32_t* i2);
-int FindNoteOn(Track* t, uint8_t status, uint8_t key);
-int SetMarks(Track* t, uint32_t i, uint16_t bits);
-int ClearMarks(Track* t, uint16_t value);
+bool InsertEvent(Track* t, const Event& e);
+bool DeleteEvent(Track* t);
+bool GetFirstEvent(Track* t, Event* out, int* isLast);
+bool GetNextEvent(Track* t, Event* out, int* isLast);
+bool GetCurrentEvent(Track* t, Event* out, uint32_t* index = nullptr);
+bool GetEventAt(Track* t, uint32_t i, Event* out);
+bool AdvanceReadIndex(Track* t);
+bool NextSoundingNoteOn(Track* t);  // the first one after ReadIndex; past the end: Count
+bool SeekFirstEvent(Track* t, uint32_t tick, Event* out);
+bool SeekLastEvent(Track* t, uint32_t tick, Event* out);
+bool GetRange(Track* t, uint32_t t1, uint32_t t2, uint32_t* i1, uint32_t* i2);
+bool FindNoteOn(Track* t, uint8_t status, uint8_t key);
+bool SetMarks(Track* t, uint32_t i, uint16_t bits);
+bool ClearMarks(Track* t, uint16_t value);
 
 // List level.
 void TrackList_Init(TrackList* list);
@@ -43,13 +45,15 @@ Track* TrackList_Remove(TrackList* list, Track* t);
 void TrackList_Clear(TrackList* list);
 Track* FindTrack(TrackList* list, int32_t number);
 Track* NewTrack(TrackList* list, int32_t number, int32_t type);  // null on failure
-int MergeTrack(TrackList* list, int32_t number, Track* source);
-int CountTracks(TrackList* list, uint32_t* ticksPerQuarter, uint32_t* musicTracks, int recount);
-int SetPlayState(TrackList* list, int32_t number, int mute);
-int SetTrackChannel(TrackList* list, int32_t number, uint32_t channel);
-int SetTrackPort(TrackList* list, int32_t number, uint32_t port);
+bool MergeTrack(TrackList* list, int32_t number, Track* source);
+bool CountTracks(TrackList* list, uint32_t* ticksPerQuarter, uint32_t* musicTracks, int recount);
+bool SetPlayState(TrackList* list, int32_t number, int mute);
+bool SetTrackChannel(TrackList* list, int32_t number, uint32_t channel);
+bool SetTrackPort(TrackList* list, int32_t number, uint32_t port);
 void MuteMusicTracks(TrackList* list);
 void SeekAllTracks(TrackList* list, uint32_t tick);
 void SavePlayPositions(TrackList* list);
 void DetectChannels(TrackList* list);
 void DetectPrograms(TrackList* list);
+
+}  // namespace vexa

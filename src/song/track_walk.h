@@ -14,7 +14,7 @@ namespace vexa::walk {
 // Track_Grow without clearing the new space, for a writer that fills the
 // array and clears whatever it leaves beyond Count before anyone else sees
 // the track (the lesson reader).
-int GrowUncleared(Track* t, uint32_t n);
+bool GrowUncleared(Track* t, uint32_t n);
 // Gives back the array's room beyond `n` events (n >= Count). Not a failure
 // where it cannot: the array stays as it was.
 void ShrinkTo(Track* t, uint32_t n);
@@ -57,12 +57,12 @@ inline uint32_t InsertPosition(const Track* t, uint32_t tick) {
 }
 
 template <class Ix>
-int Insert(Track* t, const Event& e) {
-    if (!t) return 0;
+bool Insert(Track* t, const Event& e) {
+    if (!t) return false;
     // Copy first: `e` may live in this very array, which growing can move.
     Event ev = e;
     ev.time &= kTickMask;
-    if (t->Capacity <= t->Count && !Track_Grow(t, t->Capacity + 32)) return 0;
+    if (t->Capacity <= t->Count && !Track_Grow(t, t->Capacity + 32)) return false;
     uint32_t i = InsertPosition(t, EventTime(ev));
     if (i < t->Count)
         std::memmove(&t->Events[i + 1], &t->Events[i], size_t(t->Count - i) * sizeof(Event));
@@ -70,53 +70,53 @@ int Insert(Track* t, const Event& e) {
     t->Count++;
     t->Done.store(0, std::memory_order_relaxed);
     Ix::Set(t, i);
-    return 1;
+    return true;
 }
 
 template <class Ix>
-int Delete(Track* t, const char* emptyError, const char* pastEndError) {
-    if (!t) return 0;
+bool Delete(Track* t, const char* emptyError, const char* pastEndError) {
+    if (!t) return false;
     uint32_t i = Ix::Get(t);
     if (t->Count == 0) {
         if (i != 0) ShowMessage(emptyError, "Error", MsgIcon::Error);
-        return 0;
+        return false;
     }
     if (i > t->Count - 1) {
         ShowMessage(pastEndError, "Error", MsgIcon::Error);
-        return 0;
+        return false;
     }
     if (t->Count == 1) {
         t->Count = 0;
         t->Events[0] = Event{};
         Ix::Set(t, 0);
-        return 1;
+        return true;
     }
     std::memmove(&t->Events[i], &t->Events[i + 1], size_t(t->Count - 1 - i) * sizeof(Event));
     t->Count--;
     t->Events[t->Count] = Event{};
     Ix::Set(t, i < t->Count - 1 ? i : t->Count - 1);
-    return 1;
+    return true;
 }
 
 template <class Ix>
-int First(Track* t, Event* out, int* isLast) {
-    if (!t) return 0;
+bool First(Track* t, Event* out, int* isLast) {
+    if (!t) return false;
     Ix::Set(t, 0);
     if (t->Count == 0) {
         SetLast(isLast, true);  // nothing to walk: callers looping to is-last stop
-        return 0;
+        return false;
     }
     CopyOut(t, 0, out);
     SetLast(isLast, t->Count == 1);
-    return 1;
+    return true;
 }
 
 template <class Ix>
-int Next(Track* t, Event* out, int* isLast) {
-    if (!t) return 0;
+bool Next(Track* t, Event* out, int* isLast) {
+    if (!t) return false;
     if (t->Count == 0) {
         SetLast(isLast, true);
-        return 0;
+        return false;
     }
     uint32_t i = Ix::Get(t);
     bool last;
@@ -133,7 +133,7 @@ int Next(Track* t, Event* out, int* isLast) {
     Ix::Set(t, i);
     CopyOut(t, i, out);
     SetLast(isLast, last);
-    return 1;
+    return true;
 }
 
 // The binary search both seeks share; `exact` tells whether it stopped on an
@@ -157,8 +157,8 @@ inline uint32_t SearchTick(const Track* t, uint32_t tick, bool* exact) {
 }
 
 template <class Ix>
-int SeekFirst(Track* t, uint32_t tick, Event* out) {
-    if (!t || t->Count == 0) return 0;
+bool SeekFirst(Track* t, uint32_t tick, Event* out) {
+    if (!t || t->Count == 0) return false;
     tick &= kTickMask;
     bool exact;
     uint32_t i = SearchTick(t, tick, &exact);
@@ -169,12 +169,12 @@ int SeekFirst(Track* t, uint32_t tick, Event* out) {
     }
     Ix::Set(t, i);
     CopyOut(t, i, out);
-    return 1;
+    return true;
 }
 
 template <class Ix>
-int SeekLast(Track* t, uint32_t tick, Event* out) {
-    if (!t || t->Count == 0) return 0;
+bool SeekLast(Track* t, uint32_t tick, Event* out) {
+    if (!t || t->Count == 0) return false;
     tick &= kTickMask;
     bool exact;
     uint32_t i = SearchTick(t, tick, &exact);
@@ -187,7 +187,7 @@ int SeekLast(Track* t, uint32_t tick, Event* out) {
     }
     Ix::Set(t, i);
     CopyOut(t, i, out);
-    return 1;
+    return true;
 }
 
 }  // namespace vexa::walk

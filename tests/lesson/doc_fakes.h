@@ -22,6 +22,8 @@
 #include "song/smf_builder.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 class FakeFrame : public vexa::DocFrame {
 public:
     void ShowFactoredTempo(float bpm) override { calls.push_back("tempo " + Fixed(bpm)); }
@@ -184,3 +186,5 @@ protected:
     std::unique_ptr<vexa::CVexDoc> doc;
     FakeFrame frame;
 };
+
+}  // namespace vexa

@@ -12,6 +12,8 @@
 #include "song/song_fixture.h"
 #include "song/song_maps.h"
 
+namespace vexa {
+
 constexpr uint32_t kMeasure = 1920;  // 4/4 at 480 ticks per quarter
 
 class TestLesson : public TestSong {
@@ -45,3 +47,5 @@ public:
         ComputeMarkerMeasures(song());
     }
 };
+
+}  // namespace vexa

@@ -5,6 +5,8 @@
 
 #include "lesson/brace_commands.h"
 
+namespace vexa {
+
 namespace {
 
 struct CommandCase {
@@ -117,3 +119,5 @@ TEST(MarkerText, CaptionDropsCommandsAndExampleIsFound) {
 }
 
 }  // namespace
+
+}  // namespace vexa

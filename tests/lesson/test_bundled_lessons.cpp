@@ -20,6 +20,8 @@
 #include "platform/recording_message_service.h"
 #include "song/song_maps.h"
 
+namespace vexa {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -317,3 +319,5 @@ TEST(BundledCourse, HasAtLeastTwentyFourLessonsStartingWithTheFirst) {
 }
 
 }  // namespace
+
+}  // namespace vexa

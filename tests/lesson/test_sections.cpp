@@ -12,6 +12,8 @@
 #include "lesson_fixture.h"
 #include "platform/ini_profile.h"
 
+namespace vexa {
+
 namespace {
 
 class CountingHost : public StageHost {
@@ -306,3 +308,5 @@ TEST_F(SectionTest, SectionSettingsAreCheckedStoredAndApplied) {
 }
 
 }  // namespace
+
+}  // namespace vexa

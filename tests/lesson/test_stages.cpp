@@ -9,6 +9,8 @@
 #include "lesson_fixture.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 namespace {
 
 // Every call the document would answer, in order.
@@ -208,3 +210,5 @@ TEST(Stages, LessonWithoutValidStageSelectsStageZeroAndKeepsTargets) {
 }
 
 }  // namespace
+
+}  // namespace vexa

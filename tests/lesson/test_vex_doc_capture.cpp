@@ -7,6 +7,8 @@
 #include "platform/recording_message_service.h"
 #include "song/capture_queue.h"
 
+namespace vexa {
+
 namespace {
 
 std::mutex gSentMutex;
@@ -64,7 +66,7 @@ protected:
     }
     void Feed(std::initializer_list<std::pair<uint32_t, uint32_t>> records) {
         for (auto [tick, message] : records)
-            ASSERT_EQ(CaptureQueue_Append(doc->CaptureQueue(), SeqCaptureRecord{0, 0, tick, message}), 1);
+            ASSERT_TRUE(CaptureQueue_Append(doc->CaptureQueue(), SeqCaptureRecord{0, 0, tick, message}));
     }
 };
 
@@ -225,3 +227,5 @@ TEST_F(DocTest, ListenPlaysTheSectionWithRoutingAndStopsOnTheSecondCall) {
 }
 
 }  // namespace
+
+}  // namespace vexa

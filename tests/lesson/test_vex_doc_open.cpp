@@ -7,6 +7,8 @@
 
 using vexa::ScopedMessageRecorder;
 
+namespace vexa {
+
 namespace {
 
 TEST_F(DocTest, OpenRegistersTheSongAndShowsItsSettings) {
@@ -171,3 +173,5 @@ TEST_F(DocTest, LessonTextsAreTheReadersTexts) {
 }
 
 }  // namespace
+
+}  // namespace vexa

@@ -10,6 +10,8 @@
 #include "doc_fakes.h"
 #include "lesson/judge_try.h"
 
+namespace vexa {
+
 namespace {
 
 constexpr uint32_t kQ = 480;           // ticks per quarter
@@ -235,3 +237,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace vexa

@@ -9,6 +9,8 @@
 using vexa::HintResultsChanged;
 using vexa::ViewKind;
 
+namespace vexa {
+
 namespace {
 
 TEST_F(DocTest, ResultsFlagsShowOnlyCurrentResults) {
@@ -149,3 +151,5 @@ TEST_F(DocTest, NextTargetChordsGivesTheEarlierChordFirst) {
 }
 
 }  // namespace
+
+}  // namespace vexa

@@ -9,6 +9,8 @@ using vexa::HintResultsChanged;
 using vexa::HintStageChanged;
 using vexa::ViewKind;
 
+namespace vexa {
+
 namespace {
 
 LessonRecipe WithAccompaniment() {
@@ -186,9 +188,9 @@ TEST_F(DocTest, StageSelectionNotifiesViewsAndFrame) {
     EXPECT_EQ(phrase.hints, (std::vector<int32_t>{HintGridChanged, HintResultsChanged, HintPhraseTry}));
     EXPECT_EQ(frame.calls.back(), "stage 2");
     EXPECT_NE(std::find(frame.calls.begin(), frame.calls.end(), "hint 1"), frame.calls.end());
-    EXPECT_EQ(doc->NoteModeHintShown(), 1);
+    EXPECT_TRUE(doc->NoteModeHintShown());
     doc->ClearNoteModeHint();
-    EXPECT_EQ(doc->NoteModeHintShown(), 0);
+    EXPECT_FALSE(doc->NoteModeHintShown());
     EXPECT_EQ(frame.calls.back(), "hint 0");
 
     frame.calls.clear();
@@ -228,3 +230,5 @@ TEST_F(DocTest, PositionAtMeasureMovesTheSequencerOnlyWhenIdle) {
 }
 
 }  // namespace
+
+}  // namespace vexa

@@ -9,6 +9,8 @@
 #include "doc_fakes.h"
 #include "lesson/judge_try.h"
 
+namespace vexa {
+
 namespace {
 
 using vexa::NotationChord;
@@ -124,3 +126,5 @@ TEST_F(DocTest, ExampleFlagFollowsTheSectionAcrossModeChanges) {
 }
 
 }  // namespace
+
+}  // namespace vexa

@@ -17,6 +17,8 @@
 #include "sequencer/seq_settings_file.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 // The names a device list offers now.
 inline std::vector<std::string> MidiDeviceNames(bool input) {
     namespace mm = vexa::mm;
@@ -71,3 +73,5 @@ protected:
     vexa::ScopedMessageRecorder messages;
     TrackList song{};
 };
+
+}  // namespace vexa

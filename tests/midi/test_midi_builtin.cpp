@@ -12,6 +12,8 @@
 #include "song/capture_queue.h"
 #include "ritmo32/song.h"
 
+namespace vexa {
+
 namespace {
 
 namespace mm = vexa::mm;
@@ -173,3 +175,5 @@ TEST_F(BuiltInTest, AMissingSoundFontSaysWhatToInstallAndTheRestGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace vexa

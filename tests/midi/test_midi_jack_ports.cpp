@@ -21,6 +21,8 @@
 #include "ritmo32/ritmo32.h"
 #include "sequencer/seq_settings_file.h"
 
+namespace vexa {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -228,3 +230,5 @@ TEST_F(JackPortsTest, TheSynthesizerSoundsThroughAnAudioDriver) {
 }
 
 }  // namespace
+
+}  // namespace vexa

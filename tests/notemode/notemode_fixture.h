@@ -64,10 +64,10 @@ public:
     std::vector<int32_t> events;
 };
 
-class NoteModeTest : public DocTest {
+class NoteModeTest : public vexa::DocTest {
 protected:
     void SetUp() override {
-        DocTest::SetUp();
+        vexa::DocTest::SetUp();
         vexa::SetMessageService(&messages);
         flow.doc = doc.get();
         doc->SetFlowHandler(&flow);
@@ -76,7 +76,7 @@ protected:
         chord.reset();
         bomb.reset();
         vexa::SetMessageService(nullptr);
-        DocTest::TearDown();
+        vexa::DocTest::TearDown();
         while (vexa::DeliverPosted()) {
         }
     }
@@ -166,7 +166,7 @@ protected:
     vexa::RecordingMessageService messages;
     RecordingFlow flow;
     PaneFrame paneFrame;
-    ScriptedRandom viewRandom;
+    vexa::ScriptedRandom viewRandom;
     std::unique_ptr<vexa::KBombVw> bomb;
     std::unique_ptr<vexa::CChordVw> chord;
 };

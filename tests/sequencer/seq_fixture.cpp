@@ -1,5 +1,7 @@
 #include "seq_fixture.h"
 
+namespace vexa {
+
 namespace {
 std::mutex gSentMutex;
 std::vector<SentAt> gSent;
@@ -75,3 +77,5 @@ std::vector<Posted> SeqTest::Delivered() {
     m.swap(posted.messages);
     return m;
 }
+
+}  // namespace vexa

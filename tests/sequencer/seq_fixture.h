@@ -21,6 +21,8 @@
 #include "ritmo32/seq_send_hook.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 struct SentAt {
     uint32_t device;
     uint32_t tick;
@@ -75,3 +77,5 @@ protected:
     PostedLog posted;
     vexa::WindowHandle window = 0;
 };
+
+}  // namespace vexa

@@ -15,6 +15,8 @@
 #include "ritmo32/ritmo32.h"
 #include "seq_settings_file.h"
 
+namespace vexa {
+
 namespace {
 
 using vexa::MsgButtons;
@@ -395,3 +397,5 @@ TEST_F(DeviceTest, CloseMarksTheDevicesClosedAndOnlyWorksOnce) {
 }
 
 }  // namespace
+
+}  // namespace vexa

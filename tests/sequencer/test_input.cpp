@@ -6,6 +6,8 @@
 #include "seq_fixture.h"
 #include "song/capture_queue.h"
 
+namespace vexa {
+
 namespace {
 
 namespace virt = vexa::mm::virt;
@@ -226,3 +228,5 @@ TEST_F(InputTest, ProducerThreadThroughTheInputPathLosesAndDuplicatesNothing) {
 }
 
 }  // namespace
+
+}  // namespace vexa

@@ -5,6 +5,8 @@
 #include "platform/recording_message_service.h"
 #include "seq_fixture.h"
 
+namespace vexa {
+
 namespace {
 
 class MetronomeTest : public SeqTest {
@@ -177,3 +179,5 @@ TEST_F(MetronomeTest, TempoFactorChangeAtTheHandOverGivesOneClickAndOneBeat) {
 }
 
 }  // namespace
+
+}  // namespace vexa

@@ -6,6 +6,8 @@
 #include "platform/recording_message_service.h"
 #include "seq_fixture.h"
 
+namespace vexa {
+
 namespace {
 
 using PlaybackTest = SeqTest;
@@ -222,3 +224,5 @@ TEST_F(PlaybackTest, StartFailsWithoutNoteOffTracksOrWithABadMetronomeDevice) {
 }
 
 }  // namespace
+
+}  // namespace vexa

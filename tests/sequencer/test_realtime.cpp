@@ -6,6 +6,8 @@
 #include "platform/recording_message_service.h"
 #include "seq_fixture.h"
 
+namespace vexa {
+
 namespace {
 
 using RealTimerTest = SeqTest;
@@ -116,3 +118,5 @@ TEST_F(RealTimerTest, AMessageRaisedOnTheTimerThreadIsShownOnTheInterfaceThread)
 }
 
 }  // namespace
+
+}  // namespace vexa

@@ -11,6 +11,8 @@
 #include "seq_fixture.h"
 #include "song/capture_queue.h"
 
+namespace vexa {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -120,3 +122,5 @@ TEST_F(RecordClockTest, StampsFollowTheFedTimesThoughTheTimerStalls) {
 }
 
 }  // namespace
+
+}  // namespace vexa

@@ -9,6 +9,8 @@
 #include "seq_fixture.h"
 #include "song/capture_queue.h"
 
+namespace vexa {
+
 namespace {
 
 namespace virt = vexa::mm::virt;
@@ -172,3 +174,5 @@ TEST_F(SoundingTest, ARunReleasesItsNotesWhenItIsReplacedOrItsOutputsClose) {
 }
 
 }  // namespace
+
+}  // namespace vexa

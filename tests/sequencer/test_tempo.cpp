@@ -5,6 +5,8 @@
 #include "platform/message_service.h"
 #include "seq_fixture.h"
 
+namespace vexa {
+
 namespace {
 
 using TempoTest = SeqTest;
@@ -112,3 +114,5 @@ TEST_F(TempoTest, ClearTimersLeavesNoTimerRunning) {
 }
 
 }  // namespace
+
+}  // namespace vexa

@@ -7,6 +7,8 @@
 #include "sequencer/track_seq.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 namespace {
 
 using vexa::MsgButtons;
@@ -103,3 +105,5 @@ TEST(SeqEdit, DeleteWithBadIndexReports) {
 }
 
 }  // namespace
+
+}  // namespace vexa

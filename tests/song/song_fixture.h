@@ -9,6 +9,8 @@
 #include "ritmo32/song.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 class TestSong {
 public:
     explicit TestSong(uint32_t ticksPerQuarter = 480) {
@@ -54,3 +56,5 @@ public:
 private:
     TrackList list_;
 };
+
+}  // namespace vexa

@@ -8,6 +8,8 @@
 #include "platform/memory.h"
 #include "song/capture_queue.h"
 
+namespace vexa {
+
 namespace {
 
 SeqCaptureRecord Rec(uint32_t tick, uint32_t message = 0x403C90) { return {0, 0, tick, message}; }
@@ -27,7 +29,7 @@ TEST(CaptureQueue, CreatedEmptyWithTheRingLaidOut) {
     EXPECT_EQ(q->start, q->read);
     EXPECT_EQ(q->end, q->start + 24000);
     SeqCaptureRecord r;
-    EXPECT_EQ(CaptureQueue_Read(q.get(), &r), 0);
+    EXPECT_FALSE(CaptureQueue_Read(q.get(), &r));
 }
 
 TEST(CaptureQueue, CreateFailsCleanlyWithoutMemoryOrCapacity) {
@@ -44,29 +46,29 @@ TEST(CaptureQueue, CreateFailsCleanlyWithoutMemoryOrCapacity) {
 TEST(CaptureQueue, FullQueueDropsAndFlagsThenWrapsAfterReading) {
     QueuePtr q(CaptureQueue_Create(3));
     ASSERT_TRUE(q);
-    std::vector<int> stored;
+    std::vector<bool> stored;
     for (uint32_t t = 1; t <= 5; ++t) stored.push_back(CaptureQueue_Append(q.get(), Rec(t)));
-    EXPECT_EQ(stored, (std::vector<int>{1, 1, 1, 0, 0}));
+    EXPECT_EQ(stored, (std::vector<bool>{true, true, true, false, false}));
     EXPECT_EQ(q->overflow, 1);
     EXPECT_EQ(q->count.load(), 3u);
     SeqCaptureRecord r;
     for (uint32_t t = 1; t <= 3; ++t) {
-        ASSERT_EQ(CaptureQueue_Read(q.get(), &r), 1);
+        ASSERT_TRUE(CaptureQueue_Read(q.get(), &r));
         EXPECT_EQ(r.tick, t);
     }
-    EXPECT_EQ(CaptureQueue_Read(q.get(), &r), 0);
+    EXPECT_FALSE(CaptureQueue_Read(q.get(), &r));
     EXPECT_EQ(q->read, q->start);
-    ASSERT_EQ(CaptureQueue_Append(q.get(), Rec(6, 0x00403C80)), 1);
+    ASSERT_TRUE(CaptureQueue_Append(q.get(), Rec(6, 0x00403C80)));
     EXPECT_EQ(q->start[0].tick, 6u);
-    ASSERT_EQ(CaptureQueue_Read(q.get(), &r), 1);
+    ASSERT_TRUE(CaptureQueue_Read(q.get(), &r));
     EXPECT_EQ(r.tick, 6u);
     EXPECT_EQ(r.message, 0x00403C80u);
 }
 
 TEST(CaptureQueue, NullQueueIsRefused) {
     SeqCaptureRecord r;
-    EXPECT_EQ(CaptureQueue_Append(nullptr, Rec(1)), 0);
-    EXPECT_EQ(CaptureQueue_Read(nullptr, &r), 0);
+    EXPECT_FALSE(CaptureQueue_Append(nullptr, Rec(1)));
+    EXPECT_FALSE(CaptureQueue_Read(nullptr, &r));
     CaptureQueue_Free(nullptr);
 }
 
@@ -100,7 +102,9 @@ TEST(CaptureQueue, ProducerThreadLosesAndDuplicatesNothing) {
     EXPECT_TRUE(inOrder);
     EXPECT_TRUE(countInRange);
     EXPECT_EQ(q->count.load(), 0u);
-    EXPECT_EQ(CaptureQueue_Read(q.get(), &r), 0);
+    EXPECT_FALSE(CaptureQueue_Read(q.get(), &r));
 }
 
 }  // namespace
+
+}  // namespace vexa

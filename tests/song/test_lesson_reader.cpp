@@ -21,6 +21,8 @@ using vexa::MsgButtons;
 using vexa::MsgIcon;
 using vexa::ShownMessage;
 
+namespace vexa {
+
 namespace {
 
 ShownMessage Err(std::string text) { return {std::move(text), "File: Error", MsgIcon::Error, MsgButtons::Ok}; }
@@ -837,3 +839,5 @@ TEST_F(LessonReader, MutatedFilesNeverCrashAndReadAsAPlainReadingDoes) {
 }
 
 }  // namespace
+
+}  // namespace vexa

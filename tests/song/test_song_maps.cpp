@@ -10,6 +10,8 @@
 #include "song/track_store.h"
 #include "song_fixture.h"
 
+namespace vexa {
+
 namespace {
 
 using vexa::MsgButtons;
@@ -452,3 +454,5 @@ TEST(NoteAcrossMeasure, NoteStartingOnTheBarlineIsNotHeldAcrossIt) {
 }
 
 }  // namespace
+
+}  // namespace vexa

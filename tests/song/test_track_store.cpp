@@ -9,6 +9,8 @@
 #include "platform/recording_message_service.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 namespace {
 
 using vexa::MsgIcon;
@@ -644,3 +646,5 @@ TEST_F(SongList, DetectProgramsTakesTheFirstAtTickZero) {
 }
 
 }  // namespace
+
+}  // namespace vexa

@@ -91,7 +91,7 @@ public:
     int UpdateListening(int flag);
     void RaiseHighestPassed(int32_t stage);
     void OnScoreOptions();
-    int32_t NoteModeHintShown() const;
+    bool NoteModeHintShown() const;
     void ClearNoteModeHint();
 
     // Routing and positions (vex_doc_routing.cpp).

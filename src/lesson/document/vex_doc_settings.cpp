@@ -94,7 +94,7 @@ void CVexDoc::OnScoreOptions() {
     ResultsFlags(1);
 }
 
-int32_t CVexDoc::NoteModeHintShown() const {
+bool CVexDoc::NoteModeHintShown() const {
     return state_.NoteModeHintActive ? state_.Stage.NmActivate : 0;
 }
 

@@ -17,9 +17,9 @@
 #include "framework/window_timers.h"
 #include "ritmo32/window_post.h"
 
-class RandomSource;
-
 namespace vexa {
+
+class RandomSource;
 
 class CVexDoc;
 class ViewFrame;

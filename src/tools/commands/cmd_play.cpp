@@ -288,7 +288,7 @@ VEXA_TOOL_COMMAND(play, "play", kUsage, RunPlay);
 
 }  // namespace vexa::tool
 
-extern "C" void VexaSeqSendHook(uint32_t device, uint32_t tick, uint32_t message) {
+void vexa::VexaSeqSendHook(uint32_t device, uint32_t tick, uint32_t message) {
     using namespace vexa::tool;
     if (!gLogging.load(std::memory_order_relaxed)) return;
     size_t i = gLogCount.fetch_add(1, std::memory_order_relaxed);

@@ -17,6 +17,8 @@
 #include "song/capture_queue.h"
 #include "song/track_store.h"
 
+namespace vexa {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -138,3 +140,5 @@ TEST_F(JackThruTest, NotesPlayedIntoOurInputLeaveOnTheForcedChannelAndAreRecorde
 }
 
 }  // namespace
+
+}  // namespace vexa

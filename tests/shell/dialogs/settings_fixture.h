@@ -17,6 +17,8 @@
 #include "lesson/app_settings.h"
 #include "platform/ini_profile.h"
 
+namespace vexa {
+
 class SettingsFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -91,3 +93,5 @@ struct SettingsSnapshot {
         EXPECT_EQ(duration, o.duration) << what;
     }
 };
+
+}  // namespace vexa

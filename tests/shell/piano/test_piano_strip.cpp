@@ -15,6 +15,8 @@
 
 [[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetOnlyEnvironment>();
 
+namespace vexa {
+
 namespace {
 
 namespace mm = vexa::mm;
@@ -177,3 +179,5 @@ TEST_F(PianoTest, NotesOfAnyInputShowAsPressedKeys) {
 }
 
 }  // namespace
+
+}  // namespace vexa
