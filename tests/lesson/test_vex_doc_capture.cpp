@@ -58,7 +58,7 @@ class RecordTest : public DocTest {
 protected:
     void SetUp() override {
         DocTest::SetUp();
-        ASSERT_EQ(Open(), 1);
+        ASSERT_TRUE(Open());
         doc->RecordToggle();
         SeqModState(kSeqRecording | kSeqPlaying, 0);
         ASSERT_NE(doc->CaptureQueue(), nullptr);
@@ -153,7 +153,7 @@ TEST_F(RecordTest, StopWithNothingPlayedLeavesThePerformanceEmpty) {
     ASSERT_NE(track(256), nullptr);  // emptied when the recording started
     EXPECT_EQ(track(256)->Count, 0u);
     long targets = -1, correct = -1;
-    EXPECT_EQ(doc->EvaluateTry(1, 2, &targets, &correct), 0);
+    EXPECT_FALSE(doc->EvaluateTry(1, 2, &targets, &correct));
     EXPECT_EQ(targets, 0);
     EXPECT_EQ(correct, 0);
     EXPECT_EQ(doc->State().ResultsValid, 1);
@@ -162,7 +162,7 @@ TEST_F(RecordTest, StopWithNothingPlayedLeavesThePerformanceEmpty) {
 }
 
 TEST_F(DocTest, RecordingStartHoldsMutesAndClearsOldResults) {
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     FakeFlow flow;
     doc->SetFlowHandler(&flow);
     settings->Midi.TargetOn = 1;
@@ -194,7 +194,7 @@ TEST_F(DocTest, RecordingStartHoldsMutesAndClearsOldResults) {
 // Each allocation of a recording start in turn: the scratch tracks, the
 // emptied wrong-note tracks and the queue.
 TEST_F(DocTest, RecordingThatCannotBeSetUpReleasesTheMutes) {
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     doc->State().ShowResults = 0;  // keeps the results' own allocations out
     for (int after = 0; after < 10; ++after) {
         vexa::ScopedMessageRecorder messages;
@@ -211,7 +211,7 @@ TEST_F(DocTest, RecordingThatCannotBeSetUpReleasesTheMutes) {
 }
 
 TEST_F(DocTest, ListenPlaysTheSectionWithRoutingAndStopsOnTheSecondCall) {
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     settings->Midi.TargetOn = 1;
     doc->State().ListeningAllowed = 1;
     SeqSetTime(1920);

@@ -69,7 +69,7 @@ protected:
     void SetUp() override {
         DocTest::SetUp();
         path = WriteLesson(TwoHandLesson());
-        ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1);
+        ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
         ASSERT_EQ(doc->State().SectionEndTick, kEnd);
         // What the main window hands the library: one measure of count-in,
         // clicks while recording, on the first output.

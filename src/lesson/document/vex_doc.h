@@ -50,7 +50,7 @@ public:
 
     // Opening and closing (vex_doc_open.cpp). A failed open has shown its
     // message and leaves the document empty.
-    int OnOpenDocument(const char* path, DocFrame* mainFrame);
+    bool OnOpenDocument(const char* path, DocFrame* mainFrame);
     void OnCloseDocument();
     const std::string& PathName() const { return path_; }
     bool IsOpen() const { return open_; }
@@ -97,9 +97,9 @@ public:
     // Routing and positions (vex_doc_routing.cpp).
     void ApplyRouting();
     void PositionAtMeasure(int32_t measure);
-    int MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) override;
-    int MeasureAtTick(uint32_t tick, MeasureAt* out);
-    int KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) override;
+    bool MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) override;
+    bool MeasureAtTick(uint32_t tick, MeasureAt* out);
+    bool KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) override;
     LessonTextSet LessonTexts() const;
 
     // The sequencer (vex_doc_sequencer.cpp).
@@ -121,8 +121,8 @@ public:
     Track* PerformanceTrack() { return performance_; }
 
     // Results (vex_doc_results.cpp).
-    int EvaluateTry(int32_t trackA, int32_t trackB, long* targetCount, long* correctCount);
-    int ClearResults(int32_t trackA, int32_t trackB);
+    bool EvaluateTry(int32_t trackA, int32_t trackB, long* targetCount, long* correctCount);
+    bool ClearResults(int32_t trackA, int32_t trackB);
     uint16_t ResultsFlags(int notify);
     int NextTargetChords(NotationChord* chordA, NotationChord* chordB, uint32_t* startA,
                          uint32_t* startB, int* endA, int* endB);
@@ -155,7 +155,7 @@ private:
 
     void FreeSong();
     void FreeRecording();
-    int OpenSteps(const char* path);
+    bool OpenSteps(const char* path);
     void ReadLessonSettings();
     float TempoAtTick(uint32_t tick);
     void ShowFactoredTempoOnFrame();

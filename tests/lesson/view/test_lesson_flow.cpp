@@ -48,7 +48,7 @@ protected:
         path = WriteLesson(BuildLesson(ThreeStages()));
         if (!status.empty()) ProfileWriteString(UserFile(), path, "PhStatus", status);
         if (!stage1.empty()) ProfileWriteString(UserFile(), path, "PhStage1", stage1);
-        ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1);
+        ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
         ASSERT_EQ(doc->State().StageCount, 3);
     }
     // Into Phrase Mode as the view's activation does it.
