@@ -105,7 +105,7 @@ TEST_F(DocTest, GridIndexSetsResolutionAndWindows) {
         ASSERT_TRUE(Open(recipe));
         settings->AccuracyStartPercentage = c.startPercent;
         settings->AccuracyDurationPercentage = c.durationPercent;
-        ASSERT_EQ(doc->SetGridIndex(c.index), 1);
+        ASSERT_TRUE(doc->SetGridIndex(c.index));
         const std::string id = std::to_string(&c - cases);
         EXPECT_EQ(doc->GridResolution(), c.grid) << id;
         EXPECT_EQ(doc->DurationResolution(), c.grid) << id;
@@ -121,13 +121,13 @@ TEST_F(DocTest, GridIndexReachesEveryViewAndHintsTheCurrentMode) {
     doc->AddView(&note);
     doc->AddView(&phrase);
     doc->State().Mode = 2;
-    EXPECT_EQ(doc->SetGridIndex(1), 1);
+    EXPECT_TRUE(doc->SetGridIndex(1));
     EXPECT_EQ(note.grids, std::vector<int32_t>{240});
     EXPECT_EQ(phrase.grids, std::vector<int32_t>{240});
     EXPECT_TRUE(note.hints.empty());
     EXPECT_EQ(phrase.hints, std::vector<int32_t>{HintGridChanged});
     for (int32_t bad : {4, -1}) {
-        EXPECT_EQ(doc->SetGridIndex(bad), 0);
+        EXPECT_FALSE(doc->SetGridIndex(bad));
         EXPECT_EQ(doc->GridIndex(), 1);
         EXPECT_EQ(doc->GridResolution(), 240);
     }

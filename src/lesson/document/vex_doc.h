@@ -77,7 +77,7 @@ public:
     TrackList* Song() override { return &song_; }
 
     // Grid and tempo (vex_doc_settings.cpp).
-    int SetGridIndex(int32_t index);
+    bool SetGridIndex(int32_t index);
     int32_t GridIndex() const { return gridIndex_; }
     int32_t GridResolution() const { return gridResolution_; }
     int32_t DurationResolution() const { return durationResolution_; }
@@ -106,8 +106,8 @@ public:
     uint32_t SequencerState() const;
     uint32_t SequencerTime() const;
     void RegisterMetronomeWindow(WindowHandle window, uint32_t enable);
-    int ListenToggle();
-    int RecordToggle();
+    bool ListenToggle();
+    bool RecordToggle();
     void StopSequencer();
     int PauseNoteViews();
     uint32_t PlayStartTick() const { return playStartTick_; }
@@ -162,8 +162,8 @@ private:
     void HoldTargetsMute();
     void HoldPerformanceMute();
     void ReleaseHeldMutes();
-    int StartRecording();
-    int StopRecording();
+    bool StartRecording();
+    bool StopRecording();
 
     AppSettings& settings_;
     RandomSource& random_;

@@ -226,7 +226,7 @@ int RunRecord(int argc, char** argv) {
                 player.Stop();
                 // Still recording unless the library stopped by itself.
                 const bool recording = (SeqGetState() & kSeqRecording) != 0;
-                const bool stopped = recording && doc.RecordToggle() != 0;
+                const bool stopped = recording && doc.RecordToggle();
                 if (stalled) {
                     std::fprintf(stderr, "vexa-lesson: the song clock did not reach the end of the section\n");
                 } else if (!stopped) {
