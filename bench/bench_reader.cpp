@@ -119,7 +119,7 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 bool ReadAll(const std::vector<std::string>& paths, TrackList& song) {
     bool any = false;
     for (const std::string& path : paths) {
-        any |= ReadLessonFile(path.c_str(), &song, 0) != 0;
+        any |= ReadLessonFile(path.c_str(), &song, 0);
         TrackList_Clear(&song);
     }
     return any;

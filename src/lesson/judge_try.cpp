@@ -130,7 +130,7 @@ int WrongStaff(const Near& a, const Near& b, uint8_t key) {
 
 }  // namespace
 
-int JudgeTry(TrackList* song, const JudgeParams& params, long* targetCount, long* correctCount) {
+bool JudgeTry(TrackList* song, const JudgeParams& params, long* targetCount, long* correctCount) {
     if (targetCount) *targetCount = 0;
     if (correctCount) *correctCount = 0;
     const JudgeTracks& n = params.tracks;
@@ -139,19 +139,19 @@ int JudgeTry(TrackList* song, const JudgeParams& params, long* targetCount, long
     a.track = FindTrack(song, n.targetA);
     b.track = FindTrack(song, n.targetB);
     Track* wrong[2] = {FindTrack(song, n.wrongA), FindTrack(song, n.wrongB)};
-    if (!played || (!a.track && !b.track) || !wrong[0] || !wrong[1]) return 0;
+    if (!played || (!a.track && !b.track) || !wrong[0] || !wrong[1]) return false;
     // Copies go into the marking tracks while the others are walked by index.
     for (Track* w : wrong)
-        if (w == played || w == a.track || w == b.track) return 0;
+        if (w == played || w == a.track || w == b.track) return false;
     const uint32_t from = EarlyReadTick(params.begin, params.snap);
     SeekFirstEvent(played, from, nullptr);
     if (played->ReadIndex >= played->Count || EventTime(played->Events[played->ReadIndex]) < from)
-        return 0;
+        return false;
 
     Judgement j(song, params);
     j.ReadChords(a, from);
     j.ReadChords(b, from);
-    int ok = 1;
+    bool ok = true;
     for (uint32_t i = played->ReadIndex; i < played->Count; ++i) {
         const Event e = played->Events[i];
         if (!IsNoteOn(e)) continue;
@@ -164,19 +164,19 @@ int JudgeTry(TrackList* song, const JudgeParams& params, long* targetCount, long
         if (matchA || matchB) continue;
         Event copy = e;
         copy.marks = kMarkWrong;
-        if (!InsertEvent(wrong[WrongStaff(nearA, nearB, key)], copy)) ok = 0;
+        if (!InsertEvent(wrong[WrongStaff(nearA, nearB, key)], copy)) ok = false;
     }
     if (targetCount) *targetCount = j.targets;
     if (correctCount) *correctCount = j.correct;
     return ok;
 }
 
-int ClearJudgement(TrackList* song, const JudgeTracks& tracks) {
-    if (!song) return 0;
-    int ok = ClearMarks(FindTrack(song, tracks.targetA), 0);
+bool ClearJudgement(TrackList* song, const JudgeTracks& tracks) {
+    if (!song) return false;
+    bool ok = ClearMarks(FindTrack(song, tracks.targetA), 0);
     ok &= ClearMarks(FindTrack(song, tracks.targetB), 0);
     for (int32_t number : {tracks.performance, tracks.wrongA, tracks.wrongB})
-        if (!NewTrack(song, number, MidiTrack)) ok = 0;
+        if (!NewTrack(song, number, MidiTrack)) ok = false;
     return ok;
 }
 

@@ -39,11 +39,11 @@ struct JudgeParams {
 // when neither target exists, a marking track or the performance track is
 // missing, or nothing was played. A target note counts as correct at most
 // once per judgement, however often it is played.
-int JudgeTry(TrackList* song, const JudgeParams& params, long* targetCount, long* correctCount);
+bool JudgeTry(TrackList* song, const JudgeParams& params, long* targetCount, long* correctCount);
 
 // Clears the marks of both targets and empties the performance and both
 // marking tracks.
-int ClearJudgement(TrackList* song, const JudgeTracks& tracks);
+bool ClearJudgement(TrackList* song, const JudgeTracks& tracks);
 
 // correct * 100 / target, truncated; 0 when there were no target notes.
 int PercentCorrect(long correct, long target);

@@ -20,7 +20,7 @@ struct TargetSpan {
     uint32_t lastTick;
 };
 
-int SpanOf(TrackList* song, int32_t track, TargetSpan* out) {
+bool SpanOf(TrackList* song, int32_t track, TargetSpan* out) {
     return FirstEventMeasure(song, track, &out->first, &out->firstTick) &&
            LastMeasure(song, track, 1, &out->last, &out->lastTick);
 }
@@ -30,15 +30,15 @@ struct Extent {
     int32_t first, last;
 };
 
-int ExtentOf(TrackList* song, int32_t trackA, int32_t trackB, Extent* out) {
-    const bool hasA = SpanOf(song, trackA, &out->a) != 0;
-    const bool hasB = SpanOf(song, trackB, &out->b) != 0;
-    if (!hasA && !hasB) return 0;
+bool ExtentOf(TrackList* song, int32_t trackA, int32_t trackB, Extent* out) {
+    const bool hasA = SpanOf(song, trackA, &out->a);
+    const bool hasB = SpanOf(song, trackB, &out->b);
+    if (!hasA && !hasB) return false;
     if (!hasA) out->a = out->b;
     if (!hasB) out->b = out->a;
     out->first = std::min(out->a.first, out->b.first);
     out->last = std::max(out->a.last, out->b.last);
-    return 1;
+    return true;
 }
 
 uint32_t MeasureStart(TrackList* song, int32_t measure) {
@@ -54,9 +54,9 @@ uint32_t MeasureEnd(TrackList* song, int32_t measure) {
 }
 
 // Markers D and E around the tick range of the targets (see mode 1).
-int MarkerBounds(TrackList* song, const Extent& x, Track** markers, int32_t* d, int32_t* e) {
+bool MarkerBounds(TrackList* song, const Extent& x, Track** markers, int32_t* d, int32_t* e) {
     Track* t = FindTrack(song, TrackNo::Marker);
-    if (!t || t->Count == 0) return 0;
+    if (!t || t->Count == 0) return false;
     const uint32_t rangeStart = std::min({x.a.firstTick, x.b.firstTick, MeasureStart(song, x.a.first),
                                           MeasureStart(song, x.b.first)});
     const uint32_t rangeEnd = std::max({x.a.lastTick, x.b.lastTick, MeasureEnd(song, x.a.last),
@@ -69,7 +69,7 @@ int MarkerBounds(TrackList* song, const Extent& x, Track** markers, int32_t* d, 
     *markers = t;
     *d = lo;
     *e = hi;
-    return 1;
+    return true;
 }
 
 // Slices are counted from measure 0 of the lesson; the stage has those
@@ -124,21 +124,21 @@ int32_t ChooseMarker(Track* markers, int32_t d, int32_t e, bool example, RandomS
 
 }  // namespace
 
-int ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
+bool ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
                         int32_t request, int32_t length, RandomSource* random, SectionResult* out) {
     *out = SectionResult{};
-    if (request == SectionRequest::None) return 0;
+    if (request == SectionRequest::None) return false;
     Extent x;
-    if (!ExtentOf(song, trackA, trackB, &x)) return 0;
+    if (!ExtentOf(song, trackA, trackB, &x)) return false;
     out->first = out->wholeFirst = x.first;
     out->last = out->wholeLast = x.last;
     out->index = SectionRequest::Whole;
-    if (mode == 0 || request == SectionRequest::Whole || (mode == 2 && length < 1)) return 1;
+    if (mode == 0 || request == SectionRequest::Whole || (mode == 2 && length < 1)) return true;
 
     if (mode == 1) {
         Track* markers;
         int32_t d, e;
-        if (!MarkerBounds(song, x, &markers, &d, &e) || e - d <= 0) return 1;
+        if (!MarkerBounds(song, x, &markers, &d, &e) || e - d <= 0) return true;
         int32_t chosen;
         if (request == SectionRequest::RandomNormal)
             chosen = ChooseMarker(markers, d, e, false, random, out);
@@ -147,7 +147,7 @@ int ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_t
         else if (request == SectionRequest::RandomExample)
             chosen = ChooseMarker(markers, d, e, true, random, out);
         else
-            return 1;
+            return true;
         MarkerSection(markers, chosen, out);
     } else if (mode == 2) {
         int32_t low, high;
@@ -162,22 +162,22 @@ int ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_t
         out->last = int32_t(std::min<int64_t>(last, INT32_MAX));
         out->index = k;
     }
-    return 1;
+    return true;
 }
 
-int SectionIndexRange(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
+bool SectionIndexRange(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
                       int32_t length, int32_t* low, int32_t* high) {
     Extent x;
-    if (!ExtentOf(song, trackA, trackB, &x)) return 0;
+    if (!ExtentOf(song, trackA, trackB, &x)) return false;
     if (mode == 1) {
         Track* markers;
         return MarkerBounds(song, x, &markers, low, high) && *high > *low;
     }
     if (mode == 2 && length >= 1) {
         SliceBounds(x, length, low, high);
-        return 1;
+        return true;
     }
-    return 0;
+    return false;
 }
 
 std::string SectionCaption(TrackList* song, int32_t mode, int32_t length, int32_t first,

@@ -26,17 +26,17 @@ struct SectionResult {
 };
 
 // The section of the stage with target tracks A and B for the mode (0 whole
-// extent, 1 file markers, 2 fixed length) and the request. Returns 0 when
+// extent, 1 file markers, 2 fixed length) and the request. Returns false when
 // nothing was computed (request 32766, or neither track has events); the
 // result then holds the presets.
-int ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
+bool ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
                         int32_t request, int32_t length, RandomSource* random, SectionResult* out);
 
 // The indexes a request may name in modes 1 and 2 for that stage: marker
 // indexes in mode 1, slice numbers (slice k is measures k*L to k*L+L-1) in
 // mode 2. Fails in mode 0, when there are no such sections, or when the
 // targets have no events.
-int SectionIndexRange(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
+bool SectionIndexRange(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
                       int32_t length, int32_t* low, int32_t* high);
 
 // The caption of a section starting at `first`: the marker text in force

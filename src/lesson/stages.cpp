@@ -7,7 +7,7 @@
 
 namespace vexa {
 
-int ReadStage(TrackList* song, int32_t first, StageRecord* record) {
+bool ReadStage(TrackList* song, int32_t first, StageRecord* record) {
     record->TrackCount = 0;
     record->NmActivate = 0;
     // Stops short of the special tracks, and at the entries the record holds.
@@ -18,11 +18,11 @@ int ReadStage(TrackList* song, int32_t first, StageRecord* record) {
         ParseTrackName(t->TrackName, &entry);
         if (entry.NewStage && i == 1) {
             record->TrackCount = 0;  // a stage needs two targets
-            return 0;
+            return false;
         }
-        if (entry.NewStage && i >= 2) return 1;
-        if (entry.Accomp && i <= 1) return 0;
-        if (!entry.NewStage && !entry.Accomp && i >= 2) return 1;
+        if (entry.NewStage && i >= 2) return true;
+        if (entry.Accomp && i <= 1) return false;
+        if (!entry.NewStage && !entry.Accomp && i >= 2) return true;
         if (entry.NmActivate) record->NmActivate = 1;
         entry.Track = first + i;
         ++record->TrackCount;
@@ -70,12 +70,12 @@ int32_t LessonStages::CountStages(int recount) {
     return state_->StageCount;
 }
 
-int LessonStages::StageTracks(int32_t stage, int32_t* trackA, int32_t* trackB) const {
+bool LessonStages::StageTracks(int32_t stage, int32_t* trackA, int32_t* trackB) const {
     // Only recorded stages have tracks; past them there is nothing to name.
-    if (stage < 1 || stage > recorded_) return 0;
+    if (stage < 1 || stage > recorded_) return false;
     if (trackA) *trackA = firstTracks_[stage];
     if (trackB) *trackB = firstTracks_[stage] + 1;
-    return 1;
+    return true;
 }
 
 int32_t LessonStages::StageFirstTrack(int32_t stage) const {

@@ -16,7 +16,7 @@ namespace vexa {
 
 // Reads the stage that starts at track `first` into the record. Succeeds
 // when a valid stage of at least one track was found.
-int ReadStage(TrackList* song, int32_t first, StageRecord* record);
+bool ReadStage(TrackList* song, int32_t first, StageRecord* record);
 
 // What selecting a stage and computing a section ask of the document.
 class StageHost {
@@ -44,8 +44,8 @@ public:
     void SetUserSettingsFile(std::string path) { userFile_ = std::move(path); }
 
     int32_t CountStages(int recount);
-    int StageTracks(int32_t stage, int32_t* trackA, int32_t* trackB) const;
-    int ReadStage(int32_t first, StageRecord* record) { return vexa::ReadStage(song_, first, record); }
+    bool StageTracks(int32_t stage, int32_t* trackA, int32_t* trackB) const;
+    bool ReadStage(int32_t first, StageRecord* record) { return vexa::ReadStage(song_, first, record); }
     void SelectStage(int32_t stage);
     void SelectStageAndNotify(int32_t stage, int32_t hint);
     // The first track of a recorded stage (0 for the one stage of a file of
@@ -54,9 +54,9 @@ public:
 
     // Sections (stages_sections.cpp).
     void ComputeSection();
-    int StageExtent(int32_t stage, int32_t request, int32_t* first, int32_t* last);
-    int ToggleExample();
-    int SetSectionSettings(int32_t mode, int32_t length);
+    bool StageExtent(int32_t stage, int32_t request, int32_t* first, int32_t* last);
+    bool ToggleExample();
+    bool SetSectionSettings(int32_t mode, int32_t length);
     void ResetSectionRequest();
 
 private:

@@ -41,11 +41,11 @@ void LessonStages::ComputeSection() {
               SectionCaption(song_, s.SectionMode, s.SectionLength, r.first, r.last));
 }
 
-int LessonStages::StageExtent(int32_t stage, int32_t request, int32_t* first, int32_t* last) {
+bool LessonStages::StageExtent(int32_t stage, int32_t request, int32_t* first, int32_t* last) {
     if (state_->SectionMode < 0 || state_->SectionMode > 2) state_->SectionMode = 1;
     SectionResult r;
     int32_t a = 0, b = 0;
-    const int ok = StageTracks(stage, &a, &b) &&
+    const bool ok = StageTracks(stage, &a, &b) &&
                    ComputeStageSection(song_, a, b, state_->SectionMode, request, state_->SectionLength,
                                        random_, &r);
     if (first) *first = r.first;
@@ -53,9 +53,9 @@ int LessonStages::StageExtent(int32_t stage, int32_t request, int32_t* first, in
     return ok;
 }
 
-int LessonStages::ToggleExample() {
+bool LessonStages::ToggleExample() {
     LessonState& s = *state_;
-    if (s.SectionMode != 1) return s.ExampleMode;
+    if (s.SectionMode != 1) return s.ExampleMode != 0;
     if (s.ExampleMode) {
         s.ExampleMode = 0;
         s.SectionRequest = SectionRequest::RandomNormal;
@@ -67,11 +67,11 @@ int LessonStages::ToggleExample() {
     }
     ComputeSection();
     if (host_) host_->RecomputeListening();
-    return s.ExampleMode;
+    return s.ExampleMode != 0;
 }
 
-int LessonStages::SetSectionSettings(int32_t mode, int32_t length) {
-    if (mode < 0 || mode > 2) return 0;
+bool LessonStages::SetSectionSettings(int32_t mode, int32_t length) {
+    if (mode < 0 || mode > 2) return false;
     state_->SectionMode = mode;
     state_->SectionLength = length;
     if (!userFile_.empty()) {
@@ -79,7 +79,7 @@ int LessonStages::SetSectionSettings(int32_t mode, int32_t length) {
         vexa::ProfileWriteInt(userFile_, "DocSettings", "DocSectionLength", length);
     }
     SelectStageAndNotify(state_->CurrentStage, HintStageChanged);
-    return 1;
+    return true;
 }
 
 void LessonStages::ResetSectionRequest() {

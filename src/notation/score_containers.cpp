@@ -7,10 +7,10 @@ NotationChord* MeasureChordList::AppendChord() {
     return chords.back().get();
 }
 
-int MeasureChordList::DropLastChord() {
-    if (chords.empty()) return 0;
+bool MeasureChordList::DropLastChord() {
+    if (chords.empty()) return false;
     chords.pop_back();
-    return 1;
+    return true;
 }
 
 NotationChord* NotatedMeasure::AppendChordItem() {

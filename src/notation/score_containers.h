@@ -21,7 +21,7 @@ struct MeasureChordList {
     int32_t measure = 0;
 
     NotationChord* AppendChord();
-    int DropLastChord();
+    bool DropLastChord();
     int32_t Count() const { return int32_t(chords.size()); }
     const NotationChord& At(int32_t i) const { return *chords[size_t(i)]; }
 };

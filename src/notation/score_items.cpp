@@ -34,15 +34,15 @@ int NotationChord::AddWrittenNote(const NoteEntry& entry) {
     return InsertSorted(notes, count, entry, kMaxWrittenNotes);
 }
 
-int NotationChord::RemoveNote(uint8_t note) {
+bool NotationChord::RemoveNote(uint8_t note) {
     for (int32_t i = 0; i < count; ++i) {
         if (notes[i].note != note) continue;
         // Whole entries move up, so offsets and marks stay with their notes.
         for (int32_t j = i; j + 1 < count; ++j) notes[j] = notes[j + 1];
         --count;
-        return 1;
+        return true;
     }
-    return 0;
+    return false;
 }
 
 bool NotationChord::HasNote(uint8_t note) const {
@@ -51,19 +51,19 @@ bool NotationChord::HasNote(uint8_t note) const {
     return false;
 }
 
-int NotationChord::CopyNotes(const NotationChord& other) {
+bool NotationChord::CopyNotes(const NotationChord& other) {
     count = other.count;
     for (int32_t i = 0; i < kMaxWrittenNotes; ++i) notes[i] = other.notes[i];
     stem = other.stem;
     average = other.average;
-    return 1;
+    return true;
 }
 
-int NotationChord::SamePitches(const NotationChord& other) const {
-    if (count != other.count) return 0;
+bool NotationChord::SamePitches(const NotationChord& other) const {
+    if (count != other.count) return false;
     for (int32_t i = 0; i < count; ++i)
-        if (notes[i].note != other.notes[i].note) return 0;
-    return 1;
+        if (notes[i].note != other.notes[i].note) return false;
+    return true;
 }
 
 int NotationChord::AverageNote() { return Average(notes, count, average); }
@@ -72,13 +72,13 @@ int JudgingChord::AddNote(const JudgingEntry& entry) { return InsertSorted(notes
 
 int JudgingChord::AverageNote() { return Average(notes, count, average); }
 
-int JudgingChord::FindNote(uint8_t note, int32_t* eventIndex) const {
+bool JudgingChord::FindNote(uint8_t note, int32_t* eventIndex) const {
     for (int32_t i = 0; i < count; ++i) {
         if (notes[i].note != note) continue;
         if (eventIndex) *eventIndex = notes[i].eventIndex;
-        return 1;
+        return true;
     }
-    return 0;
+    return false;
 }
 
 }  // namespace vexa

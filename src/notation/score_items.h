@@ -99,7 +99,7 @@ public:
     // The same for a written chord, up to kMaxWrittenNotes notes; returns
     // the free places of that size.
     int AddWrittenNote(const NoteEntry& entry);
-    int RemoveNote(uint8_t note);
+    bool RemoveNote(uint8_t note);
     bool HasNote(uint8_t note) const;
     void ClearNotes() { count = 0; }
     // Empties a carry: no notes, nothing held, no tie.
@@ -109,8 +109,8 @@ public:
         duration = 0;
         tie = 0;
     }
-    int CopyNotes(const NotationChord& other);
-    int SamePitches(const NotationChord& other) const;
+    bool CopyNotes(const NotationChord& other);
+    bool SamePitches(const NotationChord& other) const;
     int AverageNote();
 
     int32_t count = 0;
@@ -132,7 +132,7 @@ public:
     int AddNote(const JudgingEntry& entry);
     int AverageNote();
     void ClearNotes() { count = 0; }
-    int FindNote(uint8_t note, int32_t* eventIndex) const;
+    bool FindNote(uint8_t note, int32_t* eventIndex) const;
 
     uint16_t duration = 0;
     int32_t count = 0;

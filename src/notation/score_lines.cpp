@@ -73,14 +73,14 @@ int32_t LineList::LineLastMeasure(int32_t index) const {
     return l ? l->last : 0;
 }
 
-int LineList::FindLine(int32_t measure, int32_t* index) const {
+bool LineList::FindLine(int32_t measure, int32_t* index) const {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i]->first <= measure && measure <= lines[i]->last) {
             if (index) *index = int32_t(i);
-            return 1;
+            return true;
         }
     }
-    return 0;
+    return false;
 }
 
 int32_t LineList::LastMeasureOfLastLine() const { return lines.empty() ? 0 : lines.back()->last; }
@@ -90,15 +90,15 @@ PageRange* PageRangeList::NewPageRange() {
     return ranges.back().get();
 }
 
-int PageRangeList::FindPageRange(int32_t measure, int32_t* first) const {
+bool PageRangeList::FindPageRange(int32_t measure, int32_t* first) const {
     for (const auto& r : ranges) {
         if (r->first <= measure && measure <= r->last) {
             if (first) *first = r->first;
-            return 1;
+            return true;
         }
     }
     if (first) *first = 0;
-    return 0;
+    return false;
 }
 
 }  // namespace vexa

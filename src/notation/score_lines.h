@@ -51,7 +51,7 @@ struct LineList {
     ScoreLine* LineAt(int32_t index) const;
     int32_t LineFirstMeasure(int32_t index) const;
     int32_t LineLastMeasure(int32_t index) const;
-    int FindLine(int32_t measure, int32_t* index) const;
+    bool FindLine(int32_t measure, int32_t* index) const;
     int32_t LastMeasureOfLastLine() const;
 };
 
@@ -64,7 +64,7 @@ struct PageRangeList {
     std::vector<std::unique_ptr<PageRange>> ranges;
 
     PageRange* NewPageRange();
-    int FindPageRange(int32_t measure, int32_t* first) const;
+    bool FindPageRange(int32_t measure, int32_t* first) const;
 };
 
 }  // namespace vexa

@@ -6,7 +6,7 @@
 
 namespace vexa {
 
-int Staff::SetClef(int32_t c) {
+bool Staff::SetClef(int32_t c) {
     if (c == kClefTreble) {
         middleNote = 71;
         topLine = SpelledPitch{3, kNoSign, 6};  // F of octave 6, note 77
@@ -14,10 +14,10 @@ int Staff::SetClef(int32_t c) {
         middleNote = 50;
         topLine = SpelledPitch{5, kNoSign, 4};  // A of octave 4, note 57
     } else {
-        return 0;
+        return false;
     }
     clef = c;
-    return 1;
+    return true;
 }
 
 void Staff::SetKey(int32_t k) {

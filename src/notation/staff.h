@@ -42,7 +42,7 @@ struct Staff {
     SpelledPitch topLine;
     int32_t accidentals[kStateSize] = {};
 
-    int SetClef(int32_t c);
+    bool SetClef(int32_t c);
     void SetKey(int32_t k);
 };
 

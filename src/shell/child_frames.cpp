@@ -6,6 +6,7 @@
 
 #include "lesson/view/score_view.h"
 #include "framework/pane_status_bar.h"
+#include "notemode/view/chord_view.h"
 #include "song/display_text.h"
 
 namespace vexa {
@@ -67,15 +68,15 @@ KSplitFrame::KSplitFrame(CVexDoc* doc, QWidget* parent)
     : CVexViewFrame(doc, parent), splitter_(new QSplitter(Qt::Vertical)) {
     splitter_->setChildrenCollapsible(false);
     SetCentral(splitter_);
-    status_->SetPanes({{702, "Stage: MMMM"},
-                       {700, "Meas: MMM "},
-                       {708, "Time: MM.MM"},
-                       {703, "Targets: MMMM"},
-                       {704, "+: MMMM"},
-                       {705, "-: MMMM"},
-                       {706, "Shields: MM"},
-                       {707, "Points: MMMMM"},
-                       {753, "HHH:MM:SS"}});
+    status_->SetPanes({{kPaneStage, "Stage: MMMM"},
+                       {kPaneMeasure, "Meas: MMM "},
+                       {kPaneTime, "Time: MM.MM"},
+                       {kPaneTargets, "Targets: MMMM"},
+                       {kPaneHits, "+: MMMM"},
+                       {kPaneMisses, "-: MMMM"},
+                       {kPaneShields, "Shields: MM"},
+                       {kPanePoints, "Points: MMMMM"},
+                       {kPaneSessionTime, "HHH:MM:SS"}});
 }
 
 void KSplitFrame::SetPanes(QWidget* animation, KScoreVw* game) {

@@ -96,11 +96,11 @@ uint32_t BigEndian(const uint8_t* p, int n) {
     return v;
 }
 
-int ReadExact(ByteSource& src, void* dst, std::size_t n) { return src.Read(dst, n) == n; }
+bool ReadExact(ByteSource& src, void* dst, std::size_t n) { return src.Read(dst, n) == n; }
 
 // The rare ways of AddEvent, kept out of line so that the append stays small
 // enough to inline: room for one more event, and a place before the end.
-[[gnu::noinline]] int GrowForOne(Track* t) {
+[[gnu::noinline]] bool GrowForOne(Track* t) {
     return Track_Grow(t, t->Capacity + t->Capacity / 2 + 32);
 }
 
@@ -112,7 +112,7 @@ int ReadExact(ByteSource& src, void* dst, std::size_t n) { return src.Read(dst, 
 
 // GrowForOne for the pool of waiting notes, whose new space is written
 // before it is read.
-int GrowUnclearedForOne(Track* t) {
+bool GrowUnclearedForOne(Track* t) {
     return vexa::walk::GrowUncleared(t, t->Capacity + t->Capacity / 2 + 32);
 }
 
@@ -121,9 +121,9 @@ int GrowUnclearedForOne(Track* t) {
 // first; the fields are written one by one, never through a temporary Event,
 // which the stores would have to forward to a wider load. Growth is
 // geometric so a long chunk does not copy its array over and over.
-inline int AddEvent(Track* t, uint32_t tick, uint32_t message, uint16_t duration = 0) {
+inline bool AddEvent(Track* t, uint32_t tick, uint32_t message, uint16_t duration = 0) {
     uint32_t n = t->Count;
-    if (n >= t->Capacity && !GrowForOne(t)) return 0;
+    if (n >= t->Capacity && !GrowForOne(t)) return false;
     tick &= kTickMask;
     uint32_t i = n;
     if (n && EventTime(t->Events[n - 1]) > tick) i = MakeRoomAt(t, tick);
@@ -135,7 +135,7 @@ inline int AddEvent(Track* t, uint32_t tick, uint32_t message, uint16_t duration
     t->ReadIndex = i;
     t->Count = n + 1;
     t->Done.store(0, std::memory_order_relaxed);
-    return 1;
+    return true;
 }
 
 // Variable-length quantity of at most 4 bytes, inside [p, end).
@@ -182,13 +182,13 @@ struct PendingNotes {
     PendingNotes() { ClearMessages(); }
     void ClearMessages() { std::fill_n(table, kSlots, 0u); }
 
-    int Open() {
+    bool Open() {
         track = Track_Alloc(64);
-        if (!track) return 0;
+        if (!track) return false;
         track->Type = RecordTrack;
         track->Number = TrackNo::Record2;
         used = freed = 0;
-        return 1;
+        return true;
     }
     // Note-ons never closed by a note-off are dropped with the track.
     void Close(uint32_t waiting) {
@@ -313,16 +313,16 @@ struct FileReader {
         vexa::ShowMessage(text, "File: Warning", vexa::MsgIcon::Information, vexa::MsgButtons::Ok);
     }
 
-    int ReadFile(ByteSource& src, int32_t firstNumber);
-    int ReadChunk(ByteSource& src, Track* track);
-    int ParseEvents(const uint8_t* p, const uint8_t* end, Track* track);
-    int OneEvent(ChunkCursor& c, Track* track);
-    int EventBody(ChunkCursor& c, Track* track);
+    bool ReadFile(ByteSource& src, int32_t firstNumber);
+    bool ReadChunk(ByteSource& src, Track* track);
+    bool ParseEvents(const uint8_t* p, const uint8_t* end, Track* track);
+    bool OneEvent(ChunkCursor& c, Track* track);
+    bool EventBody(ChunkCursor& c, Track* track);
     void Sync(const ChunkCursor& c, Track* track);
     bool Store(ChunkCursor& c, Track* track, uint32_t tick, uint32_t message, uint32_t duration);
-    int OtherEvent(const uint8_t*& p, const uint8_t* end, Track* track, uint32_t t, uint8_t b);
-    int MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t* data, uint32_t len);
-    int AppendText(const uint8_t* data, uint32_t len);
+    bool OtherEvent(const uint8_t*& p, const uint8_t* end, Track* track, uint32_t t, uint8_t b);
+    bool MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t* data, uint32_t len);
+    bool AppendText(const uint8_t* data, uint32_t len);
 };
 
 Track* SpecialTrack(TrackList* song, int32_t number, int32_t type) {
@@ -330,66 +330,66 @@ Track* SpecialTrack(TrackList* song, int32_t number, int32_t type) {
     return t ? t : NewTrack(song, number, type);
 }
 
-int FileReader::ReadFile(ByteSource& src, int32_t firstNumber) {
+bool FileReader::ReadFile(ByteSource& src, int32_t firstNumber) {
     uint8_t id[4], len[4], header[6];
-    if (!ReadExact(src, id, 4) || std::memcmp(id, "MThd", 4) != 0) return 0;
-    if (!ReadExact(src, len, 4) || BigEndian(len, 4) != 6) return 0;
-    if (!ReadExact(src, header, 6)) return 0;
+    if (!ReadExact(src, id, 4) || std::memcmp(id, "MThd", 4) != 0) return false;
+    if (!ReadExact(src, len, 4) || BigEndian(len, 4) != 6) return false;
+    if (!ReadExact(src, header, 6)) return false;
     uint32_t format = BigEndian(header, 2);
     uint32_t chunks = BigEndian(header + 2, 2);
     uint32_t division = BigEndian(header + 4, 2);
     // Format 2 is read like format 1; anything else is no MIDI file we know.
-    if (format > 2 || (format == 0 && chunks != 1)) return 0;
+    if (format > 2 || (format == 0 && chunks != 1)) return false;
     if (division & 0x8000) {
         FileError("Cannot Read Time Code / SMPTE file");
-        return 0;
+        return false;
     }
     // Zero ticks per quarter would make every tick-to-beat conversion divide by zero.
-    if (division == 0) return 0;
+    if (division == 0) return false;
     // More chunks would take the numbers of the special tracks.
     if (chunks > kMaxTrackChunks) {
         char text[80];
         std::snprintf(text, sizeof text, "File has too many tracks: %u (at most %u can be read)",
                       chunks, kMaxTrackChunks);
         FileError(text);
-        return 0;
+        return false;
     }
     song->TicksPerQuarter = division;
 
     tempo = SpecialTrack(song, TrackNo::Tempo, TempoTrack);
-    if (!tempo) return 0;
+    if (!tempo) return false;
     metre = SpecialTrack(song, TrackNo::Metre, MetreTrack);
-    if (!metre) return 0;
+    if (!metre) return false;
     marker = SpecialTrack(song, TrackNo::Marker, MarkerTrack);
-    if (!marker) return 0;
+    if (!marker) return false;
     keySig = SpecialTrack(song, TrackNo::KeySig, KeySigTrack);
-    if (!keySig) return 0;
+    if (!keySig) return false;
 
     for (uint32_t i = 0; i < chunks; ++i) {
         Track* track = NewTrack(song, int32_t(uint32_t(firstNumber) + i), MidiTrack);
-        if (!track || !ReadChunk(src, track)) return 0;
+        if (!track || !ReadChunk(src, track)) return false;
     }
-    return 1;
+    return true;
 }
 
-int FileReader::ReadChunk(ByteSource& src, Track* track) {
+bool FileReader::ReadChunk(ByteSource& src, Track* track) {
     uint8_t id[4], len[4];
-    if (!ReadExact(src, id, 4) || std::memcmp(id, "MTrk", 4) != 0) return 0;
-    if (!ReadExact(src, len, 4)) return 0;
+    if (!ReadExact(src, id, 4) || std::memcmp(id, "MTrk", 4) != 0) return false;
+    if (!ReadExact(src, len, 4)) return false;
     uint32_t length = BigEndian(len, 4);
     // Checked before allocating: a bogus length must not cost a huge block.
     if (length > kMaxChunkLength) {
         FileError("File Chunk Data too big");
-        return 0;
+        return false;
     }
     // Not cleared: the read fills it, and only the pad needs zeros.
     auto* data = static_cast<uint8_t*>(vexa::MemAllocRaw(length + kChunkPad));
     if (!data) {
         vexa::Beep();
         FileError("File Data MemoryAlloc Failed");
-        return 0;
+        return false;
     }
-    int ok = ReadExact(src, data, length);
+    bool ok = ReadExact(src, data, length);
     if (ok) {
         std::memset(data + length, 0, kChunkPad);
         ok = pending.Open();
@@ -404,16 +404,16 @@ int FileReader::ReadChunk(ByteSource& src, Track* track) {
 
 // The out-of-line ways of storing into the chunk's track: growing, and a
 // note that goes before later events. Count is `n` on entry; on return the
-// track is up to date (Count, ReadIndex), 0 if it could not grow. `left`
+// track is up to date (Count, ReadIndex), false if it could not grow. `left`
 // bytes of the chunk follow this event, and every event kept takes two of
 // them or more: the track grows once, to room for all of them, so that no
 // array is copied again and again (the pages never written cost nothing,
 // and the chunk's end gives back what is left over). The new space is not
 // cleared: it is written before it is read.
-[[gnu::noinline]] int StoreSlowly(Track* t, uint32_t n, uint32_t tick, uint32_t message,
+[[gnu::noinline]] bool StoreSlowly(Track* t, uint32_t n, uint32_t tick, uint32_t message,
                                   uint32_t duration, std::size_t left) {
     t->Count = n;
-    if (n >= t->Capacity && !vexa::walk::GrowUncleared(t, n + 1 + uint32_t(left / 2))) return 0;
+    if (n >= t->Capacity && !vexa::walk::GrowUncleared(t, n + 1 + uint32_t(left / 2))) return false;
     uint32_t i = n;
     if (n && EventTime(t->Events[n - 1]) > tick) i = MakeRoomAt(t, tick);
     Event& e = t->Events[i];
@@ -423,7 +423,7 @@ int FileReader::ReadChunk(ByteSource& src, Track* track) {
     e.marks = 0;
     t->ReadIndex = i;
     t->Count = n + 1;
-    return 1;
+    return true;
 }
 
 // Reads the common events from c.p on, in registers and without a call, up
@@ -576,7 +576,7 @@ enum Stop { kAtLimit, kOther, kTooLong };
 }
 
 // [p, end) is followed by kChunkPad zero bytes.
-int FileReader::ParseEvents(const uint8_t* p, const uint8_t* end, Track* track) {
+bool FileReader::ParseEvents(const uint8_t* p, const uint8_t* end, Track* track) {
     ChunkCursor c;
     c.p = p;
     c.end = end;
@@ -589,19 +589,19 @@ int FileReader::ParseEvents(const uint8_t* p, const uint8_t* end, Track* track) 
     c.slowAt = track->ReadIndex;
     c.spare = int32_t(pending.track->Capacity);
     const uint32_t n0 = c.n, cap0 = c.cap;
-    int ok = 1;
+    bool ok = true;
     while (c.p < c.end) {
         const uint8_t* const start = c.p;
         const Stop stop = ReadCommonEvents(c, pending);
         if (stop == kTooLong) {
-            ok = 0;
+            ok = false;
             break;
         }
         // At a limit it can pass again, the loop goes on.
         if (stop == kAtLimit && c.p != start) continue;
         if (c.p >= c.end) break;
         if (!(stop == kOther ? EventBody(c, track) : OneEvent(c, track))) {
-            ok = 0;
+            ok = false;
             break;
         }
     }
@@ -648,14 +648,14 @@ bool FileReader::Store(ChunkCursor& c, Track* track, uint32_t tick, uint32_t mes
     return true;
 }
 
-// Reads the event at c.p, whatever it is; 0 fails the chunk.
-int FileReader::OneEvent(ChunkCursor& c, Track* track) {
+// Reads the event at c.p, whatever it is; false fails the chunk.
+bool FileReader::OneEvent(ChunkCursor& c, Track* track) {
     const uint8_t* p = c.p;
     uint32_t delta = *p++;
     if (delta & 0x80) {
         delta &= 0x7F;
         for (int i = 1;; ++i) {
-            if (i == 4) return 0;  // longer than 4 bytes
+            if (i == 4) return false;  // longer than 4 bytes
             uint32_t b = *p++;
             delta = delta << 7 | (b & 0x7F);
             if (!(b & 0x80)) break;
@@ -666,15 +666,15 @@ int FileReader::OneEvent(ChunkCursor& c, Track* track) {
     return EventBody(c, track);
 }
 
-// Reads the event after its delta time, at c.p; 0 fails the chunk.
-[[gnu::noinline]] int FileReader::EventBody(ChunkCursor& c, Track* track) {
+// Reads the event after its delta time, at c.p; false fails the chunk.
+[[gnu::noinline]] bool FileReader::EventBody(ChunkCursor& c, Track* track) {
     const uint8_t* p = c.p;
     const uint32_t b = *p;
     if (b & 0x80) {
         ++p;
         if (b >= 0xF0) {
             Sync(c, track);
-            int ok = OtherEvent(p, c.end, track, c.time, uint8_t(b));
+            bool ok = OtherEvent(p, c.end, track, c.time, uint8_t(b));
             c.p = p;
             return ok;
         }
@@ -683,7 +683,7 @@ int FileReader::OneEvent(ChunkCursor& c, Track* track) {
     const uint32_t status = c.status, kind = status >> 4, d1 = p[0], d2 = p[1];
     if (kind == 0x9 || kind == 0x8) {
         p += 2;
-        if (p > c.end) return 0;  // the event ran into the pad
+        if (p > c.end) return false;  // the event ran into the pad
         c.p = p;
         uint32_t* const slot = pending.table + ((status & 0x0F) << 8 | d1);
         if (kind == 0x9 && d2) {
@@ -693,7 +693,7 @@ int FileReader::OneEvent(ChunkCursor& c, Track* track) {
                 Sync(c, track);
                 if (!GrowUnclearedForOne(pool)) {
                     FileError("InsertEvent failed in NoteOn Track");
-                    return 0;
+                    return false;
                 }
                 c.spare += int32_t(pool->Capacity - before);
             }
@@ -704,14 +704,14 @@ int FileReader::OneEvent(ChunkCursor& c, Track* track) {
             } else {
                 pending.Queue(slot, tick, message);
             }
-            return 1;
+            return true;
         }
         // A note-off: the oldest waiting note of this key and channel ends.
         const uint32_t waiting = slot[0];
         if (!waiting) {
             Sync(c, track);
             Warning("Unpaired NoteOff in Event Stream");
-            return 1;
+            return true;
         }
         const uint32_t onTick = slot[PendingNotes::kTick];
         if (waiting & PendingNotes::kQueued) pending.Dequeue(slot);
@@ -719,48 +719,48 @@ int FileReader::OneEvent(ChunkCursor& c, Track* track) {
         ++c.spare;
         if (!Store(c, track, onTick, waiting & ~PendingNotes::kQueued, c.time - onTick)) {
             FileError("InsertEvent failed in Track");
-            return 0;
+            return false;
         }
-        return 1;
+        return true;
     }
     const bool one = kind == 0xC || kind == 0xD;
     p += one ? 1 : 2;
-    if (p > c.end) return 0;  // the event ran into the pad
+    if (p > c.end) return false;  // the event ran into the pad
     c.p = p;
-    if (status < 0x80) return 1;  // data before any status byte: nothing to keep
+    if (status < 0x80) return true;  // data before any status byte: nothing to keep
     if (!Store(c, track, c.time & kTickMask, status | d1 << 8 | (one ? 0 : d2 << 16), 0)) {
         FileError("Non-note InsertEvent failed in MIDI Track");
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 // A meta or system exclusive event starting after its status byte b.
-int FileReader::OtherEvent(const uint8_t*& p, const uint8_t* end, Track* track, uint32_t t,
+bool FileReader::OtherEvent(const uint8_t*& p, const uint8_t* end, Track* track, uint32_t t,
                            uint8_t b) {
-    if (p >= end) return 0;  // no room for the meta type or the length
+    if (p >= end) return false;  // no room for the meta type or the length
     uint32_t len;
     if (b == 0xFF) {
         uint8_t type = *p++;
-        if (!ReadVlq(p, end, len) || len > uint32_t(end - p)) return 0;
+        if (!ReadVlq(p, end, len) || len > uint32_t(end - p)) return false;
         const uint8_t* data = p;
         p += len;
         return MetaEvent(track, t, type, data, len);
     }
-    if (!ReadVlq(p, end, len) || len > uint32_t(end - p)) return 0;
+    if (!ReadVlq(p, end, len) || len > uint32_t(end - p)) return false;
     p += len;
-    return 1;
+    return true;
 }
 
-int FileReader::AppendText(const uint8_t* data, uint32_t len) {
+bool FileReader::AppendText(const uint8_t* data, uint32_t len) {
     uint32_t add = TextLength(data, len);
     char* old = song->Text;
     if (!old || !*old) {
         char* copy = CopyMetaText(data, add, "Memory alloc fail for Text");
-        if (!copy) return 0;
+        if (!copy) return false;
         vexa::MemFree(old);
         song->Text = copy;
-        return 1;
+        return true;
     }
     std::size_t oldLen = std::strlen(old);
     // A line feed between two texts becomes a full line break.
@@ -768,7 +768,7 @@ int FileReader::AppendText(const uint8_t* data, uint32_t len) {
     auto* joined = static_cast<char*>(vexa::MemAlloc(oldLen + crlf + add + 1));
     if (!joined) {
         FileError("Memory alloc fail for Text");
-        return 0;
+        return false;
     }
     std::memcpy(joined, old, oldLen);
     if (crlf) {
@@ -779,16 +779,16 @@ int FileReader::AppendText(const uint8_t* data, uint32_t len) {
     joined[oldLen + crlf + add] = '\0';
     vexa::MemFree(old);
     song->Text = joined;
-    return 1;
+    return true;
 }
 
-// Sets an empty text slot to a copy; 0 only when the copy fails.
-int TakeText(char*& slot, const uint8_t* data, uint32_t len, const char* failure) {
+// Sets an empty text slot to a copy; false only when the copy fails.
+bool TakeText(char*& slot, const uint8_t* data, uint32_t len, const char* failure) {
     slot = CopyMetaText(data, len, failure);
     return slot != nullptr;
 }
 
-int FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t* data,
+bool FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t* data,
                           uint32_t len) {
     if (len >= kLongMeta) {
         if (type == 0x02 || type == 0x03 || type == 0x04 || type == 0x06) {
@@ -798,7 +798,7 @@ int FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t*
             std::snprintf(text, sizeof text, "MIDI File Meta event %X\ntoo big: %d bytes", type,
                           int(len));
             Warning(text);
-            return 1;
+            return true;
         }
     }
     switch (type) {
@@ -806,7 +806,7 @@ int FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t*
     case 0x02:
         if (song->Copyright) {
             Warning("Additional Copyright string ignored");
-            return 1;
+            return true;
         }
         return TakeText(song->Copyright, data, len, "Memory alloc fail for Copyright");
     case 0x03:
@@ -814,65 +814,65 @@ int FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t*
             if (!song->Title) return TakeText(song->Title, data, len, "Memory alloc fail for Title event");
             if (!song->SubTitle)
                 return TakeText(song->SubTitle, data, len, "Memory alloc fail for SubTitle event");
-            return 1;
+            return true;
         }
         if (track->TrackName) {
             Warning("TrackName already allocated");
-            return 1;
+            return true;
         }
         return TakeText(track->TrackName, data, len, "Memory alloc fail for TrackName event");
     case 0x04:
         if (track->InstrName) {
             Warning("InstrName already allocated");
-            return 1;
+            return true;
         }
         return TakeText(track->InstrName, data, len, "Memory alloc fail for InstrName event");
     case 0x06: {
         uint32_t ref = Track_AddText(marker, reinterpret_cast<const char*>(data), len);
         if (!ref) {
             FileError("Memory alloc fail for Marker event");
-            return 0;
+            return false;
         }
         if (!AddEvent(marker, t, ref)) {
             FileError("InsertEvent failed in Marker Track");
-            return 0;
+            return false;
         }
-        return 1;
+        return true;
     }
     // The value events below need all their data bytes; a shorter one holds
     // no value and is dropped rather than filled up with invented bytes.
     case 0x20:
         if (len >= 1) track->Channel.store(data[0] >= 16 ? 16 : uint8_t(data[0] + 1));
-        return 1;
+        return true;
     case 0x51:
         if (len >= 3 && !AddEvent(tempo, t, BigEndian(data, 3))) {
             FileError("InsertEvent failed in Tempo Track");
-            return 0;
+            return false;
         }
-        return 1;
+        return true;
     case 0x58:
         if (len >= 4 && !AddEvent(metre, t, MakeMessage(data[0], data[1], data[2], data[3]))) {
             FileError("InsertEvent failed in Metre Track");
-            return 0;
+            return false;
         }
-        return 1;
+        return true;
     case 0x59:
         if (len >= 2 && !AddEvent(keySig, t, MakeMessage(data[0], data[1]))) {
             FileError("InsertEvent failed in KeySig Track");
-            return 0;
+            return false;
         }
-        return 1;
-    default: return 1;
+        return true;
+    default: return true;
     }
 }
 
 }  // namespace
 
-int ReadLessonFile(const char* path, TrackList* song, int32_t firstNumber) {
-    if (!path || !song) return 0;
+bool ReadLessonFile(const char* path, TrackList* song, int32_t firstNumber) {
+    if (!path || !song) return false;
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    int ok;
+    if (fd < 0) return false;
+    bool ok;
     {
         FileSource src(fd);
         FileReader reader(song);
@@ -883,11 +883,11 @@ int ReadLessonFile(const char* path, TrackList* song, int32_t firstNumber) {
     return ok;
 }
 
-int ReadLessonBytes(const uint8_t* data, std::size_t size, TrackList* song, int32_t firstNumber) {
-    if (!song) return 0;
+bool ReadLessonBytes(const uint8_t* data, std::size_t size, TrackList* song, int32_t firstNumber) {
+    if (!song) return false;
     MemorySource src(data, size);
     FileReader reader(song);
-    int ok = reader.ReadFile(src, firstNumber);
+    bool ok = reader.ReadFile(src, firstNumber);
     if (!ok) FileError("Error reading file");
     return ok;
 }

@@ -13,8 +13,8 @@ namespace vexa {
 // At most this many track chunks: more would collide with the special tracks.
 constexpr uint32_t kMaxTrackChunks = 254;
 
-int ReadLessonFile(const char* path, TrackList* song, int32_t firstNumber);
+bool ReadLessonFile(const char* path, TrackList* song, int32_t firstNumber);
 // The same reader over bytes already in memory (tests, benchmarks).
-int ReadLessonBytes(const uint8_t* data, std::size_t size, TrackList* song, int32_t firstNumber);
+bool ReadLessonBytes(const uint8_t* data, std::size_t size, TrackList* song, int32_t firstNumber);
 
 }  // namespace vexa

@@ -23,21 +23,21 @@ uint32_t LengthOf(const TrackList* song, const Event& metre) {
 }
 
 // The last event at or before the tick, the first when all are later.
-int EventAt(TrackList* song, int32_t number, uint32_t tick, Event* out) {
+bool EventAt(TrackList* song, int32_t number, uint32_t tick, Event* out) {
     Track* t = NonEmptyTrack(song, number);
     Event e;
-    if (!t || !SeekLastEvent(t, tick, &e)) return 0;
+    if (!t || !SeekLastEvent(t, tick, &e)) return false;
     if (out) *out = e;
-    return 1;
+    return true;
 }
 
 // The event of a metre or marker track in force at a measure number. With
 // `lastAtTick`, of several events at the found event's tick the last one
 // is taken, as the lookups by tick take it: two time signatures at one tick
 // (one in each of two tracks) must give one metre to every lookup.
-int EventForMeasure(TrackList* song, int32_t number, int32_t measure, bool lastAtTick, Event* out) {
+bool EventForMeasure(TrackList* song, int32_t number, int32_t measure, bool lastAtTick, Event* out) {
     Track* t = NonEmptyTrack(song, number);
-    if (!t) return 0;
+    if (!t) return false;
     uint32_t i = 0;
     Event e;
     while (i < t->Count && GetEventAt(t, i, &e) && int64_t(EventMeasure(e)) < measure) ++i;
@@ -46,12 +46,12 @@ int EventForMeasure(TrackList* song, int32_t number, int32_t measure, bool lastA
     } else if (int64_t(EventMeasure(e)) > measure && i > 0) {
         --i;
     }
-    if (!GetEventAt(t, i, &e)) return 0;
+    if (!GetEventAt(t, i, &e)) return false;
     while (lastAtTick && i + 1 < t->Count && EventTime(t->Events[i + 1]) == EventTime(e))
         e = t->Events[++i];
     t->ReadIndex = i;
     if (out) *out = e;
-    return 1;
+    return true;
 }
 
 }  // namespace
@@ -71,13 +71,13 @@ float TempoBpmAt(TrackList* song, uint32_t tick) {
     return float(TempoToBpm(e.message & kTickMask));
 }
 
-int BuildMetreMap(TrackList* song) {
+bool BuildMetreMap(TrackList* song) {
     Track* t = song ? FindTrack(song, TrackNo::Metre) : nullptr;
-    if (!t) return 0;
+    if (!t) return false;
     if (t->Count == 0) {
         Event def = MakeEvent(0, MakeMessage(4, 2, 24, 8));
         SetEventMeasure(def, 0);
-        if (!InsertEvent(t, def)) return 0;
+        if (!InsertEvent(t, def)) return false;
     }
     // Every signature is checked, the last one too: a later lookup divides by
     // its length.
@@ -85,7 +85,7 @@ int BuildMetreMap(TrackList* song) {
         const Event& e = t->Events[i];
         if (LengthOf(song, e) == 0) {
             vexa::ShowMessage("Metre Map Error", "Vexa: Error", vexa::MsgIcon::Error);
-            return 0;
+            return false;
         }
     }
     uint32_t measure = 0;
@@ -99,7 +99,7 @@ int BuildMetreMap(TrackList* song) {
         SetEventMeasure(e, measure);
         previous = EventTime(e);
     }
-    return 1;
+    return true;
 }
 
 uint32_t ComputeMarkerMeasures(TrackList* song) {
@@ -115,11 +115,11 @@ uint32_t ComputeMarkerMeasures(TrackList* song) {
     return t->Count;
 }
 
-int TickToMeasure(TrackList* song, uint32_t tick, MeasurePos* out) {
+bool TickToMeasure(TrackList* song, uint32_t tick, MeasurePos* out) {
     Event m;
-    if (!MetreAt(song, tick, &m)) return 0;
+    if (!MetreAt(song, tick, &m)) return false;
     uint32_t length = LengthOf(song, m);
-    if (length == 0) return 0;
+    if (length == 0) return false;
     int32_t diff = int32_t(tick & kTickMask) - int32_t(EventTime(m));
     int32_t q = diff / int32_t(length);
     int32_t r = diff % int32_t(length);
@@ -131,93 +131,93 @@ int TickToMeasure(TrackList* song, uint32_t tick, MeasurePos* out) {
         out->start = int32_t(int64_t(EventTime(m)) + int64_t(q) * length);
         out->offset = r;
     }
-    return 1;
+    return true;
 }
 
-int MeasureToTick(TrackList* song, int32_t measure, uint32_t* start, uint32_t* length) {
+bool MeasureToTick(TrackList* song, int32_t measure, uint32_t* start, uint32_t* length) {
     if (start) *start = 0;
     Event s;
-    if (!FindMetreForMeasure(song, measure, &s)) return 0;
+    if (!FindMetreForMeasure(song, measure, &s)) return false;
     uint32_t len = LengthOf(song, s);
-    if (len == 0) return 0;
+    if (len == 0) return false;
     int64_t delta = int64_t(measure) - int64_t(EventMeasure(s));
     int64_t tick = int64_t(EventTime(s)) + delta * int64_t(len);
-    if (tick < 0 || tick > int64_t(UINT32_MAX)) return 0;
+    if (tick < 0 || tick > int64_t(UINT32_MAX)) return false;
     if (start) *start = uint32_t(tick);
     if (length) *length = len;
-    return 1;
+    return true;
 }
 
-int MetreAt(TrackList* song, uint32_t tick, Event* out) {
+bool MetreAt(TrackList* song, uint32_t tick, Event* out) {
     return EventAt(song, TrackNo::Metre, tick, out);
 }
 
-int TempoAt(TrackList* song, uint32_t tick, Event* out) {
+bool TempoAt(TrackList* song, uint32_t tick, Event* out) {
     return EventAt(song, TrackNo::Tempo, tick, out);
 }
 
-int KeyAt(TrackList* song, uint32_t tick, Event* out) {
+bool KeyAt(TrackList* song, uint32_t tick, Event* out) {
     return EventAt(song, TrackNo::KeySig, tick, out);
 }
 
-int MetreOfMeasure(TrackList* song, int32_t measure, int32_t* numerator, int32_t* denominator) {
+bool MetreOfMeasure(TrackList* song, int32_t measure, int32_t* numerator, int32_t* denominator) {
     Event e;
-    if (!song || !FindMetreForMeasure(song, measure, &e)) return 0;
+    if (!song || !FindMetreForMeasure(song, measure, &e)) return false;
     const uint32_t exponent = EventData1(e);
-    if (exponent >= 8) return 0;
+    if (exponent >= 8) return false;
     if (numerator) *numerator = EventStatus(e);
     if (denominator) *denominator = int32_t(1u << exponent);
-    return 1;
+    return true;
 }
 
-int KeyOfMeasure(TrackList* song, int32_t measure, int32_t* key, int32_t* mode) {
+bool KeyOfMeasure(TrackList* song, int32_t measure, int32_t* key, int32_t* mode) {
     if (key) *key = 0;
     if (mode) *mode = 0;
     uint32_t start = 0, length = 0;
     Event e;
-    if (!song || !MeasureToTick(song, measure, &start, &length) || !KeyAt(song, start, &e)) return 0;
+    if (!song || !MeasureToTick(song, measure, &start, &length) || !KeyAt(song, start, &e)) return false;
     if (key) *key = int8_t(EventStatus(e));
     if (mode) *mode = EventData1(e);
-    return 1;
+    return true;
 }
 
-int FindMetreForMeasure(TrackList* song, int32_t measure, Event* out) {
+bool FindMetreForMeasure(TrackList* song, int32_t measure, Event* out) {
     return EventForMeasure(song, TrackNo::Metre, measure, true, out);
 }
 
-int FindMarkerForMeasure(TrackList* song, int32_t measure, Event* out) {
+bool FindMarkerForMeasure(TrackList* song, int32_t measure, Event* out) {
     return EventForMeasure(song, TrackNo::Marker, measure, false, out);
 }
 
-int MarkerMeasureRange(TrackList* song, uint32_t index, uint32_t* first, uint32_t* next) {
+bool MarkerMeasureRange(TrackList* song, uint32_t index, uint32_t* first, uint32_t* next) {
     Track* t = NonEmptyTrack(song, TrackNo::Marker);
     Event e;
-    if (!t || !GetEventAt(t, index, &e)) return 0;
+    if (!t || !GetEventAt(t, index, &e)) return false;
     uint32_t m = EventMeasure(e);
     uint32_t n = m;
     if (index + 1 < t->Count && GetEventAt(t, index + 1, &e)) n = EventMeasure(e);
     if (first) *first = m;
     if (next) *next = n;
-    return 1;
+    return true;
 }
 
-int FirstEventMeasure(TrackList* song, int32_t track, int32_t* measure, uint32_t* tick) {
+bool FirstEventMeasure(TrackList* song, int32_t track, int32_t* measure, uint32_t* tick) {
     Track* t = NonEmptyTrack(song, track);
     Event e;
     MeasurePos pos;
-    if (!t || !GetEventAt(t, 0, &e) || !TickToMeasure(song, EventTime(e), &pos)) return 0;
+    if (!t || !GetEventAt(t, 0, &e) || !TickToMeasure(song, EventTime(e), &pos)) return false;
     if (measure) *measure = pos.measure;
     if (tick) *tick = EventTime(e);
-    return 1;
+    return true;
 }
 
-int LastMeasure(TrackList* song, int32_t track, int byNoteEnds, int32_t* measure, uint32_t* tick) {
+bool LastMeasure(TrackList* song, int32_t track, int byNoteEnds, int32_t* measure, uint32_t* tick) {
     Track* t = NonEmptyTrack(song, track);
-    if (!t) return 0;
+    if (!t) return false;
     Event e;
     uint32_t end = 0;
     if (!byNoteEnds) {
-        if (!GetEventAt(t, t->Count - 1, &e)) return 0;
+        if (!GetEventAt(t, t->Count - 1, &e)) return false;
         end = EventTime(e);
     } else {
         for (uint32_t i = 0; i < t->Count; ++i) {
@@ -227,22 +227,22 @@ int LastMeasure(TrackList* song, int32_t track, int byNoteEnds, int32_t* measure
         if (end > 1) --end;  // the last tick the notes sound
     }
     MeasurePos pos;
-    if (!TickToMeasure(song, end, &pos)) return 0;
+    if (!TickToMeasure(song, end, &pos)) return false;
     if (measure) *measure = pos.measure;
     if (tick) *tick = end;
-    return 1;
+    return true;
 }
 
-int NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t from,
+bool NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t from,
                       NoteAcross* out) {
     Track* t = NonEmptyTrack(song, track);
-    if (!t || t->Type != MidiTrack || from > measure) return 0;
+    if (!t || t->Type != MidiTrack || from > measure) return false;
     int32_t firstMeasure;
     uint32_t firstTick;
     if (!FirstEventMeasure(song, track, &firstMeasure, &firstTick) || firstMeasure >= measure)
-        return 0;
+        return false;
     uint32_t m, s, length;
-    if (!MeasureToTick(song, measure, &m, &length)) return 0;
+    if (!MeasureToTick(song, measure, &m, &length)) return false;
     if (!MeasureToTick(song, from, &s, &length)) s = 0;
     if (s < firstTick) s = firstTick;
 
@@ -259,14 +259,14 @@ int NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t f
     t->ReadIndex = saved;
 
     MeasurePos pos;
-    if (end < m || last >= m || !TickToMeasure(song, last, &pos) || pos.start < 0) return 0;
+    if (end < m || last >= m || !TickToMeasure(song, last, &pos) || pos.start < 0) return false;
     if (out) {
         out->noteMeasure = pos.measure;
         out->noteMeasureStart = uint32_t(pos.start);
         out->measureStart = m;
         out->length = pos.length;
     }
-    return 1;
+    return true;
 }
 
 }  // namespace vexa

@@ -23,7 +23,7 @@ float TempoBpmAt(TrackList* song, uint32_t tick);
 // Stores in every time signature the measure where it takes effect; inserts
 // 4/4 at tick 0 into an empty metre track. Shows "Metre Map Error" for a
 // time signature of length 0 or with an exponent of 8 or more.
-int BuildMetreMap(TrackList* song);
+bool BuildMetreMap(TrackList* song);
 // Stores in every marker the measure that holds its tick; returns the
 // number of markers (0 when there are none or no metre is usable).
 uint32_t ComputeMarkerMeasures(TrackList* song);
@@ -34,27 +34,27 @@ struct MeasurePos {
     int32_t start;   // measure start tick (may lie after tick before the first metre)
     int32_t offset;  // offset of the tick inside the measure (negative before the first metre)
 };
-int TickToMeasure(TrackList* song, uint32_t tick, MeasurePos* out);
+bool TickToMeasure(TrackList* song, uint32_t tick, MeasurePos* out);
 // Fails with *start 0 when there is no usable metre or the measure would
 // start before tick 0.
-int MeasureToTick(TrackList* song, int32_t measure, uint32_t* start, uint32_t* length);
+bool MeasureToTick(TrackList* song, int32_t measure, uint32_t* start, uint32_t* length);
 
-int MetreAt(TrackList* song, uint32_t tick, Event* out);
-int FindMetreForMeasure(TrackList* song, int32_t measure, Event* out);
-int TempoAt(TrackList* song, uint32_t tick, Event* out);
-int KeyAt(TrackList* song, uint32_t tick, Event* out);
+bool MetreAt(TrackList* song, uint32_t tick, Event* out);
+bool FindMetreForMeasure(TrackList* song, int32_t measure, Event* out);
+bool TempoAt(TrackList* song, uint32_t tick, Event* out);
+bool KeyAt(TrackList* song, uint32_t tick, Event* out);
 // The time signature in force at a measure as numerator and denominator (a
 // plain number), and the key (sharps positive, flats negative) and mode at
 // a measure's start.
-int MetreOfMeasure(TrackList* song, int32_t measure, int32_t* numerator, int32_t* denominator);
-int KeyOfMeasure(TrackList* song, int32_t measure, int32_t* key, int32_t* mode);
-int FindMarkerForMeasure(TrackList* song, int32_t measure, Event* out);
+bool MetreOfMeasure(TrackList* song, int32_t measure, int32_t* numerator, int32_t* denominator);
+bool KeyOfMeasure(TrackList* song, int32_t measure, int32_t* key, int32_t* mode);
+bool FindMarkerForMeasure(TrackList* song, int32_t measure, Event* out);
 // Measure of marker `index` and of the next marker (its own for the last).
-int MarkerMeasureRange(TrackList* song, uint32_t index, uint32_t* first, uint32_t* next);
-int FirstEventMeasure(TrackList* song, int32_t track, int32_t* measure, uint32_t* tick);
+bool MarkerMeasureRange(TrackList* song, uint32_t index, uint32_t* first, uint32_t* next);
+bool FirstEventMeasure(TrackList* song, int32_t track, int32_t* measure, uint32_t* tick);
 // The track's end: its last event's tick, or with byNoteEnds the last tick
 // a note sounds. The track's ReadIndex is left unchanged.
-int LastMeasure(TrackList* song, int32_t track, int byNoteEnds, int32_t* measure, uint32_t* tick);
+bool LastMeasure(TrackList* song, int32_t track, int byNoteEnds, int32_t* measure, uint32_t* tick);
 
 struct NoteAcross {
     int32_t noteMeasure;       // measure where the held note starts
@@ -65,7 +65,7 @@ struct NoteAcross {
 // Finds the note of a music track that sounds across the start of measure
 // `measure`, searching from measure `from`. The track's ReadIndex is left
 // unchanged.
-int NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t from,
+bool NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t from,
                       NoteAcross* out);
 
 }  // namespace vexa

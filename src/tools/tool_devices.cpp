@@ -41,15 +41,15 @@ private:
 
 }  // namespace
 
-int SelectMidiBackendOption(const ToolArgs& args, std::string* error) {
-    if (!args.Has("midi")) return 1;
+bool SelectMidiBackendOption(const ToolArgs& args, std::string* error) {
+    if (!args.Has("midi")) return true;
     mm::MidiBackend backend;
     if (!mm::ParseMidiBackend(args.Value("midi"), &backend)) {
         *error = "unknown MIDI backend " + args.Value("midi");
-        return 0;
+        return false;
     }
     mm::SelectMidiBackend(backend);
-    return 1;
+    return true;
 }
 
 bool HasMidiDevice(bool input, const std::string& name) {
@@ -72,7 +72,7 @@ std::string FirstDevice(bool input) {
     return name;
 }
 
-int OpenToolDevices(const ToolArgs& args) {
+bool OpenToolDevices(const ToolArgs& args) {
     if (!args.Has("in") && !args.Has("out")) {
         // The user's remembered choice when there is one; otherwise the first
         // devices for this run only, without asking (a tool has nobody to ask)
@@ -83,7 +83,7 @@ int OpenToolDevices(const ToolArgs& args) {
         std::vector<std::string> ins, outs;
         if (std::string in = FirstDevice(true); !in.empty()) ins.push_back(in);
         if (std::string out = FirstDevice(false); !out.empty()) outs.push_back(out);
-        if (outs.empty()) return 0;
+        if (outs.empty()) return false;
         dialog.ChooseNames(ins, outs);
         return SeqInitMidi(1) != 0;
     }
@@ -92,7 +92,7 @@ int OpenToolDevices(const ToolArgs& args) {
         if (args.Has(option) && !HasMidiDevice(input, args.Value(option))) {
             std::fprintf(stderr, "vexa-lesson: no %s device named %s\n", input ? "input" : "output",
                          args.Value(option).c_str());
-            return 0;
+            return false;
         }
     }
     PrivateSeqSettings settings;

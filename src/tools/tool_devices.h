@@ -10,7 +10,7 @@
 namespace vexa::tool {
 
 // Selects the backend named by --midi, if given. On failure `error` names it.
-int SelectMidiBackendOption(const ToolArgs& args, std::string* error);
+bool SelectMidiBackendOption(const ToolArgs& args, std::string* error);
 
 // Whether the system has an input (or output) of that name among the first
 // eight, the ones the library opens.
@@ -20,6 +20,6 @@ bool HasMidiDevice(bool input, const std::string& name);
 // chosen through the scripted device dialog, with a settings file of the
 // run's own, so that the library's remembered choice stays as it was. A
 // name the system does not have is reported on standard error.
-int OpenToolDevices(const ToolArgs& args);
+bool OpenToolDevices(const ToolArgs& args);
 
 }  // namespace vexa::tool

@@ -12,8 +12,8 @@ namespace vexa::tool {
 ToolLessonRead ReadToolLesson(const char* path, TrackList* song, const ToolMessageService& messages,
                               bool explain) {
     ToolLessonRead r;
-    r.read = ReadLessonFile(path, song, 0) != 0;
-    r.metreMap = r.read && BuildMetreMap(song) != 0;
+    r.read = ReadLessonFile(path, song, 0);
+    r.metreMap = r.read && BuildMetreMap(song);
     if (r.metreMap) ComputeMarkerMeasures(song);
     if (!r.read && explain && messages.shown.empty()) {
         if (std::FILE* f = std::fopen(path, "rb"))

@@ -20,7 +20,7 @@ std::string ToolArgs::Value(const std::string& name, const std::string& fallback
     return value;
 }
 
-int ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules, ToolArgs* out,
+bool ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules, ToolArgs* out,
                   std::string* error) {
     *out = ToolArgs{};
     bool optionsEnded = false;
@@ -40,7 +40,7 @@ int ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules
         }
         if (arg.compare(0, 2, "--") != 0) {
             *error = "unknown option " + arg;
-            return 0;
+            return false;
         }
         std::string name = arg.substr(2), value;
         size_t eq = name.find('=');
@@ -54,21 +54,21 @@ int ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules
             if (name == s.name) rule = &s;
         if (!rule) {
             *error = "unknown option --" + name;
-            return 0;
+            return false;
         }
         if (rule->takesValue && !inlineValue) {
             if (i + 1 >= argc) {
                 *error = "option --" + name + " needs a value";
-                return 0;
+                return false;
             }
             value = argv[++i];
         } else if (!rule->takesValue && inlineValue) {
             *error = "option --" + name + " takes no value";
-            return 0;
+            return false;
         }
         out->options.emplace_back(name, value);
     }
-    return 1;
+    return true;
 }
 
 int UsageError(const char* usage, const std::string& error) {

@@ -23,9 +23,9 @@ struct ToolArgs {
     std::string Value(const std::string& name, const std::string& fallback = "") const;
 };
 
-// Parses argv[1..argc-1] (argv[0] is the command name). Returns nonzero on
+// Parses argv[1..argc-1] (argv[0] is the command name). Returns true on
 // success; on failure `error` says which option is wrong.
-int ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules, ToolArgs* out,
+bool ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules, ToolArgs* out,
                   std::string* error);
 
 // Prints "usage: vexa-lesson USAGE" (and the error first, when there is one)

@@ -11,10 +11,10 @@ uint32_t RescaleTick(uint32_t tick, uint32_t from, uint32_t to) {
     return from == to ? tick : uint32_t((uint64_t(tick) * to + from / 2) / from);
 }
 
-int LoadPerformance(const char* path, TrackList* lesson) {
+bool LoadPerformance(const char* path, TrackList* lesson) {
     TrackList perf{};
     TrackList_Init(&perf);
-    int ok = ReadLessonFile(path, &perf, 0);
+    bool ok = ReadLessonFile(path, &perf, 0);
     Track* source = nullptr;
     for (Track* t = perf.Head; ok && t && !source; t = t->Next) {
         if (t->Type != MidiTrack) continue;

@@ -12,6 +12,6 @@ uint32_t RescaleTick(uint32_t tick, uint32_t from, uint32_t to);
 
 // The notes of the first track of the file that has any become track 256
 // of the lesson's song, their ticks and durations rescaled to its division.
-int LoadPerformance(const char* path, TrackList* lesson);
+bool LoadPerformance(const char* path, TrackList* lesson);
 
 }  // namespace vexa::tool

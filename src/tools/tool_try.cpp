@@ -10,11 +10,11 @@
 namespace vexa::tool {
 namespace {
 
-int ParseInt(const std::string& v, long low, long high, int32_t* out) {
+bool ParseInt(const std::string& v, long low, long high, int32_t* out) {
     long n = 0;
-    if (!ParseLongValue(v, low, high, &n)) return 0;
+    if (!ParseLongValue(v, low, high, &n)) return false;
     *out = int32_t(n);
-    return 1;
+    return true;
 }
 
 Json NoteJson(int32_t track, const Event& e) {
@@ -23,22 +23,22 @@ Json NoteJson(int32_t track, const Event& e) {
 
 }  // namespace
 
-int ParseTryChoice(const ToolArgs& args, bool withGrid, TryChoice* out, std::string* error) {
+bool ParseTryChoice(const ToolArgs& args, bool withGrid, TryChoice* out, std::string* error) {
     if (args.Has("stage") && !ParseInt(args.Value("stage"), 1, kMaxStages, &out->stage)) {
         *error = "--stage needs a stage number from 1";
-        return 0;
+        return false;
     }
     if (args.Has("section") && !ParseInt(args.Value("section"), 0, SectionRequest::Whole, &out->section)) {
         *error = "--section needs a section index from 0";
-        return 0;
+        return false;
     }
     if (withGrid && args.Has("grid") &&
         (!ParseInt(args.Value("grid"), 4, 32, &out->grid) ||
          (out->grid != 4 && out->grid != 8 && out->grid != 16 && out->grid != 32))) {
         *error = "--grid needs 4, 8, 16 or 32";
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 void SelectTry(CVexDoc& doc, const TryChoice& choice) {

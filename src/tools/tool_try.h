@@ -23,7 +23,7 @@ struct TryChoice {
 
 // Reads --stage and --section, and --grid when `withGrid`. On failure
 // `error` says which option is wrong.
-int ParseTryChoice(const ToolArgs& args, bool withGrid, TryChoice* out, std::string* error);
+bool ParseTryChoice(const ToolArgs& args, bool withGrid, TryChoice* out, std::string* error);
 
 // Selects the stage, grid and section in the opened lesson.
 void SelectTry(CVexDoc& doc, const TryChoice& choice);

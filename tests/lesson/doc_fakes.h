@@ -168,7 +168,7 @@ protected:
                                                     std::streamsize(bytes.size()));
         return path;
     }
-    int Open(const LessonRecipe& recipe = {}) {
+    bool Open(const LessonRecipe& recipe = {}) {
         path = WriteLesson(BuildLesson(recipe));
         return doc->OnOpenDocument(path.c_str(), &frame);
     }

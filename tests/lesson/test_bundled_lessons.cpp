@@ -41,7 +41,7 @@ protected:
         DocTest::SetUp();
         path = std::string(VEXA_LESSONS_DIR) + "/" + GetParam() + ".vex";
         vexa::ScopedMessageRecorder messages;
-        ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1) << path;
+        ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame)) << path;
         EXPECT_EQ(messages.Texts(), std::vector<std::string>{});
         ASSERT_GE(doc->State().StageCount, 1);
     }
@@ -131,11 +131,11 @@ TEST_P(BundledLesson, OwnTargetIsJudgedAllCorrect) {
             SCOPED_TRACE(testing::Message() << "stage " << stage << " section " << request);
             Compute(1, request);
             if (S().SectionFirstMeasure > S().SectionLastMeasure) continue;
-            ASSERT_EQ(doc->ClearResults(S().TargetTrackA, S().TargetTrackB), 1);
+            ASSERT_TRUE(doc->ClearResults(S().TargetTrackA, S().TargetTrackB));
             PlayTargetsPerfectly();
             doc->PositionAtMeasure(S().SectionFirstMeasure);
             long targets = 0, correct = 0;
-            ASSERT_EQ(doc->EvaluateTry(S().TargetTrackA, S().TargetTrackB, &targets, &correct), 1);
+            ASSERT_TRUE(doc->EvaluateTry(S().TargetTrackA, S().TargetTrackB, &targets, &correct));
             EXPECT_GT(targets, 0);
             EXPECT_EQ(correct, targets);
         }

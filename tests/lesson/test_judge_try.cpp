@@ -42,7 +42,7 @@ std::vector<uint8_t> Keys(Track* t, uint16_t marks) {
 }
 
 struct Outcome {
-    int ok = 0;
+    bool ok = false;
     long targets = -1, correct = -1;
     std::vector<uint8_t> upper, lower;  // wrong notes in 254 and 255
     std::vector<uint8_t> matchedA, matchedB;
@@ -112,7 +112,7 @@ TEST(JudgeTryTest, PerformancesAgainstTwoStaves) {
     for (const Case& c : cases) {
         JudgeSong s(kUpper, kLower, c.played);
         const Outcome o = s.Judge();
-        EXPECT_EQ(o.ok, 1) << c.name;
+        EXPECT_TRUE(o.ok) << c.name;
         EXPECT_EQ(o.targets, 3) << c.name;
         EXPECT_EQ(o.correct, c.correct) << c.name;
         EXPECT_EQ(o.upper, c.upper) << c.name;
@@ -178,7 +178,7 @@ TEST(JudgeTryTest, ExactPerformancesAreAllCorrect) {
         p.begin = c.begin;
         p.end = c.end;
         long targets = 0, correct = 0;
-        EXPECT_EQ(JudgeTry(s.song(), p, &targets, &correct), 1) << c.name;
+        EXPECT_TRUE(JudgeTry(s.song(), p, &targets, &correct)) << c.name;
         EXPECT_EQ(targets, c.targets) << c.name;
         EXPECT_EQ(drawn, c.targets) << c.name;
         EXPECT_EQ(ResultsText(correct, targets),
@@ -259,7 +259,7 @@ TEST(JudgeTryTest, OnlyNotesFromTheSectionStartAreJudged) {
     long targets = 0, correct = 0;
     JudgeParams p = Params();
     p.begin = 1920;
-    EXPECT_EQ(JudgeTry(s.song(), p, &targets, &correct), 1);
+    EXPECT_TRUE(JudgeTry(s.song(), p, &targets, &correct));
     EXPECT_EQ(targets, 1);
     EXPECT_EQ(correct, 1);
     EXPECT_EQ(s.track(TrackNo::WrongLower)->Count, 0u);
@@ -286,7 +286,7 @@ TEST(JudgeTryTest, FailsWithoutPlayedNotesOrTracks) {
     {
         JudgeSong s(kUpper, kLower, {});
         const Outcome o = s.Judge();
-        EXPECT_EQ(o.ok, 0);
+        EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.targets, 0);
         EXPECT_EQ(o.correct, 0);
         EXPECT_EQ(ResultsText(o.correct, o.targets), "0 out of 0 = 0% correct.");
@@ -317,7 +317,7 @@ TEST(ClearJudgementTest, RestoresTheUnjudgedSong) {
     JudgeSong s(kUpper, kLower, {{0, 480, 72}, {0, 960, 48}, {480, 480, 90}});
     ASSERT_EQ(s.Judge().correct, 2);
     ASSERT_GT(s.track(TrackNo::WrongUpper)->Count + s.track(TrackNo::WrongLower)->Count, 0u);
-    EXPECT_EQ(ClearJudgement(s.song(), Params().tracks), 1);
+    EXPECT_TRUE(ClearJudgement(s.song(), Params().tracks));
     EXPECT_EQ(Keys(s.track(kA), kAnyMarks), KeyList{});
     EXPECT_EQ(Keys(s.track(kB), kAnyMarks), KeyList{});
     for (int32_t n : {TrackNo::Performance, TrackNo::WrongUpper, TrackNo::WrongLower}) {
@@ -328,7 +328,7 @@ TEST(ClearJudgementTest, RestoresTheUnjudgedSong) {
     // The tracks it empties need not exist beforehand.
     TestSong bare;
     bare.Note(0, 480, 72, kA).Note(0, 480, 48, kB);
-    EXPECT_EQ(ClearJudgement(bare.song(), Params().tracks), 1);
+    EXPECT_TRUE(ClearJudgement(bare.song(), Params().tracks));
     EXPECT_NE(bare.track(TrackNo::WrongLower), nullptr);
 }
 

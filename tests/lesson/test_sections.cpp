@@ -264,17 +264,17 @@ TEST_F(SectionTest, ToggleExampleOnlyInMarkerMode) {
     Lesson(0, 23, {{0, "A"}, {8, "B {/Example}"}, {16, "C"}, {24, ""}});
     Compute(1, SectionRequest::RandomNormal);
     ASSERT_EQ(state.ExampleSectionsExist, 1);
-    EXPECT_EQ(stages.ToggleExample(), 1);
+    EXPECT_TRUE(stages.ToggleExample());
     EXPECT_EQ(state.SectionRequest, SectionRequest::RandomExample);
     ExpectSection(8, 15, 1);
     EXPECT_EQ(host.listening, 1);
-    EXPECT_EQ(stages.ToggleExample(), 0);
+    EXPECT_FALSE(stages.ToggleExample());
     EXPECT_EQ(state.SectionRequest, SectionRequest::RandomNormal);
     EXPECT_EQ(state.SectionIsExample, 0);
 
     state.SectionMode = 2;
     state.ExampleMode = 1;
-    EXPECT_EQ(stages.ToggleExample(), 1);  // untouched in other modes
+    EXPECT_TRUE(stages.ToggleExample());  // untouched in other modes
     EXPECT_EQ(host.listening, 2);
     stages.ResetSectionRequest();
     EXPECT_EQ(state.ExampleMode, 0);
@@ -283,7 +283,7 @@ TEST_F(SectionTest, ToggleExampleOnlyInMarkerMode) {
 TEST_F(SectionTest, ToggleWithoutExamplesStaysOff) {
     Lesson(0, 15, {{0, "A"}, {8, "B"}, {16, ""}});
     Compute(1, SectionRequest::RandomNormal);
-    EXPECT_EQ(stages.ToggleExample(), 0);
+    EXPECT_FALSE(stages.ToggleExample());
     EXPECT_EQ(state.SectionRequest, SectionRequest::RandomNormal);
 }
 

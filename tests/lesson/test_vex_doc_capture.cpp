@@ -58,7 +58,7 @@ class RecordTest : public DocTest {
 protected:
     void SetUp() override {
         DocTest::SetUp();
-        ASSERT_EQ(Open(), 1);
+        ASSERT_TRUE(Open());
         doc->RecordToggle();
         SeqModState(kSeqRecording | kSeqPlaying, 0);
         ASSERT_NE(doc->CaptureQueue(), nullptr);
@@ -132,7 +132,7 @@ TEST_F(RecordTest, StopMergesThePerformanceAndReleasesTheMutes) {
     ASSERT_LT(end, 0x10000u);
     Feed({{0, On(72)}, {480, Off(72)}, {end - 100, On(74)}});
     SeqModState(kSeqRecording | kSeqPlaying, 1);
-    ASSERT_EQ(doc->RecordToggle(), 1);
+    ASSERT_TRUE(doc->RecordToggle());
     const uint16_t flushed = uint16_t(100 + 2 * doc->DurationWindow());
     EXPECT_EQ(NotesOf(track(256)), (std::vector<Note>{{0, 72, 480}, {end - 100, 74, flushed}}));
     EXPECT_EQ(doc->PerformanceTrack(), track(256));
@@ -149,11 +149,11 @@ TEST_F(RecordTest, StopMergesThePerformanceAndReleasesTheMutes) {
 TEST_F(RecordTest, StopWithNothingPlayedLeavesThePerformanceEmpty) {
     doc->State().TargetsHeldMute = 1;
     SeqModState(kSeqRecording, 1);
-    ASSERT_EQ(doc->RecordToggle(), 1);
+    ASSERT_TRUE(doc->RecordToggle());
     ASSERT_NE(track(256), nullptr);  // emptied when the recording started
     EXPECT_EQ(track(256)->Count, 0u);
     long targets = -1, correct = -1;
-    EXPECT_EQ(doc->EvaluateTry(1, 2, &targets, &correct), 0);
+    EXPECT_FALSE(doc->EvaluateTry(1, 2, &targets, &correct));
     EXPECT_EQ(targets, 0);
     EXPECT_EQ(correct, 0);
     EXPECT_EQ(doc->State().ResultsValid, 1);
@@ -162,7 +162,7 @@ TEST_F(RecordTest, StopWithNothingPlayedLeavesThePerformanceEmpty) {
 }
 
 TEST_F(DocTest, RecordingStartHoldsMutesAndClearsOldResults) {
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     FakeFlow flow;
     doc->SetFlowHandler(&flow);
     settings->Midi.TargetOn = 1;
@@ -172,7 +172,7 @@ TEST_F(DocTest, RecordingStartHoldsMutesAndClearsOldResults) {
     SetMarks(track(1), 0, 1);
     doc->State().FlowState = 4;
     frame.calls.clear();
-    ASSERT_EQ(doc->RecordToggle(), 1);
+    ASSERT_TRUE(doc->RecordToggle());
     ASSERT_NE(SeqGetState() & kSeqRecording, 0u);
     EXPECT_EQ(flow.events, std::vector<int32_t>{13});
     EXPECT_EQ(track(1)->Events[0].marks, 0);  // show results: the old ones are cleared
@@ -184,7 +184,7 @@ TEST_F(DocTest, RecordingStartHoldsMutesAndClearsOldResults) {
     EXPECT_EQ(PlayState(256), 1);
     EXPECT_EQ(doc->RecordStartTick(), 0u);
     // Stopping gives the held tracks back.
-    ASSERT_EQ(doc->RecordToggle(), 1);
+    ASSERT_TRUE(doc->RecordToggle());
     EXPECT_EQ(SeqGetState() & (kSeqRecording | kSeqPlaying), 0u);
     EXPECT_EQ(doc->State().TargetsHeldMute, 0);
     EXPECT_EQ(PlayState(1), 0);
@@ -194,7 +194,7 @@ TEST_F(DocTest, RecordingStartHoldsMutesAndClearsOldResults) {
 // Each allocation of a recording start in turn: the scratch tracks, the
 // emptied wrong-note tracks and the queue.
 TEST_F(DocTest, RecordingThatCannotBeSetUpReleasesTheMutes) {
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     doc->State().ShowResults = 0;  // keeps the results' own allocations out
     for (int after = 0; after < 10; ++after) {
         vexa::ScopedMessageRecorder messages;
@@ -211,18 +211,18 @@ TEST_F(DocTest, RecordingThatCannotBeSetUpReleasesTheMutes) {
 }
 
 TEST_F(DocTest, ListenPlaysTheSectionWithRoutingAndStopsOnTheSecondCall) {
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     settings->Midi.TargetOn = 1;
     doc->State().ListeningAllowed = 1;
     SeqSetTime(1920);
-    ASSERT_EQ(doc->ListenToggle(), 1);
+    ASSERT_TRUE(doc->ListenToggle());
     EXPECT_NE(SeqGetState() & kSeqPlaying, 0u);
     EXPECT_EQ(doc->PlayStartTick(), 1920u);
     EXPECT_EQ(track(1)->SeqIndex.load(), 1u);
     EXPECT_EQ(PlayState(1), 0);
     EXPECT_EQ(PlayState(254), 1);
     EXPECT_EQ(doc->SequencerState() & kSeqPlaying, kSeqPlaying);
-    ASSERT_EQ(doc->ListenToggle(), 1);
+    ASSERT_TRUE(doc->ListenToggle());
     EXPECT_EQ(SeqGetState() & kSeqPlaying, 0u);
 }
 

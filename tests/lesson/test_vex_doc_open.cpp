@@ -15,7 +15,7 @@ TEST_F(DocTest, OpenRegistersTheSongAndShowsItsSettings) {
     LessonRecipe recipe;
     recipe.tempo = 600000;  // 100 beats per minute
     recipe.names = {"RH", "LH", "Band {/Accomp}", "RH2 {/NewStage}", "LH2"};
-    ASSERT_EQ(Open(recipe), 1);
+    ASSERT_TRUE(Open(recipe));
     EXPECT_TRUE(doc->IsOpen());
     EXPECT_EQ(doc->PathName(), path);
     // Tempo factor, tempo, stages, the stage's stored grid and tempo factor
@@ -58,15 +58,15 @@ TEST_F(DocTest, OpenFillsInMissingKeyTempoAndMetre) {
     recipe.tempo = 0;
     recipe.metre = false;
     recipe.key = LessonRecipe::kNoKey;
-    ASSERT_EQ(Open(recipe), 1);
+    ASSERT_TRUE(Open(recipe));
     ASSERT_NE(track(TrackNo::KeySig), nullptr);
     ASSERT_EQ(track(TrackNo::KeySig)->Count, 1u);
     EXPECT_EQ(track(TrackNo::KeySig)->Events[0].message, 0u);
     int32_t key = -1, mode = -1, num = 0, den = 0;
-    EXPECT_EQ(doc->KeyAtMeasure(2, &key, &mode), 1);
+    EXPECT_TRUE(doc->KeyAtMeasure(2, &key, &mode));
     EXPECT_EQ(key, 0);
     EXPECT_EQ(mode, 0);
-    EXPECT_EQ(doc->MetreAtMeasure(1, &num, &den), 1);
+    EXPECT_TRUE(doc->MetreAtMeasure(1, &num, &den));
     EXPECT_EQ(num, 4);
     EXPECT_EQ(den, 4);
     float tempo = 0;
@@ -79,15 +79,15 @@ TEST_F(DocTest, MapsAnswerForTheLessonsMetreAndKey) {
     recipe.numerator = 3;
     recipe.exponent = 3;  // 3/8: 720 ticks a measure
     recipe.key = -3;
-    ASSERT_EQ(Open(recipe), 1);
+    ASSERT_TRUE(Open(recipe));
     int32_t num = 0, den = 0, key = 0, mode = -1;
-    EXPECT_EQ(doc->MetreAtMeasure(0, &num, &den), 1);
+    EXPECT_TRUE(doc->MetreAtMeasure(0, &num, &den));
     EXPECT_EQ(num, 3);
     EXPECT_EQ(den, 8);
-    EXPECT_EQ(doc->KeyAtMeasure(1, &key, &mode), 1);
+    EXPECT_TRUE(doc->KeyAtMeasure(1, &key, &mode));
     EXPECT_EQ(key, -3);
     vexa::MeasureAt m;
-    ASSERT_EQ(doc->MeasureAtTick(1500, &m), 1);
+    ASSERT_TRUE(doc->MeasureAtTick(1500, &m));
     EXPECT_EQ(m.measure, 2);
     EXPECT_EQ(m.length, 720u);
     EXPECT_EQ(m.start, 1440);
@@ -112,14 +112,14 @@ TEST_F(DocTest, FailedOpenShowsItsMessageAndFreesTheSong) {
     for (const Case& c : cases) {
         ScopedMessageRecorder messages;
         const std::string p = WriteLesson(c.bytes);
-        EXPECT_EQ(doc->OnOpenDocument(p.c_str(), &frame), 0) << c.name;
+        EXPECT_FALSE(doc->OnOpenDocument(p.c_str(), &frame)) << c.name;
         ASSERT_FALSE(messages.shown.empty()) << c.name;
         EXPECT_EQ(messages.shown.back(), c.message) << c.name;
         EXPECT_FALSE(doc->IsOpen());
         EXPECT_EQ(doc->Song()->Head, nullptr) << c.name;
     }
     ScopedMessageRecorder messages;
-    EXPECT_EQ(doc->OnOpenDocument((dir_ / "missing.vex").c_str(), &frame), 0);
+    EXPECT_FALSE(doc->OnOpenDocument((dir_ / "missing.vex").c_str(), &frame));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "File: Error");
     EXPECT_TRUE(frame.calls.empty());
@@ -133,7 +133,7 @@ TEST_F(DocTest, OpenReadsTheLessonSettingsOfTheUserFile) {
     vexa::ProfileWriteString(f, "Score", "WrongNoteRolls", "0");
     vexa::ProfileWriteString(f, "Score", "SoftenSyncopation", "0");
     vexa::ProfileWriteString(f, "Score", "CompMultbeatRests", "-0");
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     const LessonState& s = doc->State();
     EXPECT_EQ(s.SectionMode, 2);
     EXPECT_EQ(s.SectionLength, 2);
@@ -150,7 +150,7 @@ TEST_F(DocTest, OpenReadsTheLessonSettingsOfTheUserFile) {
 TEST_F(DocTest, OpenAppliesTheFirstStagesStoredGridAndTempo) {
     const std::string lesson = WriteLesson(BuildLesson({}));
     vexa::ProfileWriteString(UserFile(), lesson, "PhStage1", "1 80 8 90");
-    ASSERT_EQ(doc->OnOpenDocument(lesson.c_str(), &frame), 1);
+    ASSERT_TRUE(doc->OnOpenDocument(lesson.c_str(), &frame));
     EXPECT_EQ(doc->GridIndex(), 1);
     EXPECT_EQ(doc->GridResolution(), 240);
     EXPECT_EQ(SeqGetTempoFactor(), 80u);
@@ -164,7 +164,7 @@ TEST_F(DocTest, LessonTextsAreTheReadersTexts) {
     rh.Meta(0, 0x03, "RH").On(0, 0, 60).Off(480, 0, 60).EndOfTrack();
     lh.Meta(0, 0x03, "LH").On(0, 0, 48).Off(480, 0, 48).EndOfTrack();
     const std::string p = WriteLesson(smf::File(1, 480).Add(t).Add(rh).Add(lh).Build());
-    ASSERT_EQ(doc->OnOpenDocument(p.c_str(), &frame), 1);
+    ASSERT_TRUE(doc->OnOpenDocument(p.c_str(), &frame));
     const vexa::LessonTextSet texts = doc->LessonTexts();
     EXPECT_EQ(texts.Title, doc->Song()->Title);
     EXPECT_EQ(texts.Copyright, doc->Song()->Copyright);

@@ -69,7 +69,7 @@ protected:
     void SetUp() override {
         DocTest::SetUp();
         path = WriteLesson(TwoHandLesson());
-        ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1);
+        ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
         ASSERT_EQ(doc->State().SectionEndTick, kEnd);
         // What the main window hands the library: one measure of count-in,
         // clicks while recording, on the first output.
@@ -112,7 +112,7 @@ protected:
     // from the section start.
     void StopAndJudge(long* targets, long* correct) {
         StepTo(kEnd);
-        ASSERT_EQ(doc->RecordToggle(), 1);
+        ASSERT_TRUE(doc->RecordToggle());
         doc->PositionAtMeasure(doc->State().SectionFirstMeasure);
         doc->EvaluateTry(doc->State().TargetTrackA, doc->State().TargetTrackB, targets, correct);
     }
@@ -135,7 +135,7 @@ protected:
 // sound; a note played meanwhile is stamped with the start tick, and the
 // held targets stay silent once the clock runs.
 TEST_F(RecordTryTest, CountInHoldsTheClockAndTheTargetsStaySilent) {
-    ASSERT_EQ(doc->RecordToggle(), 1);
+    ASSERT_TRUE(doc->RecordToggle());
     ASSERT_EQ(SeqGetState() & (kSeqRecording | kSeqPlaying), kSeqRecording | kSeqPlaying);
     EXPECT_EQ(PlayState(1), 1);
     EXPECT_EQ(PlayState(2), 1);
@@ -197,7 +197,7 @@ std::vector<Played> LastNoteHeld() {
 class TryTest : public RecordTryTest, public ::testing::WithParamInterface<TryCase> {};
 
 TEST_P(TryTest, JudgesWhatWasPlayed) {
-    ASSERT_EQ(doc->RecordToggle(), 1);
+    ASSERT_TRUE(doc->RecordToggle());
     CountIn();
     Play(GetParam().played);
     long targets = -1, correct = -1;

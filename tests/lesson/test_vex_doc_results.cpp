@@ -27,7 +27,7 @@ TEST_F(DocTest, ResultsFlagsShowOnlyCurrentResults) {
         {1, 1, 1, 0, 1, 1, 0x04FF},
         {1, 1, 0, 1, 1, 1, 0x04FF},
     };
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     FakeView phrase(ViewKind::PhraseMode);
     doc->AddView(&phrase);
     LessonState& s = doc->State();
@@ -51,7 +51,7 @@ TEST_F(DocTest, ResultsFlagsShowOnlyCurrentResults) {
 }
 
 TEST_F(DocTest, ScoreOptionsAreStoredOnlyWhenConfirmedAndChanged) {
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     FakeScoreDialog dialog;
     doc->SetScoreOptionsDialog(&dialog);
     FakeView phrase(ViewKind::PhraseMode);
@@ -90,7 +90,7 @@ TEST_F(DocTest, ScoreOptionsAreStoredOnlyWhenConfirmedAndChanged) {
 TEST_F(DocTest, EvaluateTryJudgesThePerformanceAndClearResultsUndoesIt) {
     LessonRecipe recipe;
     recipe.measures = 2;
-    ASSERT_EQ(Open(recipe), 1);
+    ASSERT_TRUE(Open(recipe));
     doc->State().SectionRequest = SectionRequest::Whole;
     doc->Stages().ComputeSection();
     Track* perf = NewTrack(doc->Song(), TrackNo::Performance, MidiTrack);
@@ -99,7 +99,7 @@ TEST_F(DocTest, EvaluateTryJudgesThePerformanceAndClearResultsUndoesIt) {
     InsertEvent(perf, MakeEvent(1920, MakeMessage(0x90, 90, 64), 480));
     doc->PositionAtMeasure(0);
     long targets = 0, correct = 0;
-    ASSERT_EQ(doc->EvaluateTry(1, 2, &targets, &correct), 1);
+    ASSERT_TRUE(doc->EvaluateTry(1, 2, &targets, &correct));
     EXPECT_EQ(targets, 4);
     EXPECT_EQ(correct, 2);
     EXPECT_EQ(track(1)->Events[0].marks & 1, 1);
@@ -109,7 +109,7 @@ TEST_F(DocTest, EvaluateTryJudgesThePerformanceAndClearResultsUndoesIt) {
     EXPECT_EQ(doc->State().ResultsValid, 1);
     EXPECT_EQ(doc->State().DisplayFlags & 0x2100, 0x2100);
 
-    ASSERT_EQ(doc->ClearResults(1, 2), 1);
+    ASSERT_TRUE(doc->ClearResults(1, 2));
     EXPECT_EQ(track(1)->Events[0].marks, 0);
     EXPECT_EQ(track(254)->Count, 0u);
     EXPECT_EQ(track(256)->Count, 0u);
@@ -127,7 +127,7 @@ TEST_F(DocTest, NextTargetChordsGivesTheEarlierChordFirst) {
     rh.Meta(0, 0x03, "RH").On(0, 0, 72).Off(480, 0, 72).On(0, 0, 74).Off(480, 0, 74).EndOfTrack();
     lh.Meta(0, 0x03, "LH").On(480, 0, 48).Off(480, 0, 48).On(3840 - 960, 0, 50).Off(480, 0, 50).EndOfTrack();
     const std::string p = WriteLesson(smf::File(1, 480).Add(conductor).Add(rh).Add(lh).Build());
-    ASSERT_EQ(doc->OnOpenDocument(p.c_str(), &frame), 1);
+    ASSERT_TRUE(doc->OnOpenDocument(p.c_str(), &frame));
     doc->PositionAtMeasure(0);
     LessonState& s = doc->State();
     s.SectionStartTick = 0;

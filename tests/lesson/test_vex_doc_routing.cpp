@@ -20,7 +20,7 @@ LessonRecipe WithAccompaniment() {
 }
 
 TEST_F(DocTest, RoutingSetsPortsAndChannelsAndSilencesTheWrongNotes) {
-    ASSERT_EQ(Open(WithAccompaniment()), 1);
+    ASSERT_TRUE(Open(WithAccompaniment()));
     NewTrack(doc->Song(), TrackNo::Performance, MidiTrack);
     settings->Midi.ChanTarget = 20;  // at most 16
     settings->Midi.PortTarget = 2;
@@ -52,7 +52,7 @@ TEST_F(DocTest, RoutingSwitchesDecideWhatSounds) {
         {1, 1, 1, 1, 1, 0, 1, 0, 0},  // targets held
         {1, 1, 1, 1, 0, 1, 0, 1, 0},  // performance held
     };
-    ASSERT_EQ(Open(WithAccompaniment()), 1);
+    ASSERT_TRUE(Open(WithAccompaniment()));
     NewTrack(doc->Song(), TrackNo::Performance, MidiTrack);
     LessonState& s = doc->State();
     for (const Case& c : cases) {
@@ -74,7 +74,7 @@ TEST_F(DocTest, RoutingSwitchesDecideWhatSounds) {
 }
 
 TEST_F(DocTest, RoutingNeverTouchesAFixedTrack) {
-    ASSERT_EQ(Open(WithAccompaniment()), 1);
+    ASSERT_TRUE(Open(WithAccompaniment()));
     track(1)->PlayState = 2;
     track(3)->PlayState = 2;
     settings->Midi.TargetOn = 0;
@@ -102,10 +102,10 @@ TEST_F(DocTest, GridIndexSetsResolutionAndWindows) {
     for (const Case& c : cases) {
         LessonRecipe recipe;
         recipe.division = c.division;
-        ASSERT_EQ(Open(recipe), 1);
+        ASSERT_TRUE(Open(recipe));
         settings->AccuracyStartPercentage = c.startPercent;
         settings->AccuracyDurationPercentage = c.durationPercent;
-        ASSERT_EQ(doc->SetGridIndex(c.index), 1);
+        ASSERT_TRUE(doc->SetGridIndex(c.index));
         const std::string id = std::to_string(&c - cases);
         EXPECT_EQ(doc->GridResolution(), c.grid) << id;
         EXPECT_EQ(doc->DurationResolution(), c.grid) << id;
@@ -116,18 +116,18 @@ TEST_F(DocTest, GridIndexSetsResolutionAndWindows) {
 }
 
 TEST_F(DocTest, GridIndexReachesEveryViewAndHintsTheCurrentMode) {
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     FakeView note(ViewKind::NoteMode), phrase(ViewKind::PhraseMode);
     doc->AddView(&note);
     doc->AddView(&phrase);
     doc->State().Mode = 2;
-    EXPECT_EQ(doc->SetGridIndex(1), 1);
+    EXPECT_TRUE(doc->SetGridIndex(1));
     EXPECT_EQ(note.grids, std::vector<int32_t>{240});
     EXPECT_EQ(phrase.grids, std::vector<int32_t>{240});
     EXPECT_TRUE(note.hints.empty());
     EXPECT_EQ(phrase.hints, std::vector<int32_t>{HintGridChanged});
     for (int32_t bad : {4, -1}) {
-        EXPECT_EQ(doc->SetGridIndex(bad), 0);
+        EXPECT_FALSE(doc->SetGridIndex(bad));
         EXPECT_EQ(doc->GridIndex(), 1);
         EXPECT_EQ(doc->GridResolution(), 240);
     }
@@ -135,7 +135,7 @@ TEST_F(DocTest, GridIndexReachesEveryViewAndHintsTheCurrentMode) {
 }
 
 TEST_F(DocTest, TempoFactorIsClampedAndShown) {
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     const std::pair<int32_t, int32_t> cases[] = {{5, 10}, {300, 250}, {-1, 250}, {100, 100}, {65536 + 50, 50}};
     for (auto [in, out] : cases) {
         frame.calls.clear();
@@ -150,7 +150,7 @@ TEST_F(DocTest, TempoFactorIsClampedAndShown) {
 }
 
 TEST_F(DocTest, HintsGoToTheViewsOfTheCurrentModeOnly) {
-    ASSERT_EQ(Open(), 1);
+    ASSERT_TRUE(Open());
     FakeView note(ViewKind::NoteMode), phrase(ViewKind::PhraseMode);
     doc->AddView(&note);
     doc->AddView(&phrase);
@@ -176,7 +176,7 @@ TEST_F(DocTest, HintsGoToTheViewsOfTheCurrentModeOnly) {
 TEST_F(DocTest, StageSelectionNotifiesViewsAndFrame) {
     LessonRecipe recipe;
     recipe.names = {"RH", "LH", "RH2 {/NewStage}{/NmActivate}", "LH2"};
-    ASSERT_EQ(Open(recipe), 1);
+    ASSERT_TRUE(Open(recipe));
     FakeView phrase(ViewKind::PhraseMode);
     doc->AddView(&phrase);
     doc->State().Mode = 2;
@@ -204,7 +204,7 @@ TEST_F(DocTest, StageSelectionNotifiesViewsAndFrame) {
 TEST_F(DocTest, PositionAtMeasureMovesTheSequencerOnlyWhenIdle) {
     LessonRecipe recipe;
     recipe.measures = 6;
-    ASSERT_EQ(Open(recipe), 1);
+    ASSERT_TRUE(Open(recipe));
     Track* t = track(TrackNo::Tempo);
     InsertEvent(t, MakeEvent(2 * 1920, 400000));  // 150 beats per minute from measure 2
     frame.calls.clear();

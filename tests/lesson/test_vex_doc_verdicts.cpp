@@ -38,7 +38,7 @@ TEST_F(DocTest, OneChunkLessonIsOneStageOfItsTrack) {
     t.On(0, 0, 74).Off(480, 0, 74).On(0, 0, 76).Off(480, 0, 76).On(0, 0, 77).Off(480, 0, 77);
     t.On(0, 0, 79).Off(1920, 0, 79).EndOfTrack();
     path = WriteLesson(smf::File(0, 480).Add(t).Build());
-    ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1);
+    ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
     const LessonState& s = doc->State();
     EXPECT_EQ(s.StageCount, 1);
     EXPECT_EQ(s.LastStage, 1);
@@ -82,7 +82,7 @@ TEST_F(DocTest, SectionWhereOneHandRestsAsksOnlyForTheOther) {
     for (int m = 0; m < 4; ++m) rh.On(0, 0, 72).Off(1920, 0, 72);
     lh.Meta(0, 0x03, "LH").On(0, 0, 48).Off(1920, 0, 48).On(0, 0, 50).Off(1920, 0, 50);
     path = WriteLesson(smf::File(1, 480).Add(conductor).Add(rh.EndOfTrack()).Add(lh.EndOfTrack()).Build());
-    ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1);
+    ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
     LessonState& s = doc->State();
     s.SectionRequest = 1;
     doc->Stages().ComputeSection();
@@ -102,11 +102,11 @@ TEST_F(DocTest, ExampleFlagFollowsTheSectionAcrossModeChanges) {
     LessonRecipe recipe;
     recipe.markers = {{0, "Intro {/Example}"}, {2, "Main"}, {4, ""}};
     recipe.measures = 4;
-    ASSERT_EQ(Open(recipe), 1);
+    ASSERT_TRUE(Open(recipe));
     LessonState& s = doc->State();
     ASSERT_EQ(s.SectionIndex, 1);
     EXPECT_EQ(s.SectionIsExample, 0);
-    ASSERT_EQ(doc->Stages().ToggleExample(), 1);
+    ASSERT_TRUE(doc->Stages().ToggleExample());
     EXPECT_EQ(s.SectionIndex, 0);
     EXPECT_EQ(s.SectionIsExample, 1);
     EXPECT_EQ(s.ListeningAllowed, 1);

@@ -68,7 +68,7 @@ TEST(ExtractChordTest, SevenSimultaneousNotesMakeTwoChords) {
     uint32_t start = 1;
     EXPECT_EQ(ExtractChord(&f.song, 0, kQuarterGrid, &chord, &start, nullptr), 6);
     int32_t index = -1;
-    EXPECT_EQ(chord.FindNote(69, &index), 1);
+    EXPECT_TRUE(chord.FindNote(69, &index));
     EXPECT_EQ(index, 5);
     EXPECT_EQ(ExtractChord(&f.song, 0, kQuarterGrid, &chord, &start, nullptr), 1);
     EXPECT_EQ(start, 0u);
@@ -152,12 +152,12 @@ TEST(TrackListSourceTest, MetreKeyAndGrid) {
     EXPECT_EQ(src.Snap().q, 120);
     EXPECT_EQ(TrackListSource(&f.song, 0).Snap().d, 480);
     int32_t n = 0, d = 0, key = 9, mode = 9;
-    ASSERT_EQ(src.MetreAtMeasure(3, &n, &d), 1);
+    ASSERT_TRUE(src.MetreAtMeasure(3, &n, &d));
     EXPECT_EQ(n, 6);
     EXPECT_EQ(d, 8);
-    ASSERT_EQ(src.KeyAtMeasure(1, &key, &mode), 1);
+    ASSERT_TRUE(src.KeyAtMeasure(1, &key, &mode));
     EXPECT_EQ(key, 0);
-    ASSERT_EQ(src.KeyAtMeasure(2, &key, &mode), 1);
+    ASSERT_TRUE(src.KeyAtMeasure(2, &key, &mode));
     EXPECT_EQ(key, -3);
     EXPECT_EQ(mode, 1);
 }

@@ -146,7 +146,7 @@ TEST(KeySignatureSignsTest, SignsByClefAndKey) {
     }
     Staff unset;
     EXPECT_EQ(KeySignatureSigns(unset, 3, 8).count, 0);
-    EXPECT_EQ(unset.SetClef(2), 0);
+    EXPECT_FALSE(unset.SetClef(2));
 }
 
 }  // namespace

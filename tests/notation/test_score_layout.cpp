@@ -74,7 +74,7 @@ LineList Layout(TwoTrackSong& s, ScoreEngine& e, int32_t first, int32_t sectionL
     range.linesPerPage = lines;
     range.sectionLast = sectionLast;
     LineList out;
-    EXPECT_EQ(LayoutLines(e, range, doc, first, &out), 1);
+    EXPECT_TRUE(LayoutLines(e, range, doc, first, &out));
     return out;
 }
 
@@ -283,9 +283,9 @@ TEST(LayoutLinesTest, ClearsTheListAndCapsTheLinesAtTheStaves) {
     LayoutRange range;
     range.linesPerPage = 9;
     range.sectionLast = 20;
-    ASSERT_EQ(LayoutLines(e, range, doc, 4, &lines), 1);
+    ASSERT_TRUE(LayoutLines(e, range, doc, 4, &lines));
     EXPECT_EQ(Ranges(lines), "4-4 5-5 6-6 7-7 8-8 9-9");
-    EXPECT_EQ(LayoutLines(e, range, doc, 0, nullptr), 0);
+    EXPECT_FALSE(LayoutLines(e, range, doc, 0, nullptr));
 }
 
 TEST(JustifyLineTest, FillsTheLineExactly) {
@@ -401,7 +401,7 @@ TEST(PageGeometryTest, LinesThatFitAndTheirGaps) {
     };
     for (const Case& c : cases) {
         PageGeometry g;
-        EXPECT_EQ(ComputePageGeometry(c.w, c.h, c.screen, &g), c.lines > 0 ? 1 : 0) << c.name;
+        EXPECT_EQ(ComputePageGeometry(c.w, c.h, c.screen, &g), c.lines > 0) << c.name;
         EXPECT_EQ(g.linesPerPage, c.lines) << c.name;
         EXPECT_EQ(g.a, c.a) << c.name;
         EXPECT_EQ(g.b, c.b) << c.name;
@@ -412,14 +412,14 @@ TEST(PageGeometryTest, LinesThatFitAndTheirGaps) {
         EXPECT_EQ(g.staffRight, c.w - 28) << c.name;
     }
     PageGeometry g;
-    EXPECT_EQ(ComputePageGeometry(10, 0, 768, &g), 0);  // a collapsed window
+    EXPECT_FALSE(ComputePageGeometry(10, 0, 768, &g));  // a collapsed window
     EXPECT_EQ(g.linesPerPage, 0);
     EXPECT_EQ(g.staffRight, g.staffLeft);
 }
 
 TEST(PageGeometryTest, StavesOfTheLinesThatFitAreShown) {
     PageGeometry g;
-    ASSERT_EQ(ComputePageGeometry(1000, 423, 1200, &g), 1);
+    ASSERT_TRUE(ComputePageGeometry(1000, 423, 1200, &g));
     ScoreEngine e;
     for (Staff& s : e.staves) s.visible = 1;
     ASSERT_EQ(PlacePageStaves(e, g), 1);

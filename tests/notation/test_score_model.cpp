@@ -30,14 +30,14 @@ TEST(NotationChordTest, RemoveNoteKeepsEachNotesMarksAndOffset) {
     c.AddNote(Note(60, 1, 10));
     c.AddNote(Note(64, 0, 20));
     c.AddNote(Note(67, 2, 30));
-    EXPECT_EQ(c.RemoveNote(61), 0);
-    EXPECT_EQ(c.RemoveNote(60), 1);
+    EXPECT_FALSE(c.RemoveNote(61));
+    EXPECT_TRUE(c.RemoveNote(60));
     ASSERT_EQ(c.count, 2);
     EXPECT_EQ(c.notes[0].note, 64);
     EXPECT_EQ(c.notes[0].marks, 0);
     EXPECT_EQ(c.notes[0].offset, 20);
     EXPECT_EQ(c.notes[1].marks, 2);
-    EXPECT_EQ(c.RemoveNote(67), 1);  // the last entry
+    EXPECT_TRUE(c.RemoveNote(67));  // the last entry
     EXPECT_EQ(c.count, 1);
 }
 
@@ -52,7 +52,7 @@ TEST(NotationChordTest, AverageCopyAndSamePitches) {
     a.stem = 1;
     b.AddNote(Note(40));
     EXPECT_FALSE(a.SamePitches(b));
-    EXPECT_EQ(b.CopyNotes(a), 1);
+    EXPECT_TRUE(b.CopyNotes(a));
     EXPECT_TRUE(a.SamePitches(b));
     EXPECT_EQ(b.stem, 1);
     EXPECT_EQ(b.average, 61);
@@ -65,18 +65,18 @@ TEST(JudgingChordTest, FindNoteReportsTheEventIndex) {
     j.AddNote({64, 480, 7});
     j.AddNote({60, 480, 3});
     int32_t index = -1;
-    EXPECT_EQ(j.FindNote(64, &index), 1);
+    EXPECT_TRUE(j.FindNote(64, &index));
     EXPECT_EQ(index, 7);
-    EXPECT_EQ(j.FindNote(65, &index), 0);
+    EXPECT_FALSE(j.FindNote(65, &index));
     EXPECT_EQ(j.AverageNote(), 62);
 }
 
 TEST(ScoreContainersTest, ChordListAndGroups) {
     MeasureChordList list;
-    EXPECT_EQ(list.DropLastChord(), 0);
+    EXPECT_FALSE(list.DropLastChord());
     list.AppendChord()->start = 5;
     list.AppendChord();
-    EXPECT_EQ(list.DropLastChord(), 1);
+    EXPECT_TRUE(list.DropLastChord());
     EXPECT_EQ(list.Count(), 1);
 
     NotatedMeasure nm;
@@ -137,9 +137,9 @@ TEST(LineListTest, LinesAndPagesFindTheirMeasures) {
     EXPECT_EQ(lines.LineLastMeasure(1), 4);
     EXPECT_EQ(lines.LineLastMeasure(5), 0);
     int32_t index = -1;
-    EXPECT_EQ(lines.FindLine(2, &index), 1);
+    EXPECT_TRUE(lines.FindLine(2, &index));
     EXPECT_EQ(index, 0);
-    EXPECT_EQ(lines.FindLine(3, &index), 0);
+    EXPECT_FALSE(lines.FindLine(3, &index));
     EXPECT_EQ(lines.LastMeasureOfLastLine(), 4);
     lines.ClearLines();
     EXPECT_EQ(lines.LineAt(0), nullptr);
@@ -148,9 +148,9 @@ TEST(LineListTest, LinesAndPagesFindTheirMeasures) {
     *pages.NewPageRange() = {0, 5};
     *pages.NewPageRange() = {6, 9};
     int32_t first = -1;
-    EXPECT_EQ(pages.FindPageRange(7, &first), 1);
+    EXPECT_TRUE(pages.FindPageRange(7, &first));
     EXPECT_EQ(first, 6);
-    EXPECT_EQ(pages.FindPageRange(10, &first), 0);
+    EXPECT_FALSE(pages.FindPageRange(10, &first));
     EXPECT_EQ(first, 0);
 }
 

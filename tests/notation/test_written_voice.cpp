@@ -202,7 +202,7 @@ TEST(WrittenVoice, EveryBundledLesson) {
         if (entry.path().extension() != ".vex") continue;
         TrackList song{};
         TrackList_Init(&song);
-        ASSERT_EQ(ReadLessonFile(entry.path().c_str(), &song, 0), 1) << entry.path();
+        ASSERT_TRUE(ReadLessonFile(entry.path().c_str(), &song, 0)) << entry.path();
         BuildMetreMap(&song);
         EXPECT_GT(CheckSong(&song, entry.path().filename().string()), 0) << entry.path();
         TrackList_Clear(&song);

@@ -86,7 +86,7 @@ protected:
     void OpenWindow(const smf::Bytes& lesson, int32_t level = 0, int width = 800, int chordHeight = 260,
                     int bombHeight = 108) {
         path = WriteLesson(lesson);
-        ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1);
+        ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
         settings->NotePassLevel = level;
         bomb = std::make_unique<vexa::KBombVw>(doc.get());
         chord = std::make_unique<vexa::CChordVw>(doc.get(), viewRandom);

@@ -66,7 +66,7 @@ protected:
         SetMessageService(&messages);
         // C5 over C3 in every measure.
         path = WriteLesson(GameLesson(4, Every(4, {72}), Every(4, {48})));
-        ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1);
+        ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
         settings->NotePassLevel = 0;
         game = std::make_unique<NoteGame>(doc.get(), nullptr, gameRandom, host);
         game->SetStaffExtent(24, 768);

@@ -59,10 +59,10 @@ protected:
         vexa::FailAllocationAfter(-1);
         TrackList_Clear(&song);
     }
-    int Read(const smf::Bytes& bytes, int32_t first = 0) {
+    bool Read(const smf::Bytes& bytes, int32_t first = 0) {
         return ReadLessonBytes(bytes.data(), bytes.size(), &song, first);
     }
-    int ReadTrack(const smf::Track& t) { return Read(smf::File(0, 96).Add(t).Build()); }
+    bool ReadTrack(const smf::Track& t) { return Read(smf::File(0, 96).Add(t).Build()); }
     Track* T(int32_t n) { return FindTrack(&song, n); }
 
     TrackList song{};
@@ -545,7 +545,7 @@ std::set<std::string> ReasonsWhenAllocationsFail(const smf::Bytes& file, TrackLi
         TrackList_Clear(&song);
         rec.Clear();
         vexa::FailAllocationAfter(n);
-        int ok = ReadLessonBytes(file.data(), file.size(), &song, 0);
+        bool ok = ReadLessonBytes(file.data(), file.size(), &song, 0);
         vexa::FailAllocationAfter(-1);
         if (ok) break;
         EXPECT_GE(rec.shown.size(), 2u) << n;
@@ -810,9 +810,9 @@ TEST_F(LessonReader, MutatedFilesNeverCrashAndReadAsAPlainReadingDoes) {
         }
         TrackList_Clear(&song);
         rec.Clear();
-        const int read = ReadLessonBytes(b.data(), b.size(), &song, 0);
+        const bool read = ReadLessonBytes(b.data(), b.size(), &song, 0);
         const auto expected = RefRead(b);
-        ASSERT_EQ(read != 0, expected.has_value()) << round;
+        ASSERT_EQ(read, expected.has_value()) << round;
         for (size_t n = 0; expected && n < expected->size(); ++n) {
             const Track* t = T(int32_t(n));
             ASSERT_NE(t, nullptr) << round;

@@ -23,7 +23,7 @@ TEST_P(LessonSourceFault, IsReportedAtItsPlace) {
     const FaultCase& c = GetParam();
     std::vector<uint8_t> smf;
     SourceError error;
-    ASSERT_EQ(CompileLessonSource(c.source, &smf, &error), 0);
+    ASSERT_FALSE(CompileLessonSource(c.source, &smf, &error));
     EXPECT_EQ(error.line, c.line);
     EXPECT_EQ(error.col, c.col);
     EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LessonSource, WritesFormatOneWithOneChunkPerTrack) {
     std::vector<uint8_t> smf;
     SourceError error;
-    ASSERT_NE(CompileLessonSource("division 96\ntrack\nc4 q\ntrack\nr q", &smf, &error), 0) << error.message;
+    ASSERT_TRUE(CompileLessonSource("division 96\ntrack\nc4 q\ntrack\nr q", &smf, &error)) << error.message;
     ASSERT_GE(smf.size(), 14u);
     EXPECT_EQ(std::string(smf.begin(), smf.begin() + 4), "MThd");
     EXPECT_EQ(smf[9], 1);   // format 1

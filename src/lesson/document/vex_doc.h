@@ -50,7 +50,7 @@ public:
 
     // Opening and closing (vex_doc_open.cpp). A failed open has shown its
     // message and leaves the document empty.
-    int OnOpenDocument(const char* path, DocFrame* mainFrame);
+    bool OnOpenDocument(const char* path, DocFrame* mainFrame);
     void OnCloseDocument();
     const std::string& PathName() const { return path_; }
     bool IsOpen() const { return open_; }
@@ -77,7 +77,7 @@ public:
     TrackList* Song() override { return &song_; }
 
     // Grid and tempo (vex_doc_settings.cpp).
-    int SetGridIndex(int32_t index);
+    bool SetGridIndex(int32_t index);
     int32_t GridIndex() const { return gridIndex_; }
     int32_t GridResolution() const { return gridResolution_; }
     int32_t DurationResolution() const { return durationResolution_; }
@@ -97,17 +97,17 @@ public:
     // Routing and positions (vex_doc_routing.cpp).
     void ApplyRouting();
     void PositionAtMeasure(int32_t measure);
-    int MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) override;
-    int MeasureAtTick(uint32_t tick, MeasureAt* out);
-    int KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) override;
+    bool MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) override;
+    bool MeasureAtTick(uint32_t tick, MeasureAt* out);
+    bool KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) override;
     LessonTextSet LessonTexts() const;
 
     // The sequencer (vex_doc_sequencer.cpp).
     uint32_t SequencerState() const;
     uint32_t SequencerTime() const;
     void RegisterMetronomeWindow(WindowHandle window, uint32_t enable);
-    int ListenToggle();
-    int RecordToggle();
+    bool ListenToggle();
+    bool RecordToggle();
     void StopSequencer();
     int PauseNoteViews();
     uint32_t PlayStartTick() const { return playStartTick_; }
@@ -121,8 +121,8 @@ public:
     Track* PerformanceTrack() { return performance_; }
 
     // Results (vex_doc_results.cpp).
-    int EvaluateTry(int32_t trackA, int32_t trackB, long* targetCount, long* correctCount);
-    int ClearResults(int32_t trackA, int32_t trackB);
+    bool EvaluateTry(int32_t trackA, int32_t trackB, long* targetCount, long* correctCount);
+    bool ClearResults(int32_t trackA, int32_t trackB);
     uint16_t ResultsFlags(int notify);
     int NextTargetChords(NotationChord* chordA, NotationChord* chordB, uint32_t* startA,
                          uint32_t* startB, int* endA, int* endB);
@@ -155,15 +155,15 @@ private:
 
     void FreeSong();
     void FreeRecording();
-    int OpenSteps(const char* path);
+    bool OpenSteps(const char* path);
     void ReadLessonSettings();
     float TempoAtTick(uint32_t tick);
     void ShowFactoredTempoOnFrame();
     void HoldTargetsMute();
     void HoldPerformanceMute();
     void ReleaseHeldMutes();
-    int StartRecording();
-    int StopRecording();
+    bool StartRecording();
+    bool StopRecording();
 
     AppSettings& settings_;
     RandomSource& random_;

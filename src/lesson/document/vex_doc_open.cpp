@@ -100,34 +100,34 @@ void CVexDoc::ReadLessonSettings() {
 float CVexDoc::TempoAtTick(uint32_t tick) { return TempoBpmAt(&song_, tick); }
 
 // Steps that can fail; the song is not yet known to the sequencer.
-int CVexDoc::OpenSteps(const char* path) {
+bool CVexDoc::OpenSteps(const char* path) {
     if (auto* seeded = dynamic_cast<SeededRandom*>(&random_)) seeded->Seed(uint32_t(std::time(nullptr)));
     std::FILE* f = std::fopen(path, "rb");
     if (!f) {
         ShowMessage(std::string("Cannot open the lesson file ") + path, "File: Error", MsgIcon::Error);
-        return 0;
+        return false;
     }
     std::fclose(f);
-    if (!ReadLessonFile(path, &song_, 0)) return 0;
+    if (!ReadLessonFile(path, &song_, 0)) return false;
     uint32_t ticksPerQuarter = 0, musicTracks = 0;
     CountTracks(&song_, &ticksPerQuarter, &musicTracks, 1);
     firstUseDone_ = 0;
     Track* key = FindTrack(&song_, TrackNo::KeySig);
     if (!key || key->Count == 0) {
         if (!key) key = NewTrack(&song_, TrackNo::KeySig, KeySigTrack);
-        if (!key || !InsertEvent(key, MakeEvent(0, 0))) return 0;
+        if (!key || !InsertEvent(key, MakeEvent(0, 0))) return false;
     }
-    if (!MakeWrongNoteTracks(&song_)) return 0;
+    if (!MakeWrongNoteTracks(&song_)) return false;
     MuteMusicTracks(&song_);
     return BuildMetreMap(&song_);
 }
 
-int CVexDoc::OnOpenDocument(const char* path, DocFrame* mainFrame) {
+bool CVexDoc::OnOpenDocument(const char* path, DocFrame* mainFrame) {
     OnCloseDocument();
     state_ = LessonState{};
     if (!path || !OpenSteps(path)) {
         FreeSong();
-        return 0;
+        return false;
     }
     path_ = path;
     ReadLessonSettings();
@@ -155,7 +155,7 @@ int CVexDoc::OnOpenDocument(const char* path, DocFrame* mainFrame) {
     if (frame_) frame_->ShowGridIndex(gridIndex_);
     NotifyViews(HintGridChanged);
     ShowNoteModeHintOnFrame(state_.NoteModeHintActive && state_.Stage.NmActivate);
-    return 1;
+    return true;
 }
 
 }  // namespace vexa

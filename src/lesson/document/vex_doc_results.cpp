@@ -49,7 +49,7 @@ uint16_t CVexDoc::ResultsFlags(int notify) {
     return flags;
 }
 
-int CVexDoc::EvaluateTry(int32_t trackA, int32_t trackB, long* targetCount, long* correctCount) {
+bool CVexDoc::EvaluateTry(int32_t trackA, int32_t trackB, long* targetCount, long* correctCount) {
     JudgeParams p;
     p.tracks = TracksFor(trackA, trackB);
     p.snap = Snap();
@@ -58,7 +58,7 @@ int CVexDoc::EvaluateTry(int32_t trackA, int32_t trackB, long* targetCount, long
     p.begin = state_.SectionStartTick;
     p.end = state_.SectionEndTick;
     long targets = 0, correct = 0;
-    const int ok = JudgeTry(&song_, p, &targets, &correct);
+    const bool ok = JudgeTry(&song_, p, &targets, &correct);
     if (targetCount) *targetCount = targets;
     if (correctCount) *correctCount = correct;
     state_.ResultsSection = state_.SectionIndex;
@@ -68,11 +68,11 @@ int CVexDoc::EvaluateTry(int32_t trackA, int32_t trackB, long* targetCount, long
     return ok;
 }
 
-int CVexDoc::ClearResults(int32_t trackA, int32_t trackB) {
+bool CVexDoc::ClearResults(int32_t trackA, int32_t trackB) {
     const LessonState& s = state_;
     const bool wasCurrent = s.ResultsValid && s.ShowResults && s.ResultsStage == s.CurrentStage &&
                             s.ResultsSection == s.SectionIndex;
-    const int ok = ClearJudgement(&song_, TracksFor(trackA, trackB));
+    const bool ok = ClearJudgement(&song_, TracksFor(trackA, trackB));
     // The performance track was replaced by an empty one.
     performance_ = FindTrack(&song_, TrackNo::Performance);
     SetPlayState(&song_, TrackNo::WrongUpper, 1);

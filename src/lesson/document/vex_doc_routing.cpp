@@ -56,18 +56,18 @@ void CVexDoc::PositionAtMeasure(int32_t measure) {
     ShowFactoredTempoOnFrame();
 }
 
-int CVexDoc::MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) {
+bool CVexDoc::MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) {
     return MetreOfMeasure(&song_, measure, numerator, denominator);
 }
 
-int CVexDoc::MeasureAtTick(uint32_t tick, MeasureAt* out) {
+bool CVexDoc::MeasureAtTick(uint32_t tick, MeasureAt* out) {
     MeasurePos p{};
-    if (!TickToMeasure(&song_, tick, &p)) return 0;
+    if (!TickToMeasure(&song_, tick, &p)) return false;
     if (out) *out = MeasureAt{p.measure, p.length, p.start};
-    return 1;
+    return true;
 }
 
-int CVexDoc::KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) {
+bool CVexDoc::KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) {
     return KeyOfMeasure(&song_, measure, key, mode);
 }
 

@@ -42,12 +42,12 @@ void CVexDoc::ReleaseHeldMutes() {
     }
 }
 
-int CVexDoc::ListenToggle() {
+bool CVexDoc::ListenToggle() {
     const uint32_t st = SeqGetState();
     if (st & kSeqRecording) return StopRecording();
     if (st & kSeqPlaying) {
         SeqStopPlay();
-        return 1;
+        return true;
     }
     playStartTick_ = SeqGetTime();
     const float tempo = TempoAtTick(playStartTick_);
@@ -58,35 +58,35 @@ int CVexDoc::ListenToggle() {
     SeqSetTempo(tempo);
     ShowFactoredTempoOnFrame();
     ApplyRouting();
-    return SeqStartPlay(playStartTick_, state_.SectionEndTick, 0) ? 1 : 0;
+    return SeqStartPlay(playStartTick_, state_.SectionEndTick, 0) != 0;
 }
 
-int CVexDoc::RecordToggle() {
+bool CVexDoc::RecordToggle() {
     const uint32_t st = SeqGetState();
     if (st & kSeqRecording) return StopRecording();
     if (st & kSeqPlaying) {
         SeqStopPlay();
         ReleaseHeldMutes();
-        return 1;
+        return true;
     }
     return StartRecording();
 }
 
-int CVexDoc::StopRecording() {
+bool CVexDoc::StopRecording() {
     SeqStopRecord();
     DrainCapture(1, state_.SectionEndTick + 2u * uint32_t(durationWindow_));
     if (recorded_ && recorded_->Count) {
         // Captured ticks are song ticks already: merged unchanged.
-        if (!MergeTrack(&song_, TrackNo::Performance, recorded_)) return 0;
+        if (!MergeTrack(&song_, TrackNo::Performance, recorded_)) return false;
         performance_ = FindTrack(&song_, TrackNo::Performance);
     }
     ReleaseHeldMutes();
     const MidiDeviceRecord& midi = settings_.Midi;
     if (midi.ThruOn) SeqAllNotesOff(midi.PortThru, midi.ChanThru);
-    return 1;
+    return true;
 }
 
-int CVexDoc::StartRecording() {
+bool CVexDoc::StartRecording() {
     LessonState& s = state_;
     if ((s.FlowState == 2 && s.ExampleMode) || s.FlowState == 3 || s.FlowState == 4) {
         stages_.ResetSectionRequest();
@@ -111,7 +111,7 @@ int CVexDoc::StartRecording() {
         Track_Free(recorded);
         Track_Free(held);
         ReleaseHeldMutes();
-        return 0;
+        return false;
     }
     FreeRecording();
     recorded_ = recorded;
@@ -124,9 +124,9 @@ int CVexDoc::StartRecording() {
     playStartTick_ = recordStartTick_ = SeqGetTime();
     if (!SeqStartRecord(s.SectionEndTick, queue_)) {
         ReleaseHeldMutes();
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 void CVexDoc::StopSequencer() {

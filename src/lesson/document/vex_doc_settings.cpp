@@ -10,8 +10,8 @@
 
 namespace vexa {
 
-int CVexDoc::SetGridIndex(int32_t index) {
-    if (index < 0 || index > 3) return 0;
+bool CVexDoc::SetGridIndex(int32_t index) {
+    if (index < 0 || index > 3) return false;
     gridIndex_ = index;
     // GridTicks keeps at least one tick: a coarse file division must not
     // give a grid of 0, which every snap divides by.
@@ -21,7 +21,7 @@ int CVexDoc::SetGridIndex(int32_t index) {
     const std::vector<DocView*> views = views_;
     for (DocView* v : views) v->SetNotationGrid(gridResolution_);
     NotifyViews(HintGridChanged);
-    return 1;
+    return true;
 }
 
 SnapSettings CVexDoc::Snap() const {

@@ -5,7 +5,7 @@
 namespace vexa {
 
 bool PhrasePager::SetWindowSize(int32_t width, int32_t height, int32_t screenHeight) {
-    linesFit_ = ComputePageGeometry(width, height, screenHeight, &geometry_) != 0;
+    linesFit_ = ComputePageGeometry(width, height, screenHeight, &geometry_);
     return linesFit_;
 }
 
@@ -127,6 +127,6 @@ void PhrasePager::EnsurePageStarts() {
     pageStartsReady_ = true;
 }
 
-bool PhrasePager::FindPageOf(int32_t measure) { return pageStarts_.FindPageRange(measure, &pageStart_) != 0; }
+bool PhrasePager::FindPageOf(int32_t measure) { return pageStarts_.FindPageRange(measure, &pageStart_); }
 
 }  // namespace vexa

@@ -25,20 +25,20 @@ struct PageRequest {
 };
 
 // Places the staves (even treble, odd bass) for the page and lays out its
-// lines. 0 when no line fits.
-int LayoutPage(ScoreEngine& e, NotationSource& doc, const PageRequest& request, PageGeometry* geometry,
+// lines. False when no line fits.
+bool LayoutPage(ScoreEngine& e, NotationSource& doc, const PageRequest& request, PageGeometry* geometry,
                LineList* lines);
 // Draws the lines a page shows on staves placed by PlacePageStaves: line i
 // (null: an empty line, which gets no staves or clefs) on staves 2i and
 // 2i + 1, its staves and clefs first, then its measures. The Phrase view
 // and the render command both draw through it.
-int DrawPageLines(ScoreEngine& e, DrawContext& dc, NotationSource& doc, const LayoutRange& range,
+bool DrawPageLines(ScoreEngine& e, DrawContext& dc, NotationSource& doc, const LayoutRange& range,
                   uint16_t flags, ScoreLine* const* lines, int32_t count);
 // Draws a laid-out page on the context, which should be cleared to the
 // background first.
-int DrawPage(ScoreEngine& e, DrawContext& dc, NotationSource& doc, const PageRequest& request,
+bool DrawPage(ScoreEngine& e, DrawContext& dc, NotationSource& doc, const PageRequest& request,
              LineList& lines);
 // Both, into a new image of the page's size filled with the background.
-int RenderPage(ScoreEngine& e, NotationSource& doc, const PageRequest& request, QImage* out);
+bool RenderPage(ScoreEngine& e, NotationSource& doc, const PageRequest& request, QImage* out);
 
 }  // namespace vexa

@@ -43,9 +43,9 @@ struct LayoutRange {
 // Fills the line list (cleared first) with up to linesPerPage lines from
 // measure `first`, line i on staves 2i and 2i + 1, whose extents give the
 // line width (at most six lines: the engine has twelve staves). Sets the
-// staves' keys and the engine's time signature as it goes. Returns 0 only
+// staves' keys and the engine's time signature as it goes. Returns false only
 // without a line list.
-int LayoutLines(ScoreEngine& e, const LayoutRange& range, NotationSource& doc, int32_t first,
+bool LayoutLines(ScoreEngine& e, const LayoutRange& range, NotationSource& doc, int32_t first,
                 LineList* lines);
 
 // The width a line's measures take before justification.
@@ -94,8 +94,8 @@ struct PageGeometry {
     int32_t staffRight = 0;
     PageRect page;           // edges of the staves, top and bottom of the page
 };
-// Returns 1 when at least one line fits (the out record is filled either way).
-int ComputePageGeometry(int32_t clientWidth, int32_t clientHeight, int32_t screenHeight, PageGeometry* out);
+// True when at least one line fits (the out record is filled either way).
+bool ComputePageGeometry(int32_t clientWidth, int32_t clientHeight, int32_t screenHeight, PageGeometry* out);
 int32_t LineTopY(const PageGeometry& g, int32_t line);
 int32_t MarkerBandY(const PageGeometry& g, int32_t line);
 int32_t TrebleTopY(const PageGeometry& g, int32_t line);

@@ -116,15 +116,15 @@ private:
 
 }  // namespace
 
-int LayoutLines(ScoreEngine& e, const LayoutRange& range, NotationSource& doc, int32_t first,
+bool LayoutLines(ScoreEngine& e, const LayoutRange& range, NotationSource& doc, int32_t first,
                 LineList* lines) {
-    if (!lines) return 0;
+    if (!lines) return false;
     lines->ClearLines();
     // The engine has staves for six lines; a taller page shows no more.
     const int32_t count = std::clamp(range.linesPerPage, 0, kMaxPageLines);
     PageLayout page(e, range, doc, first);
     for (int32_t i = 0; i < count && page.MoreMeasures(); ++i) page.Line(i, *lines);
-    return 1;
+    return true;
 }
 
 }  // namespace vexa

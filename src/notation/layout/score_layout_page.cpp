@@ -15,8 +15,8 @@ constexpr int32_t kTallScreen = 1024;
 int32_t Height(const PageGeometry& g) { return g.a + g.b + g.c + kMarkerBand + 2 * kStaffHeight; }
 }  // namespace
 
-int ComputePageGeometry(int32_t w, int32_t h, int32_t screenHeight, PageGeometry* out) {
-    if (!out) return 0;
+bool ComputePageGeometry(int32_t w, int32_t h, int32_t screenHeight, PageGeometry* out) {
+    if (!out) return false;
     PageGeometry g;
     const bool tall = screenHeight >= kTallScreen;
     g.a = tall ? 32 : 24;

@@ -4,15 +4,11 @@
 #include <vector>
 
 #include "notation/source/chord_extract.h"
+#include "ritmo32/song.h"
 #include "song/song_maps.h"
 #include "song/track_store.h"
 
 namespace vexa {
-
-namespace {
-// A note lasts at most this long, so nothing struck earlier still sounds.
-constexpr uint32_t kLongestNote = 0xFFFF;
-}  // namespace
 
 int CarryIntoMeasure(NotationSource& src, int32_t track, int32_t measure, NotationChord* carry) {
     if (!carry) return 0;
@@ -21,7 +17,10 @@ int CarryIntoMeasure(NotationSource& src, int32_t track, int32_t measure, Notati
     uint32_t start = 0, length = 0;
     if (measure <= 0 || !MeasureToTick(song, measure, &start, &length)) return 0;
     const SnapSettings snap = src.Snap();
-    const uint32_t back = kLongestNote + uint32_t(std::max(snap.q, 1)) + uint32_t(std::max(snap.d, 1));
+    // No note lasts longer than an event holds, so nothing struck earlier
+    // than this still sounds at the measure.
+    const uint32_t back =
+        uint32_t(kLongestDuration) + uint32_t(std::max(snap.q, 1)) + uint32_t(std::max(snap.d, 1));
     SeekAllTracks(song, start > back ? start - back : 0);
 
     // The latest stroke of each note before the measure decides whether it

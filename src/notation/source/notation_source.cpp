@@ -15,11 +15,11 @@ TrackListSource::TrackListSource(TrackList* song, int32_t gridIndex) : song_(son
     snap_.q = snap_.d = GridTicks(song ? song->TicksPerQuarter : 120, gridIndex);
 }
 
-int TrackListSource::MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) {
+bool TrackListSource::MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) {
     return MetreOfMeasure(song_, measure, numerator, denominator);
 }
 
-int TrackListSource::KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) {
+bool TrackListSource::KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) {
     return KeyOfMeasure(song_, measure, key, mode);
 }
 

@@ -22,9 +22,9 @@ public:
     virtual ~NotationSource() = default;
     virtual TrackList* Song() = 0;
     // Numerator and denominator (a plain number) in force at a measure.
-    virtual int MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) = 0;
+    virtual bool MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) = 0;
     // Sharps (positive) or flats (negative) and the mode at a measure's start.
-    virtual int KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) = 0;
+    virtual bool KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) = 0;
     virtual SnapSettings Snap() const = 0;
 };
 
@@ -35,8 +35,8 @@ class TrackListSource : public NotationSource {
 public:
     TrackListSource(TrackList* song, int32_t gridIndex);
     TrackList* Song() override { return song_; }
-    int MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) override;
-    int KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) override;
+    bool MetreAtMeasure(int32_t measure, int32_t* numerator, int32_t* denominator) override;
+    bool KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) override;
     SnapSettings Snap() const override { return snap_; }
 
 private:

@@ -63,11 +63,11 @@ struct Cue {
     uint32_t message;
 };
 
-int LoadCues(const char* path, uint16_t ticksPerQuarter, std::vector<Cue>* cues) {
+bool LoadCues(const char* path, uint16_t ticksPerQuarter, std::vector<Cue>* cues) {
     TrackList perf{};
     TrackList_Init(&perf);
     perf.TicksPerQuarter = ticksPerQuarter;
-    int ok = LoadPerformance(path, &perf);
+    bool ok = LoadPerformance(path, &perf);
     Track* t = ok ? FindTrack(&perf, TrackNo::Performance) : nullptr;
     for (uint32_t i = 0; t && i < t->Count; ++i) {
         const Event& e = t->Events[i];
@@ -226,7 +226,7 @@ int RunRecord(int argc, char** argv) {
                 player.Stop();
                 // Still recording unless the library stopped by itself.
                 const bool recording = (SeqGetState() & kSeqRecording) != 0;
-                const bool stopped = recording && doc.RecordToggle() != 0;
+                const bool stopped = recording && doc.RecordToggle();
                 if (stalled) {
                     std::fprintf(stderr, "vexa-lesson: the song clock did not reach the end of the section\n");
                 } else if (!stopped) {

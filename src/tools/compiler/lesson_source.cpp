@@ -458,9 +458,9 @@ int Compiler::Run(std::vector<uint8_t>* smf) {
 
 }  // namespace
 
-int CompileLessonSource(std::string_view source, std::vector<uint8_t>* smf, SourceError* error) {
+bool CompileLessonSource(std::string_view source, std::vector<uint8_t>* smf, SourceError* error) {
     std::vector<SourceToken> tokens;
-    if (!TokenizeSource(source, &tokens, error)) return 0;
+    if (!TokenizeSource(source, &tokens, error)) return false;
     Compiler compiler(tokens, error);
     return compiler.Run(smf);
 }

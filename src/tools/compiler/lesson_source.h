@@ -10,8 +10,8 @@
 
 namespace vexa::tool {
 
-// Returns nonzero on success with the file's bytes in `smf`; on failure
+// Returns true on success with the file's bytes in `smf`; on failure
 // `error` holds the line, column and reason of the first fault found.
-int CompileLessonSource(std::string_view source, std::vector<uint8_t>* smf, SourceError* error);
+bool CompileLessonSource(std::string_view source, std::vector<uint8_t>* smf, SourceError* error);
 
 }  // namespace vexa::tool

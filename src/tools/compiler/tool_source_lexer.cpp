@@ -16,14 +16,14 @@ int HexValue(char c) {
 
 }  // namespace
 
-int TokenizeSource(std::string_view src, std::vector<SourceToken>* tokens, SourceError* error) {
+bool TokenizeSource(std::string_view src, std::vector<SourceToken>* tokens, SourceError* error) {
     tokens->clear();
     size_t i = 0;
     int line = 1;
     size_t lineStart = 0;
     auto fail = [&](size_t at, std::string message) {
         *error = {line, int(at - lineStart) + 1, std::move(message)};
-        return 0;
+        return false;
     };
     while (i < src.size()) {
         char c = src[i];
@@ -88,7 +88,7 @@ int TokenizeSource(std::string_view src, std::vector<SourceToken>* tokens, Sourc
         tokens->push_back(std::move(tok));
     }
     tokens->push_back({TokenKind::End, {}, line, int(i - lineStart) + 1});
-    return 1;
+    return true;
 }
 
 }  // namespace vexa::tool

@@ -23,8 +23,8 @@ struct SourceError {
     std::string message;
 };
 
-// Returns nonzero on success; on failure `error` says where and why.
+// Returns true on success; on failure `error` says where and why.
 // The token list always ends with an End token.
-int TokenizeSource(std::string_view source, std::vector<SourceToken>* tokens, SourceError* error);
+bool TokenizeSource(std::string_view source, std::vector<SourceToken>* tokens, SourceError* error);
 
 }  // namespace vexa::tool

@@ -49,7 +49,7 @@ protected:
     // main window activates it after a mode switch.
     void OpenView(const smf::Bytes& lesson, int width, int height, int screenHeight = 768) {
         path = WriteLesson(lesson);
-        ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1);
+        ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
         view = std::make_unique<CPhraseVw>(doc.get(), random);
         view->SetScreenHeight(screenHeight);
         view->OnInitialUpdate();

@@ -48,7 +48,7 @@ protected:
         path = WriteLesson(BuildLesson(ThreeStages()));
         if (!status.empty()) ProfileWriteString(UserFile(), path, "PhStatus", status);
         if (!stage1.empty()) ProfileWriteString(UserFile(), path, "PhStage1", stage1);
-        ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1);
+        ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
         ASSERT_EQ(doc->State().StageCount, 3);
     }
     // Into Phrase Mode as the view's activation does it.
@@ -178,7 +178,7 @@ TEST_F(FlowTest, ARecordingAfterAFullTempoPassMovesToTheNextStage) {
     doc->FlowEvent(&view, FlowEv::TryPassed);
     ASSERT_EQ(doc->State().FlowState, Flow::PassedFull);
     view.hints.clear();
-    ASSERT_EQ(doc->RecordToggle(), 1);
+    ASSERT_TRUE(doc->RecordToggle());
     EXPECT_EQ(doc->State().FlowState, Flow::Phrase);
     EXPECT_EQ(doc->State().CurrentStage, 3);
     EXPECT_EQ(doc->State().PassedLastTry, 1);  // kept on the last stage
@@ -190,7 +190,7 @@ TEST_F(FlowTest, ARecordingAfterAFullTempoPassMovesToTheNextStage) {
     doc->Stages().SelectStage(1);
     doc->State().FlowState = Flow::Phrase;
     doc->FlowEvent(&view, FlowEv::TryPassed);
-    ASSERT_EQ(doc->RecordToggle(), 1);
+    ASSERT_TRUE(doc->RecordToggle());
     EXPECT_EQ(doc->State().CurrentStage, 2);
     EXPECT_EQ(doc->State().PassedLastTry, 0);
     EXPECT_EQ(doc->State().TempoFactorOfLastPass, 0);
@@ -205,7 +205,7 @@ TEST_F(FlowTest, ARecordingAfterAFailureTakesANewSection) {
     doc->FlowEvent(&view, FlowEv::TryFailed);
     ASSERT_EQ(doc->State().FlowState, Flow::FailedOrSlow);
     for (int i = 0; i < 4; ++i) random.Push(1);
-    ASSERT_EQ(doc->RecordToggle(), 1);
+    ASSERT_TRUE(doc->RecordToggle());
     EXPECT_EQ(doc->State().FlowState, Flow::Phrase);
     EXPECT_GT(random.Drawn(), drawn);
     EXPECT_NE(doc->State().SectionIndex, before);

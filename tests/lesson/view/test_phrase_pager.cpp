@@ -24,7 +24,7 @@ protected:
     // showing; the section is the current stage's whole extent.
     void OpenLesson(const smf::Bytes& lesson) {
         path = WriteLesson(lesson);
-        ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1);
+        ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
         engine.ticksPerQuarter = int32_t(doc->Song()->TicksPerQuarter);
         engine.grid = doc->GridResolution();
         RefreshMetre(engine);

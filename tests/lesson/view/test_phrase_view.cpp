@@ -247,7 +247,7 @@ TEST_F(ViewTest, TheViewDrawsThePageOfTheRenderCommand) {
     engine.SetSoftenSyncopation(doc->State().SoftenSyncopation);
     engine.SetMultiBeatRests(doc->State().MultiBeatRests);
     QImage page;
-    ASSERT_EQ(RenderPage(engine, *doc, request, &page), 1);
+    ASSERT_TRUE(RenderPage(engine, *doc, request, &page));
 
     const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), page.size());

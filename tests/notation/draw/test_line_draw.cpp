@@ -112,7 +112,7 @@ protected:
         r.first = r.range.sectionFirst = first;
         PageGeometry g;
         LineList lines;
-        EXPECT_EQ(LayoutPage(e, doc, r, &g, &lines), 1);
+        EXPECT_TRUE(LayoutPage(e, doc, r, &g, &lines));
         PlaceLineHeaders(*lines.lines[0], kLeft);
         return lines.lines[0]->headers[size_t(index)];
     }

@@ -74,7 +74,7 @@ protected:
         r.range.sectionLast = last;
         r.flags = flags;
         QImage out;
-        EXPECT_EQ(RenderPage(e, doc, r, &out), 1);
+        EXPECT_TRUE(RenderPage(e, doc, r, &out));
         return out;
     }
 

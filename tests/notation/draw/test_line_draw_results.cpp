@@ -57,7 +57,7 @@ protected:
         r.width = 600, r.height = 160, r.screenHeight = 600, r.range.sectionLast = last;
         PageGeometry g;
         LineList lines;
-        EXPECT_EQ(LayoutPage(e, doc, r, &g, &lines), 1);
+        EXPECT_TRUE(LayoutPage(e, doc, r, &g, &lines));
         PlaceLineHeaders(*lines.lines[0], kLeft);
         return lines.lines[0]->headers[size_t(index)];
     }

@@ -61,7 +61,7 @@ TEST(PageLayoutTest, SixLinesOnALowScreenAndHiddenStavesBelowFewerLines) {
         r.width = 1280, r.height = c.h, r.screenHeight = c.screen, r.range.sectionLast = 99;
         PageGeometry g;
         LineList lines;
-        EXPECT_EQ(LayoutPage(e, doc, r, &g, &lines), c.lines > 0 ? 1 : 0) << c.h;
+        EXPECT_EQ(LayoutPage(e, doc, r, &g, &lines), c.lines > 0) << c.h;
         EXPECT_EQ(int32_t(lines.lines.size()), c.lines) << c.h;
         for (int32_t i = 0; i < kStaffCount; ++i) {
             EXPECT_EQ(e.staves[i].visible, i < 2 * c.lines ? 1 : 0) << c.h << " staff " << i;

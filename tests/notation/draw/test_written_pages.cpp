@@ -24,9 +24,9 @@ protected:
         QImage out(r.width, r.height, QImage::Format_RGB32);
         out.fill(0xFFFFFFFFu);
         PageGeometry g;
-        EXPECT_EQ(LayoutPage(e, doc, r, &g, &lines), 1);
+        EXPECT_TRUE(LayoutPage(e, doc, r, &g, &lines));
         DrawContext dc(&out);
-        EXPECT_EQ(DrawPage(e, dc, doc, r, lines), 1);
+        EXPECT_TRUE(DrawPage(e, dc, doc, r, lines));
         length = int32_t(measureLength);
         return out;
     }

@@ -199,7 +199,7 @@ smf::Bytes LessonWithTexts() {
 
 TEST_F(LessonDialogs, FileInfoShowsTheLessonTexts) {
     path = WriteLesson(LessonWithTexts());
-    ASSERT_EQ(doc->OnOpenDocument(path.c_str(), &frame), 1);
+    ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
     ScopedMessageRecorder messages;
     const bool ok = DriveModal(
         [&](QDialog* d) {
