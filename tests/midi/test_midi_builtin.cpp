@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "midi/midi_builtin_fixture.h"
+#include "midi/midi_input_observer.h"
 #include "ritmo32/window_post.h"
 #include "song/capture_queue.h"
 #include "ritmo32/song.h"
