@@ -1,5 +1,7 @@
 // What each MIDI backend provides to the device layer (midi_devices.cpp),
-// which owns the handles, their checks, the input lock and the reset.
+// which owns the handles, their checks and the reset, and what the device
+// layer provides to the backends: the input delivery (midi_input_delivery.h)
+// with its one input lock.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +19,8 @@ struct MidiPortInfo {
     std::string name;  // shown and remembered
 };
 
-// Where a backend's input thread hands received bytes (defined by the
-// device layer); `device` is the handle the connection was opened for.
+// Where a backend's input thread hands received bytes (midi_input_delivery.cpp);
+// `device` is the handle the connection was opened for.
 // True when the input's callback was called.
 bool DeliverMidiInput(MidiInDevice* device, const uint8_t* bytes, size_t size);
 bool DeliverMidiInputPacked(MidiInDevice* device, uint32_t message);
@@ -61,9 +63,6 @@ bool IsBuiltInKey(const std::string& key);
 std::unique_ptr<MidiInputConnection> OpenBuiltInInput(const std::string& key, MidiInDevice* device,
                                                       MMRESULT* error);
 std::unique_ptr<MidiOutputConnection> OpenBuiltInOutput(const std::string& key, MMRESULT* error);
-// The observer of every input's messages (midi_builtin.cpp); called by the
-// device layer under the input lock.
-void ObserveMidiInput(uint32_t message);
 // The synthesizer connection (midi_synth.cpp).
 std::unique_ptr<MidiOutputConnection> OpenSynthOutput(MMRESULT* error);
 // Whether a test replaced the virtual device set (midi_virtual.cpp).

@@ -1,5 +1,4 @@
-// The built-in devices in the device lists, the Computer Keyboard input and
-// the observer of what every input receives.
+// The built-in devices in the device lists and the Computer Keyboard input.
 #include "midi/midi_builtin.h"
 
 #include <atomic>
@@ -24,16 +23,6 @@ struct Keyboard {
 Keyboard& K() {
     static Keyboard* k = new Keyboard;
     return *k;
-}
-
-struct Observer {
-    std::mutex m;
-    MidiInputObserver fn = nullptr;
-    void* user = nullptr;
-};
-Observer& O() {
-    static Observer* o = new Observer;
-    return *o;
 }
 
 class KeyboardInput final : public MidiInputConnection {
@@ -83,17 +72,6 @@ std::unique_ptr<MidiOutputConnection> OpenBuiltInOutput(const std::string& key, 
 bool ComputerKeyboardSend(uint32_t message) {
     std::lock_guard lock(K().m);
     return K().open && DeliverMidiInputPacked(K().open, message);
-}
-
-void SetMidiInputObserver(MidiInputObserver observer, void* user) {
-    std::lock_guard lock(O().m);
-    O().fn = observer;
-    O().user = user;
-}
-
-void ObserveMidiInput(uint32_t message) {
-    std::lock_guard lock(O().m);
-    if (O().fn) O().fn(message, O().user);
 }
 
 }  // namespace vexa::mm

@@ -16,11 +16,6 @@ constexpr const char* kKeyboardDeviceName = "Computer Keyboard";
 // but not started: false, as for a MIDI input).
 bool ComputerKeyboardSend(uint32_t message);
 
-// Called for every short message any open input receives, started or not,
-// on the input's thread (for showing what is played); null removes it.
-using MidiInputObserver = void (*)(uint32_t message, void* user);
-void SetMidiInputObserver(MidiInputObserver observer, void* user);
-
 // Whether the device lists show the built-in devices. Until set: yes,
 // except for a virtual device set that a test replaced (virt::SetDevices),
 // which lists exactly what it was given.

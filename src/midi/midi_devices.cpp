@@ -1,31 +1,19 @@
-// The device layer: handles, their checks, backend choice, the one input
-// delivery lock and the silencing reset. Backends only list, open and move
-// bytes.
+// The device layer: handles, their checks, backend choice and the silencing
+// reset; the inputs' one delivery lock is midi_input_delivery's. Backends
+// only list, open and move bytes.
 #include <algorithm>
 #include <atomic>
 #include <bitset>
-#include <chrono>
 #include <mutex>
 #include <set>
 
 #include "midi/midi_backend.h"
+#include "midi/midi_input_delivery.h"
 #include "midi/midi_message.h"
 #include "midi/midi_reconnect.h"
 #include "midi/midi_synth.h"
 
 namespace vexa::mm {
-
-struct MidiInDevice {
-    std::string key;
-    std::string name;   // found again by it when the port comes back
-    bool lost = false;  // the port went away; conn is null
-    MidiInProc proc = nullptr;
-    uintptr_t instance = 0;
-    bool started = false;  // guarded by the delivery lock
-    bool closed = false;
-    int64_t startNanos = 0;
-    std::unique_ptr<MidiInputConnection> conn;
-};
 
 struct MidiOutDevice {
     std::string key;
@@ -49,23 +37,12 @@ struct Devices {
     std::mutex insMutex, outsMutex;  // the open handles
     std::set<MidiInDevice*> openIns;
     std::set<MidiOutDevice*> openOuts;
-
-    // Every input delivery, open and close notice runs under it: the inputs
-    // behave as one driver thread. Recursive, so that a callback may stop
-    // its own input.
-    std::recursive_mutex delivery;
 };
 
 // Never destroyed: backend threads may still deliver while the process ends.
 Devices& D() {
     static Devices* d = new Devices;
     return *d;
-}
-
-int64_t NowNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 // Under D().m.
@@ -117,23 +94,6 @@ bool LiveIn(HMIDIIN in) {
     return in && D().openIns.count(in);
 }
 
-void Notify(HMIDIIN in, uint32_t kind) {
-    std::lock_guard lock(D().delivery);
-    if (in->proc) in->proc(in, kind, in->instance, 0, 0);
-}
-
-bool Deliver(MidiInDevice* device, InputEvent ev) {
-    if (ev.kind == InputKind::Ignore) return false;
-    std::lock_guard lock(D().delivery);
-    if (device->closed) return false;
-    if (ev.kind == InputKind::Data) ObserveMidiInput(ev.packed);
-    if (!device->started || !device->proc) return false;
-    uintptr_t ms = uintptr_t((NowNanos() - device->startNanos) / 1000000);
-    device->proc(device, ev.kind == InputKind::Data ? MIM_DATA : MIM_ERROR, device->instance,
-                 ev.packed, ms);
-    return true;
-}
-
 // Finds the open output and locks it; null when the handle is not open.
 MidiOutDevice* LockOut(HMIDIOUT out, std::unique_lock<std::mutex>* lock) {
     std::lock_guard sets(D().outsMutex);
@@ -181,14 +141,6 @@ MMRESULT OpenDevice(bool input, uint32_t device, std::mutex& setMutex, std::set<
 }
 
 }  // namespace
-
-bool DeliverMidiInput(MidiInDevice* device, const uint8_t* bytes, size_t size) {
-    return Deliver(device, ClassifyInput(bytes, size));
-}
-
-bool DeliverMidiInputPacked(MidiInDevice* device, uint32_t message) {
-    return Deliver(device, ClassifyPacked(message));
-}
 
 bool SelectMidiBackend(MidiBackend backend) {
     Devices& d = D();
@@ -241,25 +193,20 @@ MMRESULT midiInOpen(HMIDIIN* out, uint32_t device, MidiInProc callback, uintptr_
     };
     MMRESULT r = OpenDevice(true, device, d.insMutex, d.openIns, &in, connect);
     if (r != MMSYSERR_NOERROR) return r;
-    Notify(in, MIM_OPEN);
+    NotifyMidiInputOpened(in);
     *out = in;
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT midiInStart(HMIDIIN in) {
     if (!LiveIn(in)) return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(D().delivery);
-    if (!in->started) {
-        in->startNanos = NowNanos();
-        in->started = true;
-    }
+    StartMidiInput(in);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT midiInStop(HMIDIIN in) {
     if (!LiveIn(in)) return MMSYSERR_INVALHANDLE;
-    std::lock_guard lock(D().delivery);
-    in->started = false;
+    StopMidiInput(in);
     return MMSYSERR_NOERROR;
 }
 
@@ -272,12 +219,7 @@ MMRESULT midiInClose(HMIDIIN in) {
         std::lock_guard sets(d.insMutex);
         if (!in || !d.openIns.erase(in)) return MMSYSERR_INVALHANDLE;
     }
-    {
-        std::lock_guard lock(d.delivery);
-        in->started = false;
-        in->closed = true;
-        if (in->proc) in->proc(in, MIM_CLOSE, in->instance, 0, 0);
-    }
+    CloseMidiInput(in);
     in->conn.reset();  // waits for the backend's thread
     delete in;
     return MMSYSERR_NOERROR;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "midi/midi_builtin.h"
+#include "midi/midi_input_observer.h"
 #include "midi/midi_synth.h"
 #include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"

@@ -3,11 +3,14 @@
 // input path of any MIDI input, and the lists that offer them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "midi/midi_builtin_fixture.h"
+#include "midi/midi_input_observer.h"
 #include "ritmo32/window_post.h"
 #include "song/capture_queue.h"
 #include "ritmo32/song.h"
@@ -140,6 +143,46 @@ TEST_F(BuiltInTest, KeyboardNotesAreRecordedWithRisingSongTicksAndEchoed) {
         if ((s.message & 0xE0) == 0x80) echoed.push_back(s.message);
     EXPECT_EQ(echoed, played);
     EXPECT_EQ(observed.messages, played);
+}
+
+// The keyboard delivers on its caller's thread, a virtual input on its
+// feeder's: still one delivery at a time, as from one driver thread.
+TEST_F(BuiltInTest, TheKeyboardAndAVirtualInputAreDeliveredOneAtATime) {
+    struct Count {
+        std::atomic<int> inside{0}, overlaps{0}, data{0};
+    } count;
+    auto proc = [](mm::HMIDIIN, uint32_t kind, uintptr_t instance, uintptr_t, uintptr_t) {
+        auto* c = reinterpret_cast<Count*>(instance);
+        c->inside.fetch_add(1);
+        // Stays a while, so that an overlapping delivery shows.
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::yield();
+            if (c->inside.load() != 1) {
+                ++c->overlaps;
+                break;
+            }
+        }
+        if (kind == mm::MIM_DATA) ++c->data;
+        c->inside.fetch_sub(1);
+    };
+    mm::HMIDIIN virtualIn = nullptr, keyboard = nullptr;
+    ASSERT_EQ(mm::midiInOpen(&virtualIn, 0, proc, uintptr_t(&count)), mm::MMSYSERR_NOERROR);
+    ASSERT_EQ(mm::midiInOpen(&keyboard, 1, proc, uintptr_t(&count)), mm::MMSYSERR_NOERROR);
+    mm::midiInStart(virtualIn);
+    mm::midiInStart(keyboard);
+    constexpr int kEach = 2000;
+    std::atomic<bool> go{false};
+    std::thread feeder([&go] {
+        while (!go) std::this_thread::yield();
+        for (int i = 0; i < kEach; ++i) mm::virt::FeedInput(0, MakeMessage(0x90, uint8_t(i % 128), 64));
+    });
+    go = true;
+    for (int i = 0; i < kEach; ++i) mm::ComputerKeyboardSend(MakeMessage(0x90, uint8_t(i % 128), 64));
+    feeder.join();
+    EXPECT_EQ(count.data, 2 * kEach);
+    EXPECT_EQ(count.overlaps, 0);
+    mm::midiInClose(virtualIn);
+    mm::midiInClose(keyboard);
 }
 
 TEST_F(BuiltInTest, AMissingSoundFontSaysWhatToInstallAndTheRestGoesOn) {

@@ -30,6 +30,14 @@ void RecordProc(HMIDIIN, uint32_t kind, uintptr_t instance, uintptr_t p1, uintpt
     r->inside.fetch_sub(1);
 }
 
+// Stops its own input at the first data: the delivery lock is taken again.
+void StopOnData(HMIDIIN in, uint32_t kind, uintptr_t instance, uintptr_t p1, uintptr_t p2) {
+    RecordProc(in, kind, instance, p1, p2);
+    if (kind == MIM_DATA) {
+        EXPECT_EQ(midiInStop(in), MMSYSERR_NOERROR);
+    }
+}
+
 // Two keyboards and two synthesisers of the virtual backend.
 class VirtualMidi : public ::testing::Test {
 protected:
@@ -224,6 +232,17 @@ TEST_F(VirtualMidi, InputsFedFromTwoThreadsAreDeliveredOneAtATime) {
     EXPECT_EQ(rec.overlaps, 0);
     midiInClose(a);
     midiInClose(b);
+}
+
+TEST_F(VirtualMidi, ACallbackMayStopItsOwnInput) {
+    Recorder rec;
+    HMIDIIN in = nullptr;
+    ASSERT_EQ(midiInOpen(&in, 0, StopOnData, uintptr_t(&rec)), MMSYSERR_NOERROR);
+    midiInStart(in);
+    EXPECT_TRUE(virt::FeedInput(0, 0x403C90));
+    EXPECT_FALSE(virt::FeedInput(0, 0x403E90));
+    EXPECT_EQ(rec.data, 1);
+    midiInClose(in);
 }
 
 TEST_F(VirtualMidi, SendsFromTwoThreadsKeepEachThreadsOrder) {

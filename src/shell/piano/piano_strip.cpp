@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "midi/midi_builtin.h"
+#include "midi/midi_input_observer.h"
 
 namespace vexa::shell {
 namespace {
