@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "midi/device_dialog.h"
+#include "platform/device_dialog.h"
 #include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
 #include "platform/recording_message_service.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "midi/device_dialog.h"
+#include "platform/device_dialog.h"
 
 namespace vexa::mm {
 

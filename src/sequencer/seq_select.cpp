@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "midi/device_dialog.h"
+#include "platform/device_dialog.h"
 #include "platform/message_service.h"
 #include "sequencer/seq_devices.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "midi/device_dialog.h"
+#include "platform/device_dialog.h"
 #include "platform/ini_profile.h"
 #include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"

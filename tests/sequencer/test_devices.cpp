@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "midi/device_dialog.h"
+#include "platform/device_dialog.h"
 #include "platform/memory.h"
 #include "midi/midi_reconnect.h"
 #include "ritmo32/mm_midi.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "lesson/document/vex_doc.h"
-#include "midi/device_dialog.h"
+#include "platform/device_dialog.h"
 #include "platform/ini_profile.h"
 #include "platform/recording_message_service.h"
 #include "ritmo32/window_post.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lesson/app_settings.h"
-#include "midi/device_dialog.h"
+#include "platform/device_dialog.h"
 #include "framework/window_timers.h"
 #include "platform/ini_profile.h"
 #include "ritmo32/mm_midi.h"

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "midi/device_dialog.h"
+#include "platform/device_dialog.h"
 
 class QListWidget;
 

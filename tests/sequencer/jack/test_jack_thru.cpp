@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "jack_processes.h"
-#include "midi/device_dialog.h"
+#include "platform/device_dialog.h"
 #include "ritmo32/mm_midi.h"
 #include "platform/recording_message_service.h"
 #include "seq_settings_file.h"

@@ -1,4 +1,4 @@
-#include "midi/device_dialog.h"
+#include "platform/device_dialog.h"
 
 #include <algorithm>
 #include <atomic>
