@@ -13,6 +13,8 @@ python3 "$root/scripts/check_layers.py"
 export QT_QPA_PLATFORM=offscreen
 
 "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Calls run one way between units too, as the built objects show.
+python3 "$root/scripts/check_calls.py" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF
