@@ -31,6 +31,7 @@ constexpr uint32_t kSeqTempoMessage = vexa::WM_USER + 4;  // lParam: bits of the
 
 }  // namespace vexa
 
+// clang-format off
 RITMO32_API uint32_t SeqInit();                                                              // 2
 RITMO32_API uint32_t SeqRegisterUser(uint32_t user, const vexa::SeqTempoSettings* settings,
                                      uint32_t force);                                        // 3
@@ -69,3 +70,4 @@ RITMO32_API void SeqMidiInHandler(vexa::mm::HMIDIIN input, uint32_t message, uin
 RITMO32_API uint32_t SeqClearTimers();                                                      // 33
 RITMO32_API uint32_t SeqSuspendMidi(uint32_t suspend, vexa::SeqDeviceTable* table);         // 34
 RITMO32_API uint32_t SeqAllNotesOff(uint32_t device, uint32_t channel);                     // 35
+// clang-format on
