@@ -121,7 +121,7 @@ void AppSettings::ReadMetronome() { ReadKeys(programFile_, kMetronomeKeys, Metro
 
 void AppSettings::WriteMetronome() const { WriteKeys(programFile_, kMetronomeKeys, Metronome); }
 
-int AppSettings::CheckPorts(uint32_t outputCount) {
+bool AppSettings::CheckPorts(uint32_t outputCount) {
     bool midi = FixPort(Midi.PortTarget, outputCount);
     midi |= FixPort(Midi.PortResult, outputCount);
     midi |= FixPort(Midi.PortThru, outputCount);

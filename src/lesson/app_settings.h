@@ -47,7 +47,7 @@ public:
     // Ports that are 0, above the output count or above 8 become 1; a
     // section with a changed port is written back whole. Returns whether
     // anything changed.
-    int CheckPorts(uint32_t outputCount);
+    bool CheckPorts(uint32_t outputCount);
     MidiDeviceRecord Midi{};
     SeqMetronome Metronome{};
 

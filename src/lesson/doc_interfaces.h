@@ -55,8 +55,8 @@ struct ScoreOptions {
 class ScoreOptionsDialog {
 public:
     virtual ~ScoreOptionsDialog() = default;
-    // Shows the options; nonzero when the user confirmed (they are updated).
-    virtual int Run(ScoreOptions* options) = 0;
+    // Shows the options; true when the user confirmed (they are updated).
+    virtual bool Run(ScoreOptions* options) = 0;
 };
 
 // The lesson flow, which the document's own operations raise events in.

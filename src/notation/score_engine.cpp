@@ -17,14 +17,14 @@ ScoreEngine::ScoreEngine() {
     for (Staff& s : staves) s.SetKey(0);
 }
 
-int SetTimeSignature(ScoreEngine& e, uint16_t word) {
+bool SetTimeSignature(ScoreEngine& e, uint16_t word) {
     e.timeSignature = word;
     return RefreshMetre(e);
 }
 
-int RefreshMetre(ScoreEngine& e) {
+bool RefreshMetre(ScoreEngine& e) {
     BuildMetreTable(e.metre, e.ticksPerQuarter, e.timeSignature, e.grid);
-    return 1;
+    return true;
 }
 
 int32_t BoardWidth(const ScoreEngine& e) {

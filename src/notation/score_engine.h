@@ -44,9 +44,9 @@ public:
 
 // Stores the word and rebuilds the metre table from the resolution, the
 // word and the grid.
-int SetTimeSignature(ScoreEngine& e, uint16_t timeSignature);
+bool SetTimeSignature(ScoreEngine& e, uint16_t timeSignature);
 // Rebuilds the metre table after the resolution or the grid changed.
-int RefreshMetre(ScoreEngine& e);
+bool RefreshMetre(ScoreEngine& e);
 // Width of the Note Mode board for the engine's resolution and grid.
 int32_t BoardWidth(const ScoreEngine& e);
 

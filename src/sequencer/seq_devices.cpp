@@ -23,7 +23,7 @@ uint32_t SeqInitMidi(uint32_t showDialog) {
         vexa::seq::WatchAwaitedDevices(true);
     }
     bool dialogShown = false;
-    int selected = vexa::seq::SelectDevices(showDialog, &dialogShown);
+    const bool selected = vexa::seq::SelectDevices(showDialog, &dialogShown);
     vexa::seq::OpenInputs();
     vexa::seq::OpenOutputs();
     if (!selected) return 0;

@@ -31,7 +31,7 @@ void SetEntryState(SeqDeviceEntry* entry, uint32_t state, uint32_t error, const 
 std::string SettingsPath();
 bool SettingsExist(const std::string& path);
 void ReadSaved(const std::string& path, SeqDeviceTable* saved);
-int WriteSelection(const std::string& path, const SeqDeviceTable& available);
+bool WriteSelection(const std::string& path, const SeqDeviceTable& available);
 
 // The device number of an entry whose device the system does not offer.
 constexpr uint16_t kNoDevice = 0xFFFF;
@@ -47,7 +47,7 @@ bool ShowDeviceDialog(SeqDeviceTable* available);
 
 // The whole selection; fills the active table on success. `dialogShown`
 // tells whether the user was asked.
-int SelectDevices(uint32_t showDialog, bool* dialogShown);
+bool SelectDevices(uint32_t showDialog, bool* dialogShown);
 
 // Opening with fresh callback data, closing with it freed; suspending keeps it.
 // A chosen device that the system does not offer is not opened but awaited:

@@ -103,7 +103,7 @@ bool ShowDeviceDialog(SeqDeviceTable* available) {
     return true;
 }
 
-int SelectDevices(uint32_t showDialog, bool* dialogShown) {
+bool SelectDevices(uint32_t showDialog, bool* dialogShown) {
     *dialogShown = false;
     // Two device tables are too big for the stack of every caller.
     auto saved = std::make_unique<SeqDeviceTable>();
@@ -117,7 +117,7 @@ int SelectDevices(uint32_t showDialog, bool* dialogShown) {
     auto keepActive = [&] {
         std::string unused;
         Match(&gActive, available.get(), &unused);
-        return 0;
+        return false;
     };
     if (!exists) ShowMessage(kPleaseSelect, kSeqCaption, MsgIcon::Information);
 
@@ -150,7 +150,7 @@ int SelectDevices(uint32_t showDialog, bool* dialogShown) {
     void* handle = gActive.handle;
     gActive = *saved;
     gActive.handle = handle;
-    return 1;
+    return true;
 }
 
 }  // namespace vexa::seq

@@ -67,15 +67,15 @@ void ReadSaved(const std::string& path, SeqDeviceTable* saved) {
     ReadSection(path, kOutputSection, saved->outputs, &saved->outputCount);
 }
 
-int WriteSelection(const std::string& path, const SeqDeviceTable& available) {
+bool WriteSelection(const std::string& path, const SeqDeviceTable& available) {
     // Both sections in one replacement of the file: a failure leaves the
     // remembered devices as they were, and the user's comments stay.
     if (ProfileWriteSections(path, {Chosen(kInputSection, available.inputs, available.inputCount),
                                     Chosen(kOutputSection, available.outputs, available.outputCount)}))
-        return 1;
+        return true;
     Beep();
     ShowMessage("Error writing to Sequencer .INI file", kSeqCaption, MsgIcon::None, MsgButtons::Ok);
-    return 0;
+    return false;
 }
 
 }  // namespace vexa::seq

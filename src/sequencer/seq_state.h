@@ -136,7 +136,7 @@ float FactoredTempo();  // factor x tempo x 0.01
 uint16_t ClampFactor(uint32_t percent);
 
 // Timer control.
-int TimerStart(mm::TimerProc callback);
+bool TimerStart(mm::TimerProc callback);
 void TimerStop(uint32_t stray);
 // Whether a callback belongs to the current timer. A timer that has just
 // been made may call before its identifier is stored: such a call waits
@@ -146,7 +146,7 @@ TimerCheck CheckTimer(uint32_t id);
 // From inside callback `self`: replaces its timer by one with the current
 // period and `callback`. Fails (and makes none) when the timer was stopped
 // meanwhile by another thread.
-int TimerRestartFromCallback(uint32_t self, mm::TimerProc callback);
+bool TimerRestartFromCallback(uint32_t self, mm::TimerProc callback);
 
 // Output: sends to an opened output device; false when it has none.
 mm::HMIDIOUT Output(uint32_t device);

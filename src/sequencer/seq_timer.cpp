@@ -40,14 +40,14 @@ TimerCheck CheckTimer(uint32_t id) {
     return g.timersStarting.load() ? TimerCheck::NotYet : TimerCheck::Stray;
 }
 
-int TimerStart(mm::TimerProc callback) {
+bool TimerStart(mm::TimerProc callback) {
     g.timerProc.store(callback);
     uint32_t id = MakeTimer(callback);
     g.timerId.store(id);
     StartDone();
-    if (!id) return 0;
+    if (!id) return false;
     BeginPeriod(g.period.load());
-    return 1;
+    return true;
 }
 
 void TimerStop(uint32_t stray) {
@@ -64,7 +64,7 @@ void TimerStop(uint32_t stray) {
     mm::timeWaitCallbacks();
 }
 
-int TimerRestartFromCallback(uint32_t self, mm::TimerProc callback) {
+bool TimerRestartFromCallback(uint32_t self, mm::TimerProc callback) {
     // Stored even if a stopper wins below: the state this callback leaves
     // behind is `callback`'s, so a stopper that restarts must take it.
     g.timerProc.store(callback);
@@ -75,15 +75,15 @@ int TimerRestartFromCallback(uint32_t self, mm::TimerProc callback) {
     if (!replaced) {
         // Stopped meanwhile: the stopper is waiting for this callback.
         if (id) mm::timeKillEvent(id);
-        return 0;
+        return false;
     }
     mm::timeKillEvent(self);
     if (!id) {
         EndPeriod();
-        return 0;
+        return false;
     }
     BeginPeriod(g.period.load());
-    return 1;
+    return true;
 }
 
 }  // namespace vexa::seq

@@ -69,12 +69,12 @@ private:
 
 class FakeScoreDialog : public vexa::ScoreOptionsDialog {
 public:
-    int Run(vexa::ScoreOptions* options) override {
+    bool Run(vexa::ScoreOptions* options) override {
         shown.push_back(*options);
         if (confirm) *options = answer;
         return confirm;
     }
-    int confirm = 1;
+    bool confirm = true;
     vexa::ScoreOptions answer;
     std::vector<vexa::ScoreOptions> shown;
 };

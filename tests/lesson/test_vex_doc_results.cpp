@@ -61,14 +61,14 @@ TEST_F(DocTest, ScoreOptionsAreStoredOnlyWhenConfirmedAndChanged) {
 
     dialog.answer = vexa::ScoreOptions{};  // as they are
     doc->OnScoreOptions();
-    dialog.confirm = 0;
+    dialog.confirm = false;
     dialog.answer.WrongNoteHeads = 1;
     doc->OnScoreOptions();
     EXPECT_FALSE(std::filesystem::exists(UserFile()));
     EXPECT_TRUE(phrase.hints.empty());
     EXPECT_EQ(doc->State().WrongNoteHeads, 0);
 
-    dialog.confirm = 1;
+    dialog.confirm = true;
     dialog.answer = {0, 1, 0, 1};  // rolls, heads, syncopation, rests
     doc->OnScoreOptions();
     EXPECT_EQ(dialog.shown.size(), 3u);

@@ -36,8 +36,8 @@ public:
         wrong_ = (flags & (kShowWrongHeads | kShowWrongBars)) != 0;
     }
 
-    int Draw(ScoreLine& line) {
-        if (line.headers.empty()) return 1;
+    bool Draw(ScoreLine& line) {
+        if (line.headers.empty()) return true;
         SelectionScope keep(dc_);
         dc_.SelectPen(&e_.drawing->blackPen);
         if (flags_ & kShowMeasureNumber) Label(line);
@@ -45,7 +45,7 @@ public:
         int32_t x = 0;
         const size_t n = line.headers.size();
         for (size_t i = 0; i < n; ++i) x = Measure(line.headers[i], x, i == 0, i + 1 == n);
-        return 1;
+        return true;
     }
 
 private:
@@ -129,9 +129,9 @@ private:
 
 }  // namespace
 
-int DrawLine(ScoreEngine& e, DrawContext& dc, NotationSource& doc, ScoreLine& line, int32_t upper,
-             int32_t lower, const LayoutRange& range, uint16_t flags) {
-    if (!e.drawing || !StaffAt(e, upper) || !StaffAt(e, lower)) return 0;
+bool DrawLine(ScoreEngine& e, DrawContext& dc, NotationSource& doc, ScoreLine& line, int32_t upper,
+              int32_t lower, const LayoutRange& range, uint16_t flags) {
+    if (!e.drawing || !StaffAt(e, upper) || !StaffAt(e, lower)) return false;
     LineDrawing drawing(e, dc, doc, upper, lower, range, flags);
     return drawing.Draw(line);
 }

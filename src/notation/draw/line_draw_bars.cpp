@@ -26,12 +26,12 @@ void Vertical(DrawContext& dc, int32_t x, const Span& s) {
 
 }  // namespace
 
-int DrawBarLine(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t upper, int32_t lower, int32_t type) {
+bool DrawBarLine(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t upper, int32_t lower, int32_t type) {
     Staff* u = StaffAt(e, upper);
     Staff* l = StaffAt(e, lower);
-    if (!u || !l || !e.drawing || type <= 0 || type > 6) return 0;
+    if (!u || !l || !e.drawing || type <= 0 || type > 6) return false;
     const int32_t xa = u->leftX + x;
-    if (xa > u->rightX - 1) return 0;
+    if (xa > u->rightX - 1) return false;
     const Span span = VerticalSpan(e, *u, *l);
     SelectionScope keep(dc);
     dc.SelectPen(&e.drawing->blackPen);
@@ -44,14 +44,14 @@ int DrawBarLine(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t upper, int32
     default: break;
     }
     for (int32_t i = 0; i < n; ++i) Vertical(dc, at[i], span);
-    return 1;
+    return true;
 }
 
-int DrawGridLines(ScoreEngine& e, DrawContext& dc, int32_t upper, int32_t lower, const MeasureChordList& list,
-                  int32_t c, int32_t end, int32_t grid) {
+bool DrawGridLines(ScoreEngine& e, DrawContext& dc, int32_t upper, int32_t lower, const MeasureChordList& list,
+                   int32_t c, int32_t end, int32_t grid) {
     Staff* u = StaffAt(e, upper);
     Staff* l = StaffAt(e, lower);
-    if (!u || !l || grid <= 0 || list.length <= 0) return 0;
+    if (!u || !l || grid <= 0 || list.length <= 0) return false;
     const Pen pen = CreatePen(PenStyle::Dot, 1, kGridColour);
     const Span span = VerticalSpan(e, *u, *l);
     const int32_t limit = std::min(u->leftX + end, u->rightX - 9);
@@ -64,7 +64,7 @@ int DrawGridLines(ScoreEngine& e, DrawContext& dc, int32_t upper, int32_t lower,
         if (x < limit) Vertical(dc, x, span);
     }
     dc.SetBkMode(mode);
-    return 1;
+    return true;
 }
 
 }  // namespace vexa

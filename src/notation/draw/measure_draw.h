@@ -44,11 +44,11 @@ int32_t DrawWrongNotes(ScoreEngine& e, DrawContext& dc, int32_t staff, const Mea
 
 // Each note of the chord as a bare head at its own start (x0 absolute,
 // scale in pixels per tick), with its accidental under 0x0002.
-int DrawWrongHeads(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
-                   int32_t x0, double scale, int32_t code, uint16_t flags);
+bool DrawWrongHeads(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
+                    int32_t x0, double scale, int32_t code, uint16_t flags);
 // A bar per unmatched note over its length, limited to x0 + width.
-int DrawRollBars(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
-                 int32_t x0, int32_t width, double scale);
+bool DrawRollBars(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
+                  int32_t x0, int32_t width, double scale);
 // Tints the pixels x1 <= x < x2 around row y (red for code 13, else blue),
 // so that what is drawn there stays visible; dots mark a tie in or out.
 void RollBar(DrawContext& dc, int32_t x1, int32_t x2, int32_t y, int32_t code, int32_t tie);

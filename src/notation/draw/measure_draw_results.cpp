@@ -21,10 +21,10 @@ Colour BlueTint(Colour c) {
 }
 }  // namespace
 
-int DrawWrongHeads(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
-                   int32_t x0, double scale, int32_t code, uint16_t flags) {
+bool DrawWrongHeads(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
+                    int32_t x0, double scale, int32_t code, uint16_t flags) {
     Staff* s = StaffAt(e, staff);
-    if (!s || !s->visible || code <= 10) return 0;
+    if (!s || !s->visible || code <= 10) return false;
     const int32_t n = std::min(chord.count, kMaxWrittenNotes);
     for (int32_t i = 0; i < n; ++i) {
         const NoteEntry& note = chord.notes[i];
@@ -37,13 +37,13 @@ int DrawWrongHeads(ScoreEngine& e, DrawContext& dc, int32_t staff, const Notatio
         if ((flags & kShowAccidentals) && spelled.accidental != kNoSign)
             DrawAccidental(e, dc, staff, spelled.accidental, x - AccidentalWidth(spelled.accidental), p, code);
     }
-    return 1;
+    return true;
 }
 
-int DrawRollBars(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
-                 int32_t x0, int32_t width, double scale) {
+bool DrawRollBars(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
+                  int32_t x0, int32_t width, double scale) {
     Staff* s = StaffAt(e, staff);
-    if (!s || !s->visible || chord.count <= 0) return 0;
+    if (!s || !s->visible || chord.count <= 0) return false;
     const int32_t end = x0 + width;
     const int32_t n = std::min(chord.count, kMaxWrittenNotes);
     for (int32_t i = 0; i < n; ++i) {
@@ -63,7 +63,7 @@ int DrawRollBars(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationC
         const int32_t y = s->topY + 4 * NotePosition(*s, note.note);
         RollBar(dc, x1, x2, y, (note.marks & 2) ? kCodeRed : kCodeBlack, tie);
     }
-    return 1;
+    return true;
 }
 
 void RollBar(DrawContext& dc, int32_t x1, int32_t x2, int32_t y, int32_t code, int32_t tie) {

@@ -43,8 +43,8 @@ bool TieOver(int32_t stem, int32_t n, int32_t i, int32_t position) {
 
 // Steps 2 to 6 of a chord drawing; `marks` colours heads by their marks,
 // `ties` draws the ties of the tie code.
-int DrawChordBody(ScoreEngine& e, DrawContext& dc, Staff& s, int32_t staff, const ChordLayout& lay,
-                  int32_t tie, int32_t tieOutX, int32_t code, uint16_t flags, bool marks, bool ties) {
+bool DrawChordBody(ScoreEngine& e, DrawContext& dc, Staff& s, int32_t staff, const ChordLayout& lay,
+                   int32_t tie, int32_t tieOutX, int32_t code, uint16_t flags, bool marks, bool ties) {
     ScoreDrawingResources& r = *e.drawing;
     SelectionScope keep(dc);
     dc.SelectPen(&r.blackPen);
@@ -122,30 +122,30 @@ int DrawChordBody(ScoreEngine& e, DrawContext& dc, Staff& s, int32_t staff, cons
     }
 
     if (erase) RedrawStaffLines(e, dc, s, repairLeft, repairRight);
-    return 1;
+    return true;
 }
 
 }  // namespace
 
-int DrawTie(DrawContext& dc, int32_t x1, int32_t x2, int32_t y, int over) {
+bool DrawTie(DrawContext& dc, int32_t x1, int32_t x2, int32_t y, int over) {
     const int32_t d = std::clamp((x2 - x1) / 15 + 1, 1, 7);
-    if (over) return dc.Arc(x1 + 7, y - d, x2 + 2, y + d + 8, x2 + 2, y - 4, x1 + 3, y - 4);
-    return dc.Arc(x1 + 7, y - d, x2 + 2, y + d + 8, x1 + 3, y + 12, x2 + 2, y + 12);
+    if (over) return dc.Arc(x1 + 7, y - d, x2 + 2, y + d + 8, x2 + 2, y - 4, x1 + 3, y - 4) != 0;
+    return dc.Arc(x1 + 7, y - d, x2 + 2, y + d + 8, x1 + 3, y + 12, x2 + 2, y + 12) != 0;
 }
 
-int DrawChord(ScoreEngine& e, DrawContext& dc, int32_t staff, const ChordLayout& layout, int32_t tie,
-              int32_t tieOutX, int32_t code, uint16_t flags) {
+bool DrawChord(ScoreEngine& e, DrawContext& dc, int32_t staff, const ChordLayout& layout, int32_t tie,
+               int32_t tieOutX, int32_t code, uint16_t flags) {
     Staff* s = StaffAt(e, staff);
-    if (s == nullptr || !s->visible || e.drawing == nullptr || layout.count <= 0) return 0;
-    if (layout.x < s->leftX || layout.x + 9 > s->rightX) return 0;
-    if (code < 0 || code > kCodeErase) return 0;
+    if (s == nullptr || !s->visible || e.drawing == nullptr || layout.count <= 0) return false;
+    if (layout.x < s->leftX || layout.x + 9 > s->rightX) return false;
+    if (code < 0 || code > kCodeErase) return false;
     return DrawChordBody(e, dc, *s, staff, layout, tie, tieOutX, code, flags, true, true);
 }
 
-int DrawLoneChord(ScoreEngine& e, DrawContext& dc, int32_t staff, NotationChord& chord,
-                  int32_t headKind, int32_t x, int32_t code, uint16_t flags) {
+bool DrawLoneChord(ScoreEngine& e, DrawContext& dc, int32_t staff, NotationChord& chord,
+                   int32_t headKind, int32_t x, int32_t code, uint16_t flags) {
     Staff* s = StaffAt(e, staff);
-    if (s == nullptr) return 0;
+    if (s == nullptr) return false;
     ChordLayout& lay = chord.layout;
     lay.value = 0;  // no dots
     LayoutChordHeads(*s, chord, 0);
@@ -156,9 +156,9 @@ int DrawLoneChord(ScoreEngine& e, DrawContext& dc, int32_t staff, NotationChord&
     lay.headKind = headKind;
     lay.dotted = 0;
     lay.x = lay.tieInX = x;
-    if (!s->visible || e.drawing == nullptr || chord.count <= 0) return 0;
-    if (x < 0 || s->leftX + x + 9 > s->rightX) return 0;
-    if (code < 0 || code > kCodeErase) return 0;
+    if (!s->visible || e.drawing == nullptr || chord.count <= 0) return false;
+    if (x < 0 || s->leftX + x + 9 > s->rightX) return false;
+    if (code < 0 || code > kCodeErase) return false;
     return DrawChordBody(e, dc, *s, staff, lay, 0, 0, code, flags, false, false);
 }
 

@@ -12,11 +12,11 @@ constexpr Colour kKey = 0xFFFFFF;  // every glyph's background
 
 // Dots are copied transparently: an opaque copy would punch the dot cell's
 // white row into the staff line of a note on a line.
-int DrawDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots, int32_t code) {
+bool DrawDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots, int32_t code) {
     const Bitmap& dot = DotBitmap(e, code);
-    if (dots > 0 && dot.IsNull()) return 0;
+    if (dots > 0 && dot.IsNull()) return false;
     for (int32_t i = 0; i < dots; ++i) TransparentBlit(dc, dot, x + 15 + 6 * i, y, kKey);
-    return 1;
+    return true;
 }
 
 void EraseDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots) {
@@ -25,52 +25,52 @@ void EraseDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t do
 
 }  // namespace
 
-int DrawHead(ScoreEngine& e, DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t dots,
-             int32_t code) {
-    if (code < 0 || code >= kHeadCells || e.drawing == nullptr) return 0;
+bool DrawHead(ScoreEngine& e, DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t dots,
+              int32_t code) {
+    if (code < 0 || code >= kHeadCells || e.drawing == nullptr) return false;
     if (code == kCodeErase) {
         EraseArea(e, dc, x, y, x + kHeadCellWidth, y + kHeadCellHeight);
         EraseDots(e, dc, x, y + 1, dots);
-        return 1;
+        return true;
     }
     TransparentBlitCell(dc, strip, kHeadCellWidth * code, 0, kHeadCellWidth, kHeadCellHeight, x, y, kKey);
     return DrawDots(e, dc, x, y + 1, dots, code);
 }
 
-int DrawHeadDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots, int32_t code) {
-    if (code < 0 || code >= kHeadCells || e.drawing == nullptr || dots <= 0) return 0;
+bool DrawHeadDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots, int32_t code) {
+    if (code < 0 || code >= kHeadCells || e.drawing == nullptr || dots <= 0) return false;
     if (code == kCodeErase) {
         EraseDots(e, dc, x, y + 1, dots);
-        return 1;
+        return true;
     }
     return DrawDots(e, dc, x, y + 1, dots, code);
 }
 
-int DrawCell(DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t code) {
+bool DrawCell(DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t code) {
     if (code == kCodeErase) {
         PaintWindowColour(dc, x, y, x + kHeadCellWidth, y + kHeadCellHeight);
-        return 1;
+        return true;
     }
-    if (code < 0 || code > 10) return 0;
+    if (code < 0 || code > 10) return false;
     const Bitmap cell = CutCell(strip, kHeadCellWidth * code, 0, kHeadCellWidth, kHeadCellHeight);
-    return BlitBitmap(dc, cell, x, y, SRCCOPY);
+    return BlitBitmap(dc, cell, x, y, SRCCOPY) != 0;
 }
 
-int DrawAccidental(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t accidental, int32_t x,
-                   int32_t position, int32_t code) {
+bool DrawAccidental(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t accidental, int32_t x,
+                    int32_t position, int32_t code) {
     Staff* s = StaffAt(e, staff);
-    if (s == nullptr || !s->visible || e.drawing == nullptr) return 0;
-    if (accidental < kNatural || accidental > kDoubleFlat) return 0;
+    if (s == nullptr || !s->visible || e.drawing == nullptr) return false;
+    if (accidental < kNatural || accidental > kDoubleFlat) return false;
     const int32_t top = s->topY + 4 * position - 12;
     if (code == kCodeErase) {
         const int32_t w = accidental == kDoubleFlat ? 14 : 8;
         EraseArea(e, dc, x, top, x + w, top + 24);
         RedrawStaffLines(e, dc, *s, x, x + w);
-        return 1;
+        return true;
     }
     const Bitmap& sign = e.drawing->accidentals[accidental][ColourIndex(code)];
-    if (sign.IsNull()) return 0;
-    return TransparentBlit(dc, sign, x, top, kKey);
+    if (sign.IsNull()) return false;
+    return TransparentBlit(dc, sign, x, top, kKey) != 0;
 }
 
 int32_t FlagKindOf(int32_t value) {
@@ -82,11 +82,11 @@ int32_t FlagKindOf(int32_t value) {
     }
 }
 
-int DrawFlag(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t kind, int32_t stem, int32_t x,
-             int32_t stemEndY, int32_t code) {
+bool DrawFlag(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t kind, int32_t stem, int32_t x,
+              int32_t stemEndY, int32_t code) {
     Staff* s = StaffAt(e, staff);
-    if (s == nullptr || !s->visible || e.drawing == nullptr) return 0;
-    if (kind < kFlagEighth || kind > kFlagThirtySecond || stem == 0) return 0;
+    if (s == nullptr || !s->visible || e.drawing == nullptr) return false;
+    if (kind < kFlagEighth || kind > kFlagThirtySecond || stem == 0) return false;
     const bool up = stem < 0;
     const Bitmap& flag = (up ? e.drawing->flagsUp : e.drawing->flagsDown)[kind - 1];
     const int32_t height = kind == kFlagThirtySecond ? 36 : 28;
@@ -95,10 +95,10 @@ int DrawFlag(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t kind, int32
     if (code == kCodeErase) {
         EraseArea(e, dc, x, top, x + 8, top + height);
         RedrawStaffLines(e, dc, *s, x, x + 8);
-        return 1;
+        return true;
     }
-    if (flag.IsNull()) return 0;
-    return TransparentBlit(dc, flag, x, top, kKey);
+    if (flag.IsNull()) return false;
+    return TransparentBlit(dc, flag, x, top, kKey) != 0;
 }
 
 RestGlyphInfo RestGlyph(uint16_t duration, int32_t ticksPerQuarter) {
@@ -116,18 +116,18 @@ RestGlyphInfo RestGlyph(uint16_t duration, int32_t ticksPerQuarter) {
     return g;
 }
 
-int DrawRest(ScoreEngine& e, DrawContext& dc, const Bitmap& rest, int32_t x, int32_t y, int32_t dots,
-             int32_t dotY, int32_t code) {
-    if (e.drawing == nullptr) return 0;
+bool DrawRest(ScoreEngine& e, DrawContext& dc, const Bitmap& rest, int32_t x, int32_t y, int32_t dots,
+              int32_t dotY, int32_t code) {
+    if (e.drawing == nullptr) return false;
     if (code == kCodeErase) {
         // The whole glyph: the taller rests reach far below a head's 9 × 8.
         const int32_t w = rest.IsNull() ? kHeadCellWidth : rest.Width();
         const int32_t h = rest.IsNull() ? kHeadCellHeight : rest.Height();
         EraseArea(e, dc, x, y, x + w, y + h);
         EraseDots(e, dc, x, dotY, dots);
-        return 1;
+        return true;
     }
-    if (rest.IsNull()) return 0;
+    if (rest.IsNull()) return false;
     TransparentBlit(dc, rest, x, y, kKey);
     return DrawDots(e, dc, x, dotY, dots, code);
 }

@@ -10,24 +10,24 @@
 namespace vexa {
 
 // Cell `code` of the strip with its top-left at (x, y), dots to its right.
-// Code 14 paints the head and dot areas with the erase brush. 0 when the dot
+// Code 14 paints the head and dot areas with the erase brush. False when the dot
 // bitmap is missing.
-int DrawHead(ScoreEngine& e, DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y,
-             int32_t dots, int32_t code);
+bool DrawHead(ScoreEngine& e, DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y,
+              int32_t dots, int32_t code);
 // The dots of a head at (x, y), as DrawHead draws them (x is the head's x
 // the dots follow); for code 14 their areas are erased.
-int DrawHeadDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots, int32_t code);
+bool DrawHeadDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots, int32_t code);
 // Explosion frame `code` (0-10) copied opaquely; 14 paints the cell in the
 // system window colour.
-int DrawCell(DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t code);
+bool DrawCell(DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t code);
 // The sign with its left at x, centred on the position's line or space.
-// 0 for code 5 (no sign) or an unknown code.
-int DrawAccidental(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t accidental, int32_t x,
-                   int32_t position, int32_t code);
+// False for code 5 (no sign) or an unknown code.
+bool DrawAccidental(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t accidental, int32_t x,
+                    int32_t position, int32_t code);
 // The flag of the kind on a stem at x whose end (the pixel past its last)
 // is stemEndY; stem −1 up (flag hangs right of the stem), +1 down.
-int DrawFlag(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t kind, int32_t stem, int32_t x,
-             int32_t stemEndY, int32_t code);
+bool DrawFlag(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t kind, int32_t stem, int32_t x,
+              int32_t stemEndY, int32_t code);
 // The flag a note value code carries.
 int32_t FlagKindOf(int32_t value);
 
@@ -38,7 +38,7 @@ struct RestGlyphInfo {
 };
 RestGlyphInfo RestGlyph(uint16_t duration, int32_t ticksPerQuarter);
 // The rest with its top-left at (x, y), dots at dotY.
-int DrawRest(ScoreEngine& e, DrawContext& dc, const Bitmap& rest, int32_t x, int32_t y, int32_t dots,
-             int32_t dotY, int32_t code);
+bool DrawRest(ScoreEngine& e, DrawContext& dc, const Bitmap& rest, int32_t x, int32_t y, int32_t dots,
+              int32_t dotY, int32_t code);
 
 }  // namespace vexa

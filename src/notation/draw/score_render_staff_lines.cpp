@@ -2,16 +2,16 @@
 
 namespace vexa {
 
-int DrawStaffLines(DrawContext& dc, const Staff& s, int32_t x1, int32_t x2) {
-    if (!s.visible) return 0;
+bool DrawStaffLines(DrawContext& dc, const Staff& s, int32_t x1, int32_t x2) {
+    if (!s.visible) return false;
     for (int32_t k = 0; k < 5; ++k) {
         dc.MoveTo(x1, s.topY + 8 * k);
         dc.LineTo(x2, s.topY + 8 * k);
     }
-    return 1;
+    return true;
 }
 
-int DrawStaff(DrawContext& dc, const Staff& s) { return DrawStaffLines(dc, s, s.leftX, s.rightX); }
+bool DrawStaff(DrawContext& dc, const Staff& s) { return DrawStaffLines(dc, s, s.leftX, s.rightX); }
 
 int RedrawStaffLines(ScoreEngine& e, DrawContext& dc, const Staff& s, int32_t x1, int32_t x2) {
     if (e.drawing == nullptr) return 0;

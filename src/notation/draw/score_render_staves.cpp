@@ -15,11 +15,11 @@ namespace {
 
 constexpr Colour kKey = 0xFFFFFF;
 
-int DrawSigns(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code,
-              int32_t previousKey) {
+bool DrawSigns(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code,
+               int32_t previousKey) {
     Staff* s = StaffAt(e, staff);
-    if (s == nullptr || !s->visible || e.drawing == nullptr) return 0;
-    if (s->clef != kClefTreble && s->clef != kClefBass) return 0;
+    if (s == nullptr || !s->visible || e.drawing == nullptr) return false;
+    if (s->clef != kClefTreble && s->clef != kClefBass) return false;
     const KeySigns signs = KeySignatureSigns(*s, s->key, previousKey);
     const int32_t x = s->leftX + xOffset;
     if (code == kCodeErase) {
@@ -28,11 +28,11 @@ int DrawSigns(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, i
         const int32_t right = x + signs.count * 8;
         EraseArea(e, dc, x, s->topY - 16, right, s->topY + 48);
         RedrawStaffLines(e, dc, *s, x, right);
-        return 1;
+        return true;
     }
     for (int32_t i = 0; i < signs.count; ++i)
         DrawAccidental(e, dc, staff, signs.code, x + 8 * i, signs.positions[i], code);
-    return 1;
+    return true;
 }
 
 void DrawNumber(DrawContext& dc, const Bitmap& digits, const char* text, int32_t width, int32_t x,
@@ -48,15 +48,15 @@ void DrawNumber(DrawContext& dc, const Bitmap& digits, const char* text, int32_t
 
 }  // namespace
 
-int DrawAllStaves(ScoreEngine& e, DrawContext& dc) {
-    if (e.drawing == nullptr) return 0;
+bool DrawAllStaves(ScoreEngine& e, DrawContext& dc) {
+    if (e.drawing == nullptr) return false;
     SelectionScope keep(dc);
     dc.SelectPen(&e.drawing->staffPen);
     for (const Staff& s : e.staves) {
         DrawStaff(dc, s);
         DrawClef(dc, s, 8, kCodeBlack);
     }
-    return 1;
+    return true;
 }
 
 int RepairStaffLines(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord) {
@@ -65,46 +65,46 @@ int RepairStaffLines(ScoreEngine& e, DrawContext& dc, int32_t staff, const Notat
     return RedrawStaffLines(e, dc, *s, chord.layout.x - chord.layout.width, chord.layout.x + 27);
 }
 
-int DrawClef(DrawContext& dc, const Staff& s, int32_t xOffset, int32_t code) {
-    if (!s.visible) return 0;
-    if (s.clef != kClefTreble && s.clef != kClefBass) return 0;
+bool DrawClef(DrawContext& dc, const Staff& s, int32_t xOffset, int32_t code) {
+    if (!s.visible) return false;
+    if (s.clef != kClefTreble && s.clef != kClefBass) return false;
     const int32_t x = s.leftX + xOffset, y = s.topY - 16;
     if (code == kCodeErase) {
         PaintWindowColour(dc, x, y, x + 20, s.topY + 48);
-        return 1;
+        return true;
     }
     const Bitmap clef = LoadBitmapResource(s.clef == kClefTreble ? kBmpTrebleClef : kBmpBassClef);
-    if (clef.IsNull()) return 0;
-    return TransparentBlit(dc, clef, x, y, kKey);
+    if (clef.IsNull()) return false;
+    return TransparentBlit(dc, clef, x, y, kKey) != 0;
 }
 
-int DrawTimeSignature(DrawContext& dc, const Staff& s, uint16_t word, int32_t xOffset, int32_t code,
-                      int32_t commonTime) {
-    if (!s.visible || code == kCodeErase) return 0;
+bool DrawTimeSignature(DrawContext& dc, const Staff& s, uint16_t word, int32_t xOffset, int32_t code,
+                       int32_t commonTime) {
+    if (!s.visible || code == kCodeErase) return false;
     const int32_t x = s.leftX + xOffset;
     if (commonTime && (word == kCommonTime || word == TimeSigWord(2, 2))) {
         const bool common = word == kCommonTime;
         const Bitmap symbol = LoadBitmapResource(common ? kBmpCommonTime : kBmpCutTime);
-        if (symbol.IsNull()) return 0;
-        return TransparentBlit(dc, symbol, x, s.topY + (common ? 8 : 5), kKey);
+        if (symbol.IsNull()) return false;
+        return TransparentBlit(dc, symbol, x, s.topY + (common ? 8 : 5), kKey) != 0;
     }
     char top[8], bottom[8];
     std::snprintf(top, sizeof top, "%d", TimeSigNumerator(word));
     std::snprintf(bottom, sizeof bottom, "%d", TimeSigDenominator(word));
     const int32_t width = int32_t(std::max(std::strlen(top), std::strlen(bottom)));
     const Bitmap digits = LoadBitmapResource(kBmpTimeDigits);
-    if (digits.IsNull()) return 0;
+    if (digits.IsNull()) return false;
     DrawNumber(dc, digits, top, width, x, s.topY + 1);
     DrawNumber(dc, digits, bottom, width, x, s.topY + 17);
-    return 1;
+    return true;
 }
 
-int DrawKeySignature(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code) {
+bool DrawKeySignature(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code) {
     return DrawSigns(e, dc, staff, xOffset, code, kNoKey);
 }
 
-int DrawKeyChange(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code,
-                  int32_t previousKey) {
+bool DrawKeyChange(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code,
+                   int32_t previousKey) {
     return DrawSigns(e, dc, staff, xOffset, code, previousKey);
 }
 

@@ -12,20 +12,20 @@
 namespace vexa {
 
 // Every visible staff with its clef at x offset 8, in black.
-int DrawAllStaves(ScoreEngine& e, DrawContext& dc);
+bool DrawAllStaves(ScoreEngine& e, DrawContext& dc);
 // The lines of the staff from the chord's x − its glyph width to x + 27.
 int RepairStaffLines(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord);
 
-int DrawClef(DrawContext& dc, const Staff& s, int32_t xOffset, int32_t code);
+bool DrawClef(DrawContext& dc, const Staff& s, int32_t xOffset, int32_t code);
 // Digits centred on each other, or the common/cut-time symbol when
 // `commonTime` is set and the word is 4/4 or 2/2. Code 14 draws nothing.
-int DrawTimeSignature(DrawContext& dc, const Staff& s, uint16_t timeSignature, int32_t xOffset,
-                      int32_t code, int32_t commonTime);
+bool DrawTimeSignature(DrawContext& dc, const Staff& s, uint16_t timeSignature, int32_t xOffset,
+                       int32_t code, int32_t commonTime);
 // The staff's own key signature.
-int DrawKeySignature(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code);
+bool DrawKeySignature(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code);
 // The staff's key after `previousKey`: naturals for the previous key's signs
 // when the key is 0, else the key's own signs.
-int DrawKeyChange(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code,
-                  int32_t previousKey);
+bool DrawKeyChange(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code,
+                   int32_t previousKey);
 
 }  // namespace vexa

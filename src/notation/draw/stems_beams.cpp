@@ -171,9 +171,9 @@ void DrawGroupBeams(DrawContext& dc, const BeamGroup& g, const MetreTable& m, in
 
 }  // namespace
 
-int DrawBeams(ScoreEngine& e, DrawContext& dc, int32_t staff, NotatedMeasure& nm) {
+bool DrawBeams(ScoreEngine& e, DrawContext& dc, int32_t staff, NotatedMeasure& nm) {
     Staff* s = StaffAt(e, staff);
-    if (s == nullptr || !s->visible || e.drawing == nullptr) return 0;
+    if (s == nullptr || !s->visible || e.drawing == nullptr) return false;
     SelectionScope keep(dc);
     const int32_t q = e.ticksPerQuarter;
     PlaceStems(*s, nm, q);
@@ -198,7 +198,7 @@ int DrawBeams(ScoreEngine& e, DrawContext& dc, int32_t staff, NotatedMeasure& nm
             DrawGroupBeams(dc, *g, e.metre, q);
         }
     }
-    return 1;
+    return true;
 }
 
 }  // namespace vexa

@@ -12,8 +12,8 @@
 namespace vexa {
 
 // Stems (black pen), flags and beams (beam pen) of every beam group; sets
-// each group's high and low positions and beam y. 0 when the staff is not
+// each group's high and low positions and beam y. False when the staff is not
 // visible.
-int DrawBeams(ScoreEngine& e, DrawContext& dc, int32_t staff, NotatedMeasure& nm);
+bool DrawBeams(ScoreEngine& e, DrawContext& dc, int32_t staff, NotatedMeasure& nm);
 
 }  // namespace vexa

@@ -250,7 +250,7 @@ int CChordVw::DrawChord(int32_t staff, NotationChord& chord, int32_t shape, int3
     }
     DrawContext dc(&image_);
     const uint16_t flags = doc_ ? doc_->State().DisplayFlags : uint16_t(kShowAccidentals | kShowStems);
-    const int drawn = DrawLoneChord(own_, dc, staff, chord, shape, x, code, flags);
+    const bool drawn = DrawLoneChord(own_, dc, staff, chord, shape, x, code, flags);
     if (drawn) Dirty(ChordArea(staff, chord));
     return drawn;
 }

@@ -54,11 +54,11 @@ void ScoreOptionsForm::Exchange(DataExchange& dx) {
 
 namespace vexa {
 
-int QtScoreOptionsDialog::Run(ScoreOptions* options) {
+bool QtScoreOptionsDialog::Run(ScoreOptions* options) {
     dialogs::ScoreOptionsForm form(*options, parent_);
-    if (form.exec() != QDialog::Accepted) return 0;
+    if (form.exec() != QDialog::Accepted) return false;
     *options = form.Values();
-    return 1;
+    return true;
 }
 
 }  // namespace vexa

@@ -39,7 +39,7 @@ namespace vexa {
 class QtScoreOptionsDialog : public ScoreOptionsDialog {
 public:
     explicit QtScoreOptionsDialog(QWidget* parent) : parent_(parent) {}
-    int Run(ScoreOptions* options) override;
+    bool Run(ScoreOptions* options) override;
 
 private:
     QWidget* parent_;

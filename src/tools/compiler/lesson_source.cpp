@@ -63,23 +63,23 @@ bool ParseInt(const std::string& s, long* out) {
 }
 
 // "c4", "f#3", "bb2", "c##5", "g-1": letter, up to two accidentals, octave.
-// Returns 0 when the word is not shaped like a note.
-int ParseNoteName(const std::string& w, int* key) {
+// False when the word is not shaped like a note.
+bool ParseNoteName(const std::string& w, int* key) {
     static const int kPitch[] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
-    if (w.size() < 2) return 0;
+    if (w.size() < 2) return false;
     char letter = char(w[0] | 0x20);
-    if (letter < 'a' || letter > 'g') return 0;
+    if (letter < 'a' || letter > 'g') return false;
     size_t i = 1;
     int shift = 0;
     while (i < w.size() && (w[i] == '#' || w[i] == 'b') && i < 3) {
-        if (i > 1 && w[i] != w[i - 1]) return 0;
+        if (i > 1 && w[i] != w[i - 1]) return false;
         shift += w[i] == '#' ? 1 : -1;
         ++i;
     }
     long octave;
-    if (!ParseInt(w.substr(i), &octave) || w[i] == '+') return 0;
+    if (!ParseInt(w.substr(i), &octave) || w[i] == '+') return false;
     *key = int((octave + 1) * 12 + kPitch[letter - 'a'] + shift);
-    return 1;
+    return true;
 }
 
 bool IsDurationWord(const std::string& w) {
@@ -92,30 +92,30 @@ public:
     Compiler(const std::vector<SourceToken>& tokens, SourceError* error)
         : toks_(tokens), error_(error) {}
 
-    int Run(std::vector<uint8_t>* smf);
+    bool Run(std::vector<uint8_t>* smf);
 
 private:
     const SourceToken& Peek() const { return toks_[at_]; }
     const SourceToken& Next() { return toks_[at_ < toks_.size() - 1 ? at_++ : at_]; }
-    int Fail(const SourceToken& t, std::string message) {
+    bool Fail(const SourceToken& t, std::string message) {
         *error_ = {t.line, t.col, std::move(message)};
-        return 0;
+        return false;
     }
     TrackState& Cur() { return tracks_.back(); }
     bool InConductor() const { return tracks_.size() == 1; }
 
-    int Statement(const SourceToken& t);
-    int Keyword(const SourceToken& t, bool* handled);
-    int ExpectText(const SourceToken& after, std::string* out, size_t limit);
-    int ExpectNumber(const SourceToken& after, long lo, long hi, long* out);
-    int Duration(const SourceToken& item, uint32_t* ticks);
-    int Advance(const SourceToken& item, uint32_t ticks);
-    int Notes(const SourceToken& item, const std::vector<int>& keys);
-    int Chord(const SourceToken& open);
-    int Bar(const SourceToken& bar);
-    int Time(const SourceToken& t);
-    int Key();
-    int Tempo();
+    bool Statement(const SourceToken& t);
+    bool Keyword(const SourceToken& t, bool* handled);
+    bool ExpectText(const SourceToken& after, std::string* out, size_t limit);
+    bool ExpectNumber(const SourceToken& after, long lo, long hi, long* out);
+    bool Duration(const SourceToken& item, uint32_t* ticks);
+    bool Advance(const SourceToken& item, uint32_t ticks);
+    bool Notes(const SourceToken& item, const std::vector<int>& keys);
+    bool Chord(const SourceToken& open);
+    bool Bar(const SourceToken& bar);
+    bool Time(const SourceToken& t);
+    bool Key();
+    bool Tempo();
     const Metre& MetreAt(uint32_t tick) const;
     bool OnMeasureStart(uint32_t tick) const;
 
@@ -143,33 +143,33 @@ bool Compiler::OnMeasureStart(uint32_t tick) const {
     return (tick - m.tick) % m.length == 0;
 }
 
-int Compiler::ExpectText(const SourceToken& after, std::string* out, size_t limit) {
+bool Compiler::ExpectText(const SourceToken& after, std::string* out, size_t limit) {
     if (Peek().kind != TokenKind::Text) return Fail(Peek(), "expected a quoted text after '" + after.text + "'");
     const SourceToken& t = Next();
     if (t.text.size() > limit)
         return Fail(t, "text too long: " + std::to_string(t.text.size()) + " bytes, a lesson keeps at most " +
                            std::to_string(limit));
     *out = t.text;
-    return 1;
+    return true;
 }
 
-int Compiler::ExpectNumber(const SourceToken& after, long lo, long hi, long* out) {
+bool Compiler::ExpectNumber(const SourceToken& after, long lo, long hi, long* out) {
     const SourceToken& t = Peek();
     if (t.kind != TokenKind::Word || !ParseInt(t.text, out))
         return Fail(t, "expected a number after '" + after.text + "'");
     Next();
     if (*out < lo || *out > hi)
         return Fail(t, "'" + after.text + "' must be " + std::to_string(lo) + " to " + std::to_string(hi));
-    return 1;
+    return true;
 }
 
 // The duration word after a note, rest or chord; without one the previous
 // duration of the track holds.
-int Compiler::Duration(const SourceToken& item, uint32_t* ticks) {
+bool Compiler::Duration(const SourceToken& item, uint32_t* ticks) {
     if (Peek().kind != TokenKind::Word || !IsDurationWord(Peek().text)) {
         if (Cur().lastDuration == 0) return Fail(item, "missing duration (w, h, q, e, s or t)");
         *ticks = Cur().lastDuration;
-        return 1;
+        return true;
     }
     const SourceToken& d = Next();
     static const char kNames[] = "whqest";
@@ -186,19 +186,19 @@ int Compiler::Duration(const SourceToken& item, uint32_t* ticks) {
         total += add;
     }
     *ticks = Cur().lastDuration = total;
-    return 1;
+    return true;
 }
 
-int Compiler::Advance(const SourceToken& item, uint32_t ticks) {
+bool Compiler::Advance(const SourceToken& item, uint32_t ticks) {
     if (uint64_t(Cur().pos) + ticks > kMaxTick) return Fail(item, "the lesson runs past tick 16777215");
     Cur().pos += ticks;
     timedContent_ = true;
-    return 1;
+    return true;
 }
 
-int Compiler::Notes(const SourceToken& item, const std::vector<int>& keys) {
+bool Compiler::Notes(const SourceToken& item, const std::vector<int>& keys) {
     uint32_t d;
-    if (!Duration(item, &d)) return 0;
+    if (!Duration(item, &d)) return false;
     if (d > kMaxDuration) return Fail(item, "note longer than 65535 ticks");
     TrackState& tr = Cur();
     for (int key : keys) {
@@ -208,7 +208,7 @@ int Compiler::Notes(const SourceToken& item, const std::vector<int>& keys) {
     return Advance(item, d);
 }
 
-int Compiler::Chord(const SourceToken& open) {
+bool Compiler::Chord(const SourceToken& open) {
     std::vector<int> keys;
     for (;;) {
         const SourceToken& t = Next();
@@ -225,7 +225,7 @@ int Compiler::Chord(const SourceToken& open) {
     return Notes(open, keys);
 }
 
-int Compiler::Bar(const SourceToken& bar) {
+bool Compiler::Bar(const SourceToken& bar) {
     TrackState& tr = Cur();
     const Metre& m = MetreAt(tr.barStart);
     uint32_t span = tr.pos - tr.barStart;
@@ -238,10 +238,10 @@ int Compiler::Bar(const SourceToken& bar) {
     tr.barStart = tr.pos;
     ++tr.measure;
     timedContent_ = true;
-    return 1;
+    return true;
 }
 
-int Compiler::Time(const SourceToken& t) {
+bool Compiler::Time(const SourceToken& t) {
     if (!InConductor()) return Fail(t, "time signatures belong in the conductor, before the first track");
     const SourceToken& sig = Next();
     size_t slash = sig.text.find('/');
@@ -261,9 +261,9 @@ int Compiler::Time(const SourceToken& t) {
                              std::to_string(division_));
     long clocks = 96 / den > 0 ? 96 / den : 1, per32 = 8;
     if (Peek().kind == TokenKind::Word && ParseInt(Peek().text, &clocks)) {
-        if (!ExpectNumber(sig, 1, 255, &clocks)) return 0;
+        if (!ExpectNumber(sig, 1, 255, &clocks)) return false;
         if (Peek().kind == TokenKind::Word && ParseInt(Peek().text, &per32) && !ExpectNumber(sig, 1, 255, &per32))
-            return 0;
+            return false;
     }
     TrackState& tr = Cur();
     if (metres_.empty() && tr.pos > 0) {
@@ -279,10 +279,10 @@ int Compiler::Time(const SourceToken& t) {
     tr.writer.Add(tr.pos, kOrderMeta,
                   {0xFF, 0x58, 4, uint8_t(num), uint8_t(exponent), uint8_t(clocks), uint8_t(per32)});
     timedContent_ = true;
-    return 1;
+    return true;
 }
 
-int Compiler::Key() {
+bool Compiler::Key() {
     const SourceToken& k = Next();
     if (k.kind != TokenKind::Word) return Fail(k, "expected a key such as C, Bb, F#m or -2 after 'key'");
     long sharps = 0;
@@ -313,10 +313,10 @@ int Compiler::Key() {
         if (!found) return Fail(k, "no key signature for " + k.text + (minor ? " minor" : " major"));
     }
     Cur().writer.Add(Cur().pos, kOrderMeta, {0xFF, 0x59, 2, uint8_t(int8_t(sharps)), uint8_t(minor ? 1 : 0)});
-    return 1;
+    return true;
 }
 
-int Compiler::Tempo() {
+bool Compiler::Tempo() {
     const SourceToken& v = Next();
     double usec = 0;
     std::string s = v.text;
@@ -333,10 +333,10 @@ int Compiler::Tempo() {
     long u = std::lround(usec);
     if (u < 1 || u > 0xFFFFFF) return Fail(v, "tempo out of range");
     Cur().writer.Add(Cur().pos, kOrderMeta, {0xFF, 0x51, 3, uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u)});
-    return 1;
+    return true;
 }
 
-int Compiler::Keyword(const SourceToken& t, bool* handled) {
+bool Compiler::Keyword(const SourceToken& t, bool* handled) {
     *handled = true;
     const std::string& w = t.text;
     TrackState& tr = Cur();
@@ -345,36 +345,36 @@ int Compiler::Keyword(const SourceToken& t, bool* handled) {
     if (w == "division") {
         if (divisionSet_ || timedContent_ || !InConductor())
             return Fail(t, "'division' must come once, before any time signature, note or bar line");
-        if (!ExpectNumber(t, 1, 32767, &n)) return 0;
+        if (!ExpectNumber(t, 1, 32767, &n)) return false;
         division_ = uint32_t(n);
         divisionSet_ = true;
     } else if (w == "title" || w == "subtitle" || w == "copyright") {
         bool& seen = w == "title" ? hasTitle_ : w == "subtitle" ? hasSubTitle_ : hasCopyright_;
         if (!InConductor()) return Fail(t, "'" + w + "' belongs in the conductor, before the first track");
         if (seen) return Fail(t, "'" + w + "' given twice");
-        if (!ExpectText(t, &text, kMaxMetaText)) return 0;
+        if (!ExpectText(t, &text, kMaxMetaText)) return false;
         seen = true;
         Order order = w == "title" ? kOrderTitle : w == "subtitle" ? kOrderSubTitle : kOrderHeader;
         tr.writer.AddMeta(0, order, w == "copyright" ? 0x02 : 0x03, text);
     } else if (w == "text") {
-        if (!ExpectText(t, &text, kMaxMetaText)) return 0;
+        if (!ExpectText(t, &text, kMaxMetaText)) return false;
         tr.writer.AddMeta(tr.pos, kOrderMeta, 0x01, text);
     } else if (w == "marker") {
-        if (!ExpectText(t, &text, kMaxMetaText)) return 0;
+        if (!ExpectText(t, &text, kMaxMetaText)) return false;
         tr.writer.AddMeta(tr.pos, kOrderMeta, 0x06, text);
     } else if (w == "instrument") {
         if (tr.hasInstrument) return Fail(t, "'instrument' given twice in this track");
-        if (!ExpectText(t, &text, kMaxMetaText)) return 0;
+        if (!ExpectText(t, &text, kMaxMetaText)) return false;
         tr.hasInstrument = true;
         tr.writer.AddMeta(0, kOrderHeader, 0x04, text);
     } else if (w == "channel") {
-        if (!ExpectNumber(t, 1, 16, &n)) return 0;
+        if (!ExpectNumber(t, 1, 16, &n)) return false;
         tr.channel = uint8_t(n - 1);
     } else if (w == "program") {
-        if (!ExpectNumber(t, 0, 127, &n)) return 0;
+        if (!ExpectNumber(t, 0, 127, &n)) return false;
         tr.writer.AddChannel(tr.pos, kOrderProgram, uint8_t(0xC0 | tr.channel), uint8_t(n));
     } else if (w == "velocity") {
-        if (!ExpectNumber(t, 1, 127, &n)) return 0;
+        if (!ExpectNumber(t, 1, 127, &n)) return false;
         tr.velocity = uint8_t(n);
     } else if (w == "tempo") {
         return Tempo();
@@ -395,27 +395,27 @@ int Compiler::Keyword(const SourceToken& t, bool* handled) {
         tracks_.back().line = t.line;
         tracks_.back().col = t.col;
         if (Peek().kind == TokenKind::Text) {
-            if (!ExpectText(t, &text, kMaxMetaText)) return 0;
+            if (!ExpectText(t, &text, kMaxMetaText)) return false;
             tracks_.back().writer.AddMeta(0, kOrderHeader, 0x03, text);
         }
     } else {
         *handled = false;
     }
-    return 1;
+    return true;
 }
 
-int Compiler::Statement(const SourceToken& t) {
+bool Compiler::Statement(const SourceToken& t) {
     switch (t.kind) {
     case TokenKind::Bar: return Bar(t);
     case TokenKind::ChordOpen: return Chord(t);
     case TokenKind::ChordClose: return Fail(t, "'>' without '<'");
     case TokenKind::Text: return Fail(t, "a text must follow a word such as title, marker or track");
-    case TokenKind::End: return 1;
+    case TokenKind::End: return true;
     case TokenKind::Word: break;
     }
     bool handled;
-    if (!Keyword(t, &handled)) return 0;
-    if (handled) return 1;
+    if (!Keyword(t, &handled)) return false;
+    if (handled) return true;
     if (t.text == "r") {
         uint32_t d;
         return Duration(t, &d) && Advance(t, d);
@@ -433,11 +433,11 @@ int Compiler::Statement(const SourceToken& t) {
     return Fail(t, "unknown word '" + t.text + "'");
 }
 
-int Compiler::Run(std::vector<uint8_t>* smf) {
+bool Compiler::Run(std::vector<uint8_t>* smf) {
     tracks_.emplace_back();
     while (Peek().kind != TokenKind::End) {
         defaultMetre_.length = division_ * 4;
-        if (!Statement(Next())) return 0;
+        if (!Statement(Next())) return false;
     }
     if (hasSubTitle_ && !hasTitle_) {
         SourceToken end = Peek();
@@ -453,7 +453,7 @@ int Compiler::Run(std::vector<uint8_t>* smf) {
         }
     }
     *smf = SmfFile(1, uint16_t(division_), chunks);
-    return 1;
+    return true;
 }
 
 }  // namespace

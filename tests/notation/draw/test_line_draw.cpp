@@ -56,25 +56,25 @@ TEST_F(BarLineTest, EachTypeDrawsItsLinesThroughBothStaves) {
     };
     for (const Case& c : cases) {
         image.fill(0xFFFFFFFFu);
-        EXPECT_EQ(DrawBarLine(e, dc, 100, 0, 1, c.type), 1) << c.type;
+        EXPECT_TRUE(DrawBarLine(e, dc, 100, 0, 1, c.type)) << c.type;
         // Between the staves: only the bar line is there.
         EXPECT_EQ(Columns(127, 80), c.columns) << "type " << c.type;
         EXPECT_EQ(Extent(128), "33-129") << "type " << c.type;
     }
     image.fill(0xFFFFFFFFu);
-    EXPECT_EQ(DrawBarLine(e, dc, 100, 0, 1, 0), 0);
+    EXPECT_FALSE(DrawBarLine(e, dc, 100, 0, 1, 0));
     EXPECT_EQ(Columns(127, 80), ".......");
 }
 
 TEST_F(BarLineTest, StopsAtThePageAndAtTheStaffEnd) {
     e.page.bottom = 100;
-    EXPECT_EQ(DrawBarLine(e, dc, 100, 0, 1, 1), 1);
+    EXPECT_TRUE(DrawBarLine(e, dc, 100, 0, 1, 1));
     EXPECT_EQ(Extent(128), "33-99");
     // The last staff pixel (right x − 1) still takes a bar; one further does not.
-    EXPECT_EQ(DrawBarLine(e, dc, 543, 0, 1, 2), 1);
+    EXPECT_TRUE(DrawBarLine(e, dc, 543, 0, 1, 2));
     EXPECT_TRUE(InkAt(image, 571, 80));
     image.fill(0xFFFFFFFFu);
-    EXPECT_EQ(DrawBarLine(e, dc, 544, 0, 1, 3), 0);
+    EXPECT_FALSE(DrawBarLine(e, dc, 544, 0, 1, 3));
     EXPECT_EQ(Columns(570, 60), ".......");
 }
 
@@ -89,7 +89,7 @@ TEST_F(BarLineTest, GridLinesAreDottedAtEveryStepBeforeTheLimit) {
         {400, 600, {432, 482, 532}, {582}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DrawGridLines(e, dc, 0, 1, list, c.c, c.end, 120), 1);
+        EXPECT_TRUE(DrawGridLines(e, dc, 0, 1, list, c.c, c.end, 120));
         for (int32_t x : c.xs) {
             int32_t dots = 0;
             for (int32_t y = 70; y < 90; ++y) dots += image.pixel(x, y) == 0xFFC0C0C0u;

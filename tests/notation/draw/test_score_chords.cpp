@@ -24,8 +24,8 @@ ChordLayout Layout(int32_t x, std::initializer_list<int32_t> positions, int32_t 
 
 class ChordRender : public RenderTest {
 protected:
-    int Draw(const ChordLayout& lay, int32_t code = kCodeBlack, uint16_t flags = 0, int32_t tie = 0,
-             int32_t tieOut = 0) {
+    bool Draw(const ChordLayout& lay, int32_t code = kCodeBlack, uint16_t flags = 0, int32_t tie = 0,
+              int32_t tieOut = 0) {
         return DrawChord(e, dc, kTreble, lay, tie, tieOut, code, flags);
     }
     void DrawStaves() { RedrawStaffLines(e, dc, treble(), kLeft, kRight); }
