@@ -51,9 +51,9 @@ public:
     virtual void CaptureOn() = 0;
     virtual void CaptureOff() = 0;
     // Draws the chord on the staff (0 treble, 1 bass) at x in the drawing
-    // code (notation/draw_codes.h) with the head of the note shape; nonzero
+    // code (notation/draw_codes.h) with the head of the note shape; true
     // when something was drawn.
-    virtual int DrawChord(int32_t staff, NotationChord& chord, int32_t shape, int32_t x, int32_t code) = 0;
+    virtual bool DrawChord(int32_t staff, NotationChord& chord, int32_t shape, int32_t x, int32_t code) = 0;
     // The lines of the staff across the chord as it was last drawn.
     virtual void RepairStaffLines(int32_t staff, const NotationChord& chord) = 0;
     // The stem direction the renderer gives the chord on the staff.

@@ -33,7 +33,7 @@ public:
     void PostAnimation(uint32_t code, int32_t) override { posts.push_back(code); }
     void CaptureOn() override {}
     void CaptureOff() override {}
-    int DrawChord(int32_t staff, NotationChord& chord, int32_t, int32_t x, int32_t code) override {
+    bool DrawChord(int32_t staff, NotationChord& chord, int32_t, int32_t x, int32_t code) override {
         draws.push_back({staff, x, code, chord.count});
         return chord.count > 0;
     }

@@ -13,8 +13,8 @@ bool DrawStaffLines(DrawContext& dc, const Staff& s, int32_t x1, int32_t x2) {
 
 bool DrawStaff(DrawContext& dc, const Staff& s) { return DrawStaffLines(dc, s, s.leftX, s.rightX); }
 
-int RedrawStaffLines(ScoreEngine& e, DrawContext& dc, const Staff& s, int32_t x1, int32_t x2) {
-    if (e.drawing == nullptr) return 0;
+bool RedrawStaffLines(ScoreEngine& e, DrawContext& dc, const Staff& s, int32_t x1, int32_t x2) {
+    if (e.drawing == nullptr) return false;
     SelectionScope keep(dc);
     dc.SelectPen(&e.drawing->staffPen);
     return DrawStaffLines(dc, s, x1, x2);

@@ -13,6 +13,6 @@ bool DrawStaff(DrawContext& dc, const Staff& s);
 // The five lines from x1 to x2 (x2 left out) with the selected pen.
 bool DrawStaffLines(DrawContext& dc, const Staff& s, int32_t x1, int32_t x2);
 // The same with the staff-line pen, restoring the selection.
-int RedrawStaffLines(ScoreEngine& e, DrawContext& dc, const Staff& s, int32_t x1, int32_t x2);
+bool RedrawStaffLines(ScoreEngine& e, DrawContext& dc, const Staff& s, int32_t x1, int32_t x2);
 
 }  // namespace vexa

@@ -59,9 +59,9 @@ bool DrawAllStaves(ScoreEngine& e, DrawContext& dc) {
     return true;
 }
 
-int RepairStaffLines(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord) {
+bool RepairStaffLines(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord) {
     const Staff* s = StaffAt(e, staff);
-    if (s == nullptr) return 0;
+    if (s == nullptr) return false;
     return RedrawStaffLines(e, dc, *s, chord.layout.x - chord.layout.width, chord.layout.x + 27);
 }
 

@@ -14,7 +14,7 @@ namespace vexa {
 // Every visible staff with its clef at x offset 8, in black.
 bool DrawAllStaves(ScoreEngine& e, DrawContext& dc);
 // The lines of the staff from the chord's x − its glyph width to x + 27.
-int RepairStaffLines(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord);
+bool RepairStaffLines(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord);
 
 bool DrawClef(DrawContext& dc, const Staff& s, int32_t xOffset, int32_t code);
 // Digits centred on each other, or the common/cut-time symbol when

@@ -24,8 +24,8 @@ constexpr int kRestIds[kRestKinds] = {kBmpRestThirtySecond, kBmpRestSixteenth, k
 
 }  // namespace
 
-int CreateScoreDrawing(ScoreEngine& e) {
-    if (e.drawing != nullptr) return 1;
+bool CreateScoreDrawing(ScoreEngine& e) {
+    if (e.drawing != nullptr) return true;
     auto* r = new ScoreDrawingResources;
     r->erasePen = CreatePen(PenStyle::Solid, 1, 0xFFFFFF);
     r->blackPen = CreatePen(PenStyle::Solid, 1, 0x000000);
@@ -49,7 +49,7 @@ int CreateScoreDrawing(ScoreEngine& e) {
         for (int c = 0; c < 3; ++c) r->accidentals[a][c] = LoadBitmapResource(kAccidentalIds[a][c]);
     for (int k = 0; k < kRestKinds; ++k) r->rests[k] = LoadBitmapResource(kRestIds[k]);
     e.drawing = r;
-    return 1;
+    return true;
 }
 
 void ReleaseScoreDrawing(ScoreEngine& e) {

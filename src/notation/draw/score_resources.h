@@ -41,7 +41,7 @@ struct ScoreDrawingResources {
 
 // Creates the pens, brush and lasting glyphs of the engine (once). A glyph
 // whose resource fails to load stays an empty bitmap, which draws nothing.
-int CreateScoreDrawing(ScoreEngine& e);
+bool CreateScoreDrawing(ScoreEngine& e);
 void ReleaseScoreDrawing(ScoreEngine& e);
 
 // A score engine that owns its drawing resources from construction to

@@ -243,10 +243,10 @@ void CChordVw::ActivityStop() {
     if (doc_) doc_->Settings().AddNoteModeSeconds(seconds);
 }
 
-int CChordVw::DrawChord(int32_t staff, NotationChord& chord, int32_t shape, int32_t x, int32_t code) {
+bool CChordVw::DrawChord(int32_t staff, NotationChord& chord, int32_t shape, int32_t x, int32_t code) {
     if (image_.isNull() || chord.count <= 0) {
         chord.layout.x = x;
-        return 0;
+        return false;
     }
     DrawContext dc(&image_);
     const uint16_t flags = doc_ ? doc_->State().DisplayFlags : uint16_t(kShowAccidentals | kShowStems);

@@ -95,7 +95,7 @@ private:
     void PostAnimation(uint32_t code, int32_t value) override;
     void CaptureOn() override;
     void CaptureOff() override;
-    int DrawChord(int32_t staff, NotationChord& chord, int32_t shape, int32_t x, int32_t code) override;
+    bool DrawChord(int32_t staff, NotationChord& chord, int32_t shape, int32_t x, int32_t code) override;
     void RepairStaffLines(int32_t staff, const NotationChord& chord) override;
     int32_t StemFor(int32_t staff, NotationChord& chord) override;
     void ShowKey(int32_t key) override;
