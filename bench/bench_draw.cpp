@@ -22,8 +22,8 @@ void BM_HeadCells(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         const int x = (i * 13) % 1000, y = (i * 7) % 700;
-        benchmark::DoNotOptimize(TransparentBlitCell(dc, strip, 11 * kHeadCellWidth, 0, kHeadCellWidth,
-                                                     kHeadCellHeight, x, y, 0xFFFFFF));
+        benchmark::DoNotOptimize(
+            TransparentBlitCell(dc, strip, 11 * kHeadCellWidth, 0, kHeadCellWidth, kHeadCellHeight, x, y, 0xFFFFFF));
         ++i;
     }
     state.SetItemsProcessed(state.iterations());

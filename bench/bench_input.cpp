@@ -11,11 +11,11 @@
 #include <string>
 
 #include "platform/device_dialog.h"
-#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
 #include "platform/recording_message_service.h"
-#include "ritmo32/window_post.h"
+#include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"
+#include "ritmo32/window_post.h"
 #include "song/capture_queue.h"
 #include "song/track_store.h"
 

@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
-#include "lesson/random_source.h"
+#include "framework/window_timers.h"
 #include "lesson/document/vex_doc.h"
+#include "lesson/random_source.h"
 #include "notemode/view/bomb_view.h"
 #include "notemode/view/chord_view.h"
-#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
 #include "platform/recording_message_service.h"
-#include "framework/window_timers.h"
+#include "ritmo32/mm_midi.h"
 #include "song/smf_builder.h"
 
 namespace {
@@ -96,7 +96,8 @@ struct Window {
         SeqInit();
         const std::string path = dir + "/bench.vex";
         const smf::Bytes bytes = Lesson();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         settings = std::make_unique<AppSettings>(dir + "/vexa.INI", dir + "/user.inu");
         settings->Midi.ThruOn = 0;
         settings->NotePassLevel = 3;  // fall time 40 frames

@@ -19,14 +19,14 @@
 #include <memory>
 #include <vector>
 
-#include "lesson/app_settings.h"
-#include "lesson/random_source.h"
-#include "lesson/document/vex_doc.h"
-#include "lesson/view/phrase_view.h"
 #include "framework/window_timers.h"
-#include "ritmo32/mm_midi.h"
+#include "lesson/app_settings.h"
+#include "lesson/document/vex_doc.h"
+#include "lesson/random_source.h"
+#include "lesson/view/phrase_view.h"
 #include "platform/mm_timer.h"
 #include "platform/recording_message_service.h"
+#include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"
 #include "song/smf_builder.h"
 
@@ -95,8 +95,8 @@ public:
         doc_ = std::make_unique<CVexDoc>(*settings_, random_);
         const smf::Bytes bytes = DenseLesson();
         const std::string path = (dir_ / "dense.vex").string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         doc_->OnOpenDocument(path.c_str(), nullptr);
         view_ = std::make_unique<CPhraseVw>(doc_.get(), random_);
         view_->SetScreenHeight(1024);

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
+#include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"
 #include "song/track_store.h"
 
@@ -33,8 +33,8 @@ public:
             Track* t = NewTrack(&song_, n, MidiTrack);
             for (int c = 0; c < kChords; ++c)
                 for (int k = 0; k < kChordNotes; ++k)
-                    InsertEvent(t, MakeEvent(c * kChordSpacing, MakeMessage(0x90 | n, 40 + 4 * k + n % 4, 80),
-                                             duration));
+                    InsertEvent(t,
+                                MakeEvent(c * kChordSpacing, MakeMessage(0x90 | n, 40 + 4 * k + n % 4, 80), duration));
         }
         Track* metre = NewTrack(&song_, TrackNo::Metre, MetreTrack);
         InsertEvent(metre, MakeEvent(0, MakeMessage(4, 2, 24, 8)));

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "lesson/view/score_view.h"
 #include "framework/post_bridge.h"
+#include "lesson/view/score_view.h"
 #include "shell/shell_fixture.h"
 
 namespace {

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     auto at = [&](double q) { return double(late[std::min(late.size() - 1, size_t(q * late.size()))]) / 1e6; };
     size_t over = size_t(late.end() - std::upper_bound(late.begin(), late.end(), int64_t(2000000)));
     std::printf("deadline loop%s: wakes %zu late_ms p50 %.3f p99 %.3f p99.9 %.3f max %.3f over_2ms %zu\n",
-                realTime ? " (SCHED_FIFO)" : "", late.size(), at(0.5), at(0.99), at(0.999),
-                double(late.back()) / 1e6, over);
+                realTime ? " (SCHED_FIFO)" : "", late.size(), at(0.5), at(0.99), at(0.999), double(late.back()) / 1e6,
+                over);
     return 0;
 }

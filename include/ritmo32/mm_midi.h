@@ -35,8 +35,7 @@ constexpr uint32_t MIM_ERROR = 0x3C5;
 // Called once per received short message (MIM_DATA, param1 = status |
 // data1 << 8 | data2 << 16, param2 = milliseconds since the input started)
 // and once per erroneous message (MIM_ERROR); one thread, arrival order.
-using MidiInProc = void (*)(HMIDIIN in, uint32_t kind, uintptr_t instance, uintptr_t param1,
-                            uintptr_t param2);
+using MidiInProc = void (*)(HMIDIIN in, uint32_t kind, uintptr_t instance, uintptr_t param1, uintptr_t param2);
 
 enum class MidiBackend { Alsa, Jack, Virtual };
 

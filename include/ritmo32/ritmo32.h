@@ -12,9 +12,9 @@
 #include <cstdint>
 
 #include "ritmo32/mm_midi.h"
-#include "ritmo32/window_post.h"
 #include "ritmo32/seq_shared.h"
 #include "ritmo32/song.h"
+#include "ritmo32/window_post.h"
 
 #define RITMO32_API extern "C" __attribute__((visibility("default")))
 

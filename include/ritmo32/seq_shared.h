@@ -12,21 +12,21 @@ namespace vexa {
 // Argument of SeqRegisterUser.
 struct SeqTempoSettings {
     float tempo;
-    uint32_t factor;        // low 16 bits used
+    uint32_t factor;  // low 16 bits used
     float ticksPerQuarter;
-    float ticksPerMs;       // recomputed on use
+    float ticksPerMs;  // recomputed on use
 };
 
 // Argument of SeqSetMetronome; owned by the application, copied on the call.
 struct SeqMetronome {
     uint32_t PlaybackOn;
-    uint32_t RecordOn;      // also enables the count-in
-    uint32_t CountIn;       // measures
-    uint8_t Port;           // 1-based output device of the clicks
+    uint32_t RecordOn;  // also enables the count-in
+    uint32_t CountIn;   // measures
+    uint8_t Port;       // 1-based output device of the clicks
     uint8_t AccentPitch, NormalPitch;
     uint8_t AccentChan, NormalChan;  // 1-based
     uint8_t spare1[3];
-    uint32_t AccentDur, NormalDur;   // ticks, low 16 bits used
+    uint32_t AccentDur, NormalDur;  // ticks, low 16 bits used
     uint8_t AccentVel, NormalVel;
     uint8_t spare2[2];
     uint32_t ShowBeatCount, ShowBeatFlash;  // the application's own
@@ -36,9 +36,9 @@ static_assert(sizeof(SeqMetronome) == 40);
 // One device of a device table.
 struct SeqDeviceEntry {
     uint32_t selected;
-    uint16_t id;            // 0xFFFF when the system could not describe it
+    uint16_t id;  // 0xFFFF when the system could not describe it
     char name[34];
-    uint32_t state;         // 0 closed, 1 open, 3 failed to open
+    uint32_t state;  // 0 closed, 1 open, 3 failed to open
     uint32_t error;
     char status[240];
 };

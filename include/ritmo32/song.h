@@ -9,8 +9,7 @@
 
 namespace vexa {
 
-static_assert(std::endian::native == std::endian::little,
-              "the event layout assumes a little-endian machine");
+static_assert(std::endian::native == std::endian::little, "the event layout assumes a little-endian machine");
 
 // One musical event: 24-bit tick, MIDI short message, duration, marks.
 struct Event {
@@ -38,9 +37,7 @@ inline uint32_t MakeMessage(uint8_t status, uint8_t d1 = 0, uint8_t d2 = 0, uint
 inline Event MakeEvent(uint32_t tick, uint32_t message, uint16_t duration = 0, uint16_t marks = 0) {
     return Event{tick & kTickMask, message, duration, marks};
 }
-inline bool IsNoteOn(const Event& e) {
-    return (EventStatus(e) & 0xF0) == 0x90 && EventData2(e) > 0;
-}
+inline bool IsNoteOn(const Event& e) { return (EventStatus(e) & 0xF0) == 0x90 && EventData2(e) > 0; }
 // In the metre and marker tracks bytes 8-11 hold a measure number.
 inline uint32_t EventMeasure(const Event& e) { return uint32_t(e.duration) | uint32_t(e.marks) << 16; }
 inline void SetEventMeasure(Event& e, uint32_t m) {
@@ -68,7 +65,7 @@ constexpr int32_t Metre = 258;
 constexpr int32_t Marker = 259;
 constexpr int32_t Tempo = 260;
 constexpr int32_t Record1 = 261;
-constexpr int32_t Record2 = 262;  // also the reader's pending note-ons
+constexpr int32_t Record2 = 262;      // also the reader's pending note-ons
 constexpr int32_t NoteOffBase = 263;  // + output device index, up to 270
 }  // namespace TrackNo
 
@@ -88,8 +85,8 @@ struct Track {
     uint32_t Locked;
     std::atomic<uint8_t> PlayState;  // 0 sounds, 1 muted, 2 fixed
     std::atomic<uint8_t> Port;
-    std::atomic<uint8_t> Channel;    // 0 keeps the events' channels, 1-16 forces one
-    uint8_t Program;                 // 0 none, else program + 1
+    std::atomic<uint8_t> Channel;  // 0 keeps the events' channels, 1-16 forces one
+    uint8_t Program;               // 0 none, else program + 1
     Event ProgramEvent;
     Track* Next;
     Track* Prev;

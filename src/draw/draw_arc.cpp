@@ -45,8 +45,8 @@ constexpr int64_t kMaxArcBox = 1 << 15;
 
 }  // namespace
 
-int DrawContext::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart,
-                     int32_t yStart, int32_t xEnd, int32_t yEnd) {
+int DrawContext::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart,
+                     int32_t xEnd, int32_t yEnd) {
     SurfaceWriter out(Surface(), IsMonochrome());
     if (!out.Ok()) return 0;
     if (left > right) std::swap(left, right);
@@ -60,8 +60,7 @@ int DrawContext::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, i
     const int64_t cx = int64_t(left) + right, cy = int64_t(top) + bottom;
     const Vec s{2 * int64_t(xStart) - cx, cy - 2 * int64_t(yStart)};
     const Vec e{2 * int64_t(xEnd) - cx, cy - 2 * int64_t(yEnd)};
-    const bool whole = (s.x == 0 && s.y == 0) || (e.x == 0 && e.y == 0) ||
-                       (Cross(s, e) == 0 && Dot(s, e) > 0);
+    const bool whole = (s.x == 0 && s.y == 0) || (e.x == 0 && e.y == 0) || (Cross(s, e) == 0 && Dot(s, e) > 0);
     const int64_t parity = (1 - cx) & 1;
 
     // Inside span of each row [lo, hi], plus the rows above and below.

@@ -21,7 +21,7 @@ constexpr int kBmpDoubleFlatRed = 218, kBmpDoubleFlatGreen = 219;
 constexpr int kBmpDoubleSharpRed = 220, kBmpDoubleSharpGreen = 221;
 constexpr int kBmpDotRed = 222, kBmpDotGreen = 223;
 constexpr int kBmpNaturalRed = 224, kBmpNaturalGreen = 225;
-constexpr int kBmpHeadsHalf = 226;    // 15 cells of 9 × 8: frames 0-10, black, green, red, empty
+constexpr int kBmpHeadsHalf = 226;  // 15 cells of 9 × 8: frames 0-10, black, green, red, empty
 constexpr int kBmpHeadsFilled = 227;
 constexpr int kBmpHeadsWhole = 228;
 constexpr int kBmpDot = 230;

@@ -16,8 +16,8 @@ bool KnownRop(uint32_t rop) {
 }
 
 template <typename Op>
-void BlitRows(SurfaceWriter& out, const QImage& src, int32_t x, int32_t y, int32_t i0, int32_t i1,
-              int32_t j0, int32_t j1, int32_t sx, int32_t sy, Op op) {
+void BlitRows(SurfaceWriter& out, const QImage& src, int32_t x, int32_t y, int32_t i0, int32_t i1, int32_t j0,
+              int32_t j1, int32_t sx, int32_t sy, Op op) {
     for (int32_t j = j0; j < j1; ++j) {
         const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy + j)) + sx;
         QRgb* d = out.Row(y + j) + x;
@@ -26,9 +26,8 @@ void BlitRows(SurfaceWriter& out, const QImage& src, int32_t x, int32_t y, int32
 }
 
 // The copy of w × h from (sx, sy) of src to (x, y) of out, clipped to both.
-int Blit(SurfaceWriter& out, const QImage& source, bool srcMono, Colour srcBk, bool dstMono,
-         Colour dstText, Colour dstBk, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
-         int32_t sy, uint32_t rop) {
+int Blit(SurfaceWriter& out, const QImage& source, bool srcMono, Colour srcBk, bool dstMono, Colour dstText,
+         Colour dstBk, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, uint32_t rop) {
     if (!KnownRop(rop)) return 0;
     if (!out.Ok() || source.isNull()) return 0;
     const int64_t i0 = std::max<int64_t>({0, -int64_t(x), -int64_t(sx)});
@@ -60,7 +59,9 @@ int Blit(SurfaceWriter& out, const QImage& source, bool srcMono, Colour srcBk, b
     case SRCCOPY: BlitRows(out, *src, x, y, a, b, c, d, sx, sy, [&](QRgb s, QRgb) { return convert(s); }); break;
     case SRCAND: BlitRows(out, *src, x, y, a, b, c, d, sx, sy, [&](QRgb s, QRgb t) { return convert(s) & t; }); break;
     case SRCPAINT: BlitRows(out, *src, x, y, a, b, c, d, sx, sy, [&](QRgb s, QRgb t) { return convert(s) | t; }); break;
-    case SRCINVERT: BlitRows(out, *src, x, y, a, b, c, d, sx, sy, [&](QRgb s, QRgb t) { return convert(s) ^ t; }); break;
+    case SRCINVERT:
+        BlitRows(out, *src, x, y, a, b, c, d, sx, sy, [&](QRgb s, QRgb t) { return convert(s) ^ t; });
+        break;
     default: BlitRows(out, *src, x, y, a, b, c, d, sx, sy, [&](QRgb s, QRgb) { return ~convert(s); }); break;
     }
     return 1;
@@ -68,13 +69,13 @@ int Blit(SurfaceWriter& out, const QImage& source, bool srcMono, Colour srcBk, b
 
 }  // namespace
 
-int BitBlt(DrawContext& target, int32_t x, int32_t y, int32_t width, int32_t height,
-           const DrawContext& source, int32_t sx, int32_t sy, uint32_t rop) {
+int BitBlt(DrawContext& target, int32_t x, int32_t y, int32_t width, int32_t height, const DrawContext& source,
+           int32_t sx, int32_t sy, uint32_t rop) {
     const QImage* src = source.Surface();
     if (src == nullptr || !KnownRop(rop)) return 0;
     SurfaceWriter out(target.Surface(), target.IsMonochrome());
-    return Blit(out, *src, source.IsMonochrome(), source.GetBkColor(), out.Mono(),
-                target.GetTextColor(), target.GetBkColor(), x, y, width, height, sx, sy, rop);
+    return Blit(out, *src, source.IsMonochrome(), source.GetBkColor(), out.Mono(), target.GetTextColor(),
+                target.GetBkColor(), x, y, width, height, sx, sy, rop);
 }
 
 int BlitBitmap(DrawContext& target, const Bitmap& bitmap, int32_t x, int32_t y, uint32_t rop) {
@@ -85,8 +86,8 @@ int BlitBitmap(DrawContext& target, const Bitmap& bitmap, int32_t x, int32_t y, 
                 target.GetBkColor(), x, y, bitmap.Width(), bitmap.Height(), 0, 0, rop);
 }
 
-int TransparentBlitCell(DrawContext& target, const Bitmap& bitmap, int32_t sx, int32_t sy,
-                        int32_t width, int32_t height, int32_t x, int32_t y, Colour key) {
+int TransparentBlitCell(DrawContext& target, const Bitmap& bitmap, int32_t sx, int32_t sy, int32_t width,
+                        int32_t height, int32_t x, int32_t y, Colour key) {
     if (bitmap.IsNull()) return 0;
     SurfaceWriter out(target.Surface(), target.IsMonochrome());
     if (!out.Ok()) return 0;
@@ -99,7 +100,8 @@ int TransparentBlitCell(DrawContext& target, const Bitmap& bitmap, int32_t sx, i
         const int64_t ty = int64_t(y) + (it->y - sy);
         if (ty < 0 || ty >= out.Height()) continue;
         // The run's part inside the cell and inside the target.
-        int64_t lo = std::max<int64_t>(it->x, sx), hi = std::min<int64_t>(int64_t(it->x) + it->length, int64_t(sx) + width);
+        int64_t lo = std::max<int64_t>(it->x, sx),
+                hi = std::min<int64_t>(int64_t(it->x) + it->length, int64_t(sx) + width);
         lo = std::max<int64_t>(lo, int64_t(sx) - x);
         hi = std::min<int64_t>(hi, int64_t(sx) - x + out.Width());
         if (lo >= hi) continue;
@@ -123,8 +125,7 @@ int TransparentBlit(DrawContext& target, const Bitmap& bitmap, int32_t x, int32_
     return TransparentBlitCell(target, bitmap, 0, 0, bitmap.Width(), bitmap.Height(), x, y, key);
 }
 
-int TransparentBlitSave(DrawContext& target, const Bitmap& bitmap, Bitmap& save, int32_t x, int32_t y,
-                        Colour key) {
+int TransparentBlitSave(DrawContext& target, const Bitmap& bitmap, Bitmap& save, int32_t x, int32_t y, Colour key) {
     const QImage* surface = target.Surface();
     if (bitmap.IsNull() || save.IsNull() || surface == nullptr) return 0;
     DrawContext saver;

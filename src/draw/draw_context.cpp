@@ -22,9 +22,7 @@ int64_t RoundDiv(int64_t a, int64_t b) {
     return n >= 0 ? n / d : -((-n + d - 1) / d);
 }
 
-bool FontsAvailable() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool FontsAvailable() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
 
@@ -67,9 +65,7 @@ const QImage* DrawContext::Surface() const {
     const QImage* image = memory_ ? (bitmap_ ? &bitmap_->Image() : nullptr) : target_;
     return (image != nullptr && !image->isNull()) ? image : nullptr;
 }
-QImage* DrawContext::Surface() {
-    return const_cast<QImage*>(std::as_const(*this).Surface());
-}
+QImage* DrawContext::Surface() { return const_cast<QImage*>(std::as_const(*this).Surface()); }
 int32_t DrawContext::Width() const { return Surface() ? Surface()->width() : 0; }
 int32_t DrawContext::Height() const { return Surface() ? Surface()->height() : 0; }
 
@@ -156,8 +152,7 @@ int DrawContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bot
 
 Colour DrawContext::GetPixel(int32_t x, int32_t y) const {
     const QImage* image = Surface();
-    if (image == nullptr || x < 0 || y < 0 || x >= image->width() || y >= image->height())
-        return CLR_INVALID;
+    if (image == nullptr || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return CLR_INVALID;
     return FromQRgb(reinterpret_cast<const QRgb*>(image->constScanLine(y))[x]);
 }
 

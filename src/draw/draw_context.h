@@ -81,8 +81,8 @@ public:
     // The part of the ellipse inscribed in (l, t)–(r, b) from the ray
     // through the start point counterclockwise (as seen on screen) to the
     // ray through the end point; both rays the same: the whole ellipse.
-    int Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart,
-            int32_t xEnd, int32_t yEnd);
+    int Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart, int32_t xEnd,
+            int32_t yEnd);
 
     // CLR_INVALID outside the surface.
     Colour GetPixel(int32_t x, int32_t y) const;
@@ -123,18 +123,17 @@ QFont DefaultDrawFont();
 // colour sources copied into a monochrome target become 1 where they have
 // the source's background colour, 0 elsewhere. 0 when either context has
 // no surface or the operation is not one of the five.
-int BitBlt(DrawContext& target, int32_t x, int32_t y, int32_t width, int32_t height,
-           const DrawContext& source, int32_t sx, int32_t sy, uint32_t rop);
+int BitBlt(DrawContext& target, int32_t x, int32_t y, int32_t width, int32_t height, const DrawContext& source,
+           int32_t sx, int32_t sy, uint32_t rop);
 
 // Copies the bitmap to (x, y), leaving out its pixels of the key colour.
 int TransparentBlit(DrawContext& target, const Bitmap& bitmap, int32_t x, int32_t y, Colour key);
 // The same for the w × h cell at (sx, sy) of the bitmap (a cell of a strip).
-int TransparentBlitCell(DrawContext& target, const Bitmap& bitmap, int32_t sx, int32_t sy,
-                        int32_t width, int32_t height, int32_t x, int32_t y, Colour key);
+int TransparentBlitCell(DrawContext& target, const Bitmap& bitmap, int32_t sx, int32_t sy, int32_t width,
+                        int32_t height, int32_t x, int32_t y, Colour key);
 // First saves the target's area under the bitmap into `save` (at 0, 0),
 // so that the caller can put it back later.
-int TransparentBlitSave(DrawContext& target, const Bitmap& bitmap, Bitmap& save, int32_t x,
-                        int32_t y, Colour key);
+int TransparentBlitSave(DrawContext& target, const Bitmap& bitmap, Bitmap& save, int32_t x, int32_t y, Colour key);
 // Copies a whole bitmap with a raster operation (a memory context's blit).
 int BlitBitmap(DrawContext& target, const Bitmap& bitmap, int32_t x, int32_t y, uint32_t rop);
 

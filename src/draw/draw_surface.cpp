@@ -19,8 +19,8 @@ void StampPen(SurfaceWriter& out, int32_t width, int32_t x, int32_t y, QRgb p) {
             if ((dx - c) * (dx - c) + (dy - c) * (dy - c) <= r2) out.Put(x + dx, y + dy, p);
 }
 
-void FillSpan(SurfaceWriter& out, const Brush& brush, Colour text, Colour background, int32_t x0,
-              int32_t x1, int32_t y) {
+void FillSpan(SurfaceWriter& out, const Brush& brush, Colour text, Colour background, int32_t x0, int32_t x1,
+              int32_t y) {
     if (y < 0 || y >= out.Height()) return;
     x0 = std::max(x0, 0);
     x1 = std::min(x1, out.Width());

@@ -14,9 +14,7 @@
 namespace vexa {
 
 // The black or white a colour becomes on a monochrome surface.
-constexpr QRgb MonoOf(QRgb p) {
-    return (int(qRed(p)) + qGreen(p) + qBlue(p)) >= 384 ? 0xFFFFFFFFu : 0xFF000000u;
-}
+constexpr QRgb MonoOf(QRgb p) { return (int(qRed(p)) + qGreen(p) + qBlue(p)) >= 384 ? 0xFFFFFFFFu : 0xFF000000u; }
 
 class SurfaceWriter {
 public:
@@ -32,9 +30,7 @@ public:
     bool Mono() const { return mono_; }
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
-    bool Inside(int32_t x, int32_t y) const {
-        return x >= 0 && y >= 0 && x < width_ && y < height_;
-    }
+    bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     QRgb* Row(int32_t y) { return base_ + ptrdiff_t(y) * stride_; }
     // p is an opaque 0xFFRRGGBB pixel.
     void Put(int32_t x, int32_t y, QRgb p) {
@@ -53,7 +49,7 @@ private:
 void StampPen(SurfaceWriter& out, int32_t width, int32_t x, int32_t y, QRgb p);
 // Fills x0 ≤ x < x1 of row y with the brush (a pattern tiles from 0, 0); a
 // monochrome pattern takes the context's text and background colours.
-void FillSpan(SurfaceWriter& out, const Brush& brush, Colour text, Colour background, int32_t x0,
-              int32_t x1, int32_t y);
+void FillSpan(SurfaceWriter& out, const Brush& brush, Colour text, Colour background, int32_t x0, int32_t x1,
+              int32_t y);
 
 }  // namespace vexa

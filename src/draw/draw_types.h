@@ -12,9 +12,7 @@ namespace vexa {
 using Colour = uint32_t;  // 0x00BBGGRR
 constexpr Colour CLR_INVALID = 0xFFFFFFFF;
 
-constexpr Colour Rgb(uint8_t r, uint8_t g, uint8_t b) {
-    return Colour(r) | (Colour(g) << 8) | (Colour(b) << 16);
-}
+constexpr Colour Rgb(uint8_t r, uint8_t g, uint8_t b) { return Colour(r) | (Colour(g) << 8) | (Colour(b) << 16); }
 constexpr uint8_t RedOf(Colour c) { return uint8_t(c); }
 constexpr uint8_t GreenOf(Colour c) { return uint8_t(c >> 8); }
 constexpr uint8_t BlueOf(Colour c) { return uint8_t(c >> 16); }
@@ -23,9 +21,7 @@ constexpr uint8_t BlueOf(Colour c) { return uint8_t(c >> 16); }
 constexpr QRgb ToQRgb(Colour c) {
     return 0xFF000000u | (QRgb(RedOf(c)) << 16) | (QRgb(GreenOf(c)) << 8) | QRgb(BlueOf(c));
 }
-constexpr Colour FromQRgb(QRgb p) {
-    return Rgb(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
-}
+constexpr Colour FromQRgb(QRgb p) { return Rgb(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)); }
 
 // Raster operations of BitBlt, with their platform values.
 constexpr uint32_t SRCCOPY = 0x00CC0020;     // S

@@ -17,9 +17,7 @@ MenuBuilder::MenuBuilder(Command command, Update update, Prompt prompt, Recent r
       prompt_(std::move(prompt)),
       recent_(std::move(recent)) {}
 
-uint32_t MenuBuilder::IdOf(const QAction* action) {
-    return action ? action->property(kIdProperty).toUInt() : 0;
-}
+uint32_t MenuBuilder::IdOf(const QAction* action) { return action ? action->property(kIdProperty).toUInt() : 0; }
 
 QAction* MenuBuilder::Find(QMenuBar* bar, uint32_t id) {
     for (QAction* top : bar->actions()) {

@@ -17,9 +17,9 @@ class QLabel;
 namespace vexa {
 
 struct PaneLayout {
-    uint32_t id;               // 0: the message pane
-    const char* widthText;     // the pane is as wide as this text
-    bool stretch = false;      // takes the room that is left
+    uint32_t id;            // 0: the message pane
+    const char* widthText;  // the pane is as wide as this text
+    bool stretch = false;   // takes the room that is left
 };
 
 class PaneStatusBar : public QStatusBar {

@@ -41,10 +41,8 @@ QString Text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(
 
 }  // namespace
 
-MsgResult QtMessageService::Show(std::string_view text, std::string_view caption, MsgIcon icon,
-                                 MsgButtons buttons) {
-    QMessageBox box(ToQt(icon), Text(caption), Text(text), ToQt(buttons),
-                    QApplication::activeWindow());
+MsgResult QtMessageService::Show(std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) {
+    QMessageBox box(ToQt(icon), Text(caption), Text(text), ToQt(buttons), QApplication::activeWindow());
     return FromQt(box.exec());
 }
 

@@ -8,8 +8,7 @@ namespace vexa {
 
 class QtMessageService final : public MessageService {
 public:
-    MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon,
-                   MsgButtons buttons) override;
+    MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) override;
     void Beep() override;
 };
 

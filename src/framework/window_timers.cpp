@@ -49,9 +49,7 @@ void QtTimerService::KillAll(TimerClient* client) {
     }
 }
 
-bool QtTimerService::IsSet(const TimerClient* client, uint32_t id) const {
-    return timers_.count({client, id}) != 0;
-}
+bool QtTimerService::IsSet(const TimerClient* client, uint32_t id) const { return timers_.count({client, id}) != 0; }
 
 uint32_t QtTimerService::Period(const TimerClient* client, uint32_t id) const {
     auto it = timers_.find({client, id});

@@ -79,22 +79,15 @@ std::string ProgramSettingsPath(const std::string& programPath) {
     const std::size_t slash = programPath.find_last_of('/');
     const std::size_t dot = programPath.find_last_of('.');
     // Only a dot of the file name itself starts an extension.
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return programPath + ".INI";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return programPath + ".INI";
     return programPath.substr(0, dot) + ".INI";
 }
 
-std::string UserSettingsPath(const std::string& programPath) {
-    return FolderOf(programPath) + "user/user.inu";
-}
+std::string UserSettingsPath(const std::string& programPath) { return FolderOf(programPath) + "user/user.inu"; }
 
-std::string DefaultLessonsDir(const std::string& programPath) {
-    return FolderOf(programPath) + "Lessons";
-}
+std::string DefaultLessonsDir(const std::string& programPath) { return FolderOf(programPath) + "Lessons"; }
 
-std::string FirstLessonPath(const std::string& programPath) {
-    return DefaultLessonsDir(programPath) + "/Begin01.vex";
-}
+std::string FirstLessonPath(const std::string& programPath) { return DefaultLessonsDir(programPath) + "/Begin01.vex"; }
 
 std::string FormatActiveTime(int32_t seconds) {
     char text[48];

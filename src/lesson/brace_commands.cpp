@@ -13,16 +13,17 @@ struct Keyword {
 };
 
 // Table order decides between keywords that share a prefix.
+// clang-format off
 constexpr Keyword kKeywords[] = {
     {"Example", BraceExample},   {"PM", BracePM},         {"NM", BraceNM},
     {"NewStage", BraceNewStage}, {"Accomp", BraceAccomp}, {"NmActivate", BraceNmActivate},
 };
+// clang-format on
 
 bool PrefixMatches(std::string_view typed, std::string_view keyword) {
     if (typed.size() > keyword.size()) return false;
     for (std::size_t i = 0; i < typed.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(typed[i])) !=
-            std::tolower(static_cast<unsigned char>(keyword[i])))
+        if (std::tolower(static_cast<unsigned char>(typed[i])) != std::tolower(static_cast<unsigned char>(keyword[i])))
             return false;
     return true;
 }
@@ -104,14 +105,16 @@ void ParseTrackName(const char* name, StageTrackEntry* entry) {
 
 std::string StripBraceCommands(std::string_view text) {
     std::string shown;
-    WalkBraces(text, [&](std::string_view piece) { shown += piece; }, [](std::string_view) {});
+    WalkBraces(
+        text, [&](std::string_view piece) { shown += piece; }, [](std::string_view) {});
     return shown;
 }
 
 bool HasExampleCommand(std::string_view text) {
     bool example = false;
-    WalkBraces(text, [](std::string_view) {},
-               [&](std::string_view inside) { example |= ParseBraceCommand(inside).code == BraceExample; });
+    WalkBraces(
+        text, [](std::string_view) {},
+        [&](std::string_view inside) { example |= ParseBraceCommand(inside).code == BraceExample; });
     return example;
 }
 

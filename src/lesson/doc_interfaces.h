@@ -78,8 +78,8 @@ constexpr int32_t HintStageChanged = 20;
 
 // The hints the Phrase Mode view gives itself.
 namespace PhraseHint {
-constexpr int32_t PageTurn = 1, MarkerBand = 2, MarkerErase = 5, MarkerDraw = 6, CountInErase = 7,
-                  CountInDraw = 8, FirstMeasureYellow = 9, WholePage = 25, PageStarts = 26, LayoutTwo = 27;
+constexpr int32_t PageTurn = 1, MarkerBand = 2, MarkerErase = 5, MarkerDraw = 6, CountInErase = 7, CountInDraw = 8,
+                  FirstMeasureYellow = 9, WholePage = 25, PageStarts = 26, LayoutTwo = 27;
 }  // namespace PhraseHint
 
 // Menu commands.

@@ -68,8 +68,7 @@ public:
         while (t.at < t.chords.size() && tick - int64_t(t.chords[t.at].start) >= half_) ++t.at;
         Near n;
         n.first = n.last = t.at;
-        if (t.at == t.chords.size() || std::llabs(tick - int64_t(t.chords[t.at].start)) >= half_)
-            return n;
+        if (t.at == t.chords.size() || std::llabs(tick - int64_t(t.chords[t.at].start)) >= half_) return n;
         const uint32_t start = t.chords[t.at].start;
         int sum = 0, count = 0;
         n.lowest = 128;
@@ -145,8 +144,7 @@ bool JudgeTry(TrackList* song, const JudgeParams& params, long* targetCount, lon
         if (w == played || w == a.track || w == b.track) return false;
     const uint32_t from = EarlyReadTick(params.begin, params.snap);
     SeekFirstEvent(played, from, nullptr);
-    if (played->ReadIndex >= played->Count || EventTime(played->Events[played->ReadIndex]) < from)
-        return false;
+    if (played->ReadIndex >= played->Count || EventTime(played->Events[played->ReadIndex]) < from) return false;
 
     Judgement j(song, params);
     j.ReadChords(a, from);
@@ -180,9 +178,7 @@ bool ClearJudgement(TrackList* song, const JudgeTracks& tracks) {
     return ok;
 }
 
-int PercentCorrect(long correct, long target) {
-    return target > 0 ? int(correct * 100 / target) : 0;
-}
+int PercentCorrect(long correct, long target) { return target > 0 ? int(correct * 100 / target) : 0; }
 
 std::string ResultsText(long correct, long target) {
     char text[96];

@@ -15,19 +15,19 @@ constexpr uint16_t kMarkWrong = 2;
 
 struct JudgeTracks {
     int32_t performance = TrackNo::Performance;
-    int32_t targetA = 1;                     // upper staff
-    int32_t targetB = 2;                     // lower staff
-    int32_t wrongA = TrackNo::WrongUpper;    // wrong notes drawn with A
-    int32_t wrongB = TrackNo::WrongLower;    // wrong notes drawn with B
+    int32_t targetA = 1;                   // upper staff
+    int32_t targetB = 2;                   // lower staff
+    int32_t wrongA = TrackNo::WrongUpper;  // wrong notes drawn with A
+    int32_t wrongB = TrackNo::WrongLower;  // wrong notes drawn with B
 };
 
 struct JudgeParams {
     JudgeTracks tracks;
-    SnapSettings snap;            // q, d and the rounding flags
-    int32_t startWindow = 0;      // W_s, ticks
-    int32_t durationWindow = 0;   // W_d, ticks
-    uint32_t begin = 0;           // section start: chords that snap before it are not asked for
-    uint32_t end = 0;             // E: target chords from here on are not asked for
+    SnapSettings snap;           // q, d and the rounding flags
+    int32_t startWindow = 0;     // W_s, ticks
+    int32_t durationWindow = 0;  // W_d, ticks
+    uint32_t begin = 0;          // section start: chords that snap before it are not asked for
+    uint32_t end = 0;            // E: target chords from here on are not asked for
 };
 
 // Judges the section from `begin` to `end`. The tracks are read from half a

@@ -80,16 +80,14 @@ void ReadLessonProgress(const std::string& userFile, LessonEntry* entry) {
     const char* cursor = status.c_str();
     entry->stagesPassed = std::clamp(ReadNumber(cursor), 0, entry->stageCount);
     for (int32_t s = 1; s <= entry->stageCount; ++s) {
-        const std::string record =
-            ProfileGetString(userFile, entry->path, "PhStage" + std::to_string(s), "0 100 16 0");
+        const std::string record = ProfileGetString(userFile, entry->path, "PhStage" + std::to_string(s), "0 100 16 0");
         const char* c = record.c_str();
         ReadNumber(c);  // passed
         ReadNumber(c);  // tempo factor
         ReadNumber(c);  // grid
         entry->bestPercent = std::max(entry->bestPercent, std::clamp(ReadNumber(c), 0, 100));
     }
-    entry->progress =
-        entry->stagesPassed >= entry->stageCount ? LessonProgress::Passed : LessonProgress::InProgress;
+    entry->progress = entry->stagesPassed >= entry->stageCount ? LessonProgress::Passed : LessonProgress::InProgress;
 }
 
 std::vector<LessonEntry> ListLessons(const std::string& lessonsDir, const std::string& userFile) {

@@ -12,9 +12,9 @@ namespace vexa {
 enum class LessonProgress { NotStarted, InProgress, Passed };
 
 struct LessonEntry {
-    std::string path;      // folder + "/" + file name: the progress section's name
-    std::string fileName;  // "Begin01.vex"
-    bool readable = false; // the reader took the file
+    std::string path;       // folder + "/" + file name: the progress section's name
+    std::string fileName;   // "Begin01.vex"
+    bool readable = false;  // the reader took the file
     // The file's texts as stored (bytes; empty when absent).
     std::string title, subtitle, text;
     int32_t stageCount = 0;

@@ -14,10 +14,10 @@ constexpr int kSectionCaptionSize = 384;
 
 // Section requests and the index values that go with them.
 namespace SectionRequest {
-constexpr int32_t None = 32766;          // nothing is computed
-constexpr int32_t Whole = 32765;         // the whole extent of the stage
-constexpr int32_t RandomNormal = 32764;  // a normal section chosen at random
-constexpr int32_t RandomExample = 32763; // an example section chosen at random
+constexpr int32_t None = 32766;           // nothing is computed
+constexpr int32_t Whole = 32765;          // the whole extent of the stage
+constexpr int32_t RandomNormal = 32764;   // a normal section chosen at random
+constexpr int32_t RandomExample = 32763;  // an example section chosen at random
 }  // namespace SectionRequest
 
 struct StageTrackEntry {
@@ -39,8 +39,8 @@ struct StageRecord {
 };
 
 struct LessonState {
-    int32_t FlowState = 0;             // 0 to 4, the lesson flow's state
-    int32_t Mode = 0;                  // 1 Note Mode, 2 Phrase Mode
+    int32_t FlowState = 0;  // 0 to 4, the lesson flow's state
+    int32_t Mode = 0;       // 1 Note Mode, 2 Phrase Mode
     int32_t WrongNoteHeads = 0;
     int32_t WrongNoteRolls = 1;
     int32_t SoftenSyncopation = 1;
@@ -63,8 +63,8 @@ struct LessonState {
     int32_t NoteModeHintActive = 0;
     int32_t TargetTrackA = 1;
     int32_t TargetTrackB = 2;
-    int32_t SectionMode = 1;           // 0 whole extent, 1 file markers, 2 fixed length
-    int32_t SectionLength = 16;        // measures per section in mode 2
+    int32_t SectionMode = 1;     // 0 whole extent, 1 file markers, 2 fixed length
+    int32_t SectionLength = 16;  // measures per section in mode 2
     int32_t SectionRequest = SectionRequest::RandomNormal;
     int32_t SectionIndex = 0;
     int32_t ResultsSection = 0;
@@ -72,7 +72,7 @@ struct LessonState {
     int32_t NormalSectionsExist = 0;
     int32_t SectionIsExample = 0;
     int32_t ExampleMode = 0;
-    int32_t SectionFirstMeasure = 0;   // measures count from 0
+    int32_t SectionFirstMeasure = 0;  // measures count from 0
     int32_t SectionLastMeasure = 32766;
     uint32_t SectionStartTick = 0;
     uint32_t SectionEndTick = 0x7FFFFFFF;  // exclusive

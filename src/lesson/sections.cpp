@@ -14,9 +14,9 @@ namespace vexa {
 namespace {
 
 struct TargetSpan {
-    int32_t first;          // measure of the first event
+    int32_t first;  // measure of the first event
     uint32_t firstTick;
-    int32_t last;           // measure of the last tick a note sounds
+    int32_t last;  // measure of the last tick a note sounds
     uint32_t lastTick;
 };
 
@@ -57,10 +57,10 @@ uint32_t MeasureEnd(TrackList* song, int32_t measure) {
 bool MarkerBounds(TrackList* song, const Extent& x, Track** markers, int32_t* d, int32_t* e) {
     Track* t = FindTrack(song, TrackNo::Marker);
     if (!t || t->Count == 0) return false;
-    const uint32_t rangeStart = std::min({x.a.firstTick, x.b.firstTick, MeasureStart(song, x.a.first),
-                                          MeasureStart(song, x.b.first)});
-    const uint32_t rangeEnd = std::max({x.a.lastTick, x.b.lastTick, MeasureEnd(song, x.a.last),
-                                        MeasureEnd(song, x.b.last)});
+    const uint32_t rangeStart = std::min(
+        {x.a.firstTick, x.b.firstTick, MeasureStart(song, x.a.first), MeasureStart(song, x.b.first)});
+    const uint32_t rangeEnd = std::max(
+        {x.a.lastTick, x.b.lastTick, MeasureEnd(song, x.a.last), MeasureEnd(song, x.b.last)});
     int32_t lo = 0, hi = int32_t(t->Count) - 1;
     for (uint32_t i = 0; i < t->Count; ++i)
         if (EventTime(t->Events[i]) <= rangeStart) lo = int32_t(i);
@@ -101,8 +101,7 @@ void MarkerSection(Track* markers, int32_t i, SectionResult* out) {
 
 // Random choice among the markers D to E - 1 of one kind; with none of
 // that kind any of them. Returns the marker chosen.
-int32_t ChooseMarker(Track* markers, int32_t d, int32_t e, bool example, RandomSource* random,
-                     SectionResult* out) {
+int32_t ChooseMarker(Track* markers, int32_t d, int32_t e, bool example, RandomSource* random, SectionResult* out) {
     std::vector<int32_t> kind;
     for (int32_t i = d; i < e; ++i)
         if (IsExampleMarker(markers, uint32_t(i)) == example) kind.push_back(i);
@@ -124,8 +123,8 @@ int32_t ChooseMarker(Track* markers, int32_t d, int32_t e, bool example, RandomS
 
 }  // namespace
 
-bool ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
-                        int32_t request, int32_t length, RandomSource* random, SectionResult* out) {
+bool ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode, int32_t request, int32_t length,
+                         RandomSource* random, SectionResult* out) {
     *out = SectionResult{};
     if (request == SectionRequest::None) return false;
     Extent x;
@@ -140,23 +139,17 @@ bool ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_
         int32_t d, e;
         if (!MarkerBounds(song, x, &markers, &d, &e) || e - d <= 0) return true;
         int32_t chosen;
-        if (request == SectionRequest::RandomNormal)
-            chosen = ChooseMarker(markers, d, e, false, random, out);
-        else if (request >= d && request <= e)
-            chosen = request;
-        else if (request == SectionRequest::RandomExample)
-            chosen = ChooseMarker(markers, d, e, true, random, out);
-        else
-            return true;
+        if (request == SectionRequest::RandomNormal) chosen = ChooseMarker(markers, d, e, false, random, out);
+        else if (request >= d && request <= e) chosen = request;
+        else if (request == SectionRequest::RandomExample) chosen = ChooseMarker(markers, d, e, true, random, out);
+        else return true;
         MarkerSection(markers, chosen, out);
     } else if (mode == 2) {
         int32_t low, high;
         SliceBounds(x, length, &low, &high);
         int32_t k;
-        if (request == SectionRequest::RandomNormal)
-            k = low + int32_t(Draw(random) % uint32_t(high - low + 1));
-        else
-            k = std::clamp(request, low, high);
+        if (request == SectionRequest::RandomNormal) k = low + int32_t(Draw(random) % uint32_t(high - low + 1));
+        else k = std::clamp(request, low, high);
         const int64_t first = int64_t(k) * length, last = first + length - 1;
         out->first = int32_t(std::min<int64_t>(first, INT32_MAX));
         out->last = int32_t(std::min<int64_t>(last, INT32_MAX));
@@ -165,8 +158,8 @@ bool ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_
     return true;
 }
 
-bool SectionIndexRange(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
-                      int32_t length, int32_t* low, int32_t* high) {
+bool SectionIndexRange(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode, int32_t length, int32_t* low,
+                       int32_t* high) {
     Extent x;
     if (!ExtentOf(song, trackA, trackB, &x)) return false;
     if (mode == 1) {
@@ -180,16 +173,11 @@ bool SectionIndexRange(TrackList* song, int32_t trackA, int32_t trackB, int32_t 
     return false;
 }
 
-std::string SectionCaption(TrackList* song, int32_t mode, int32_t length, int32_t first,
-                           int32_t last) {
+std::string SectionCaption(TrackList* song, int32_t mode, int32_t length, int32_t first, int32_t last) {
     char text[kSectionCaptionSize];
     switch (mode) {
-    case 0:
-        std::snprintf(text, sizeof text, "Section: Full(Measures %d-%d)", first + 1, last + 1);
-        return text;
-    case 2:
-        std::snprintf(text, sizeof text, "Section: %d measures (%d-%d)", length, first + 1, last + 1);
-        return text;
+    case 0: std::snprintf(text, sizeof text, "Section: Full(Measures %d-%d)", first + 1, last + 1); return text;
+    case 2: std::snprintf(text, sizeof text, "Section: %d measures (%d-%d)", length, first + 1, last + 1); return text;
     case 1: {
         Track* markers = FindTrack(song, TrackNo::Marker);
         Event e;
@@ -199,8 +187,7 @@ std::string SectionCaption(TrackList* song, int32_t mode, int32_t length, int32_
         if (caption.size() >= kSectionCaptionSize) caption.resize(kSectionCaptionSize - 1);
         return caption;
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

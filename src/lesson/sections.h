@@ -11,7 +11,7 @@
 namespace vexa {
 
 struct SectionResult {
-    int32_t first = 0;   // measures, counted from 0
+    int32_t first = 0;  // measures, counted from 0
     int32_t last = 32766;
     int32_t index = 32766;
     int32_t wholeFirst = 0, wholeLast = 0;  // the whole extent of the stage
@@ -29,21 +29,20 @@ struct SectionResult {
 // extent, 1 file markers, 2 fixed length) and the request. Returns false when
 // nothing was computed (request 32766, or neither track has events); the
 // result then holds the presets.
-bool ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
-                        int32_t request, int32_t length, RandomSource* random, SectionResult* out);
+bool ComputeStageSection(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode, int32_t request, int32_t length,
+                         RandomSource* random, SectionResult* out);
 
 // The indexes a request may name in modes 1 and 2 for that stage: marker
 // indexes in mode 1, slice numbers (slice k is measures k*L to k*L+L-1) in
 // mode 2. Fails in mode 0, when there are no such sections, or when the
 // targets have no events.
-bool SectionIndexRange(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode,
-                      int32_t length, int32_t* low, int32_t* high);
+bool SectionIndexRange(TrackList* song, int32_t trackA, int32_t trackB, int32_t mode, int32_t length, int32_t* low,
+                       int32_t* high);
 
 // The caption of a section starting at `first`: the marker text in force
 // there without its brace commands, replaced in mode 0 and mode 2 by the
 // measure range; empty in any other mode.
-std::string SectionCaption(TrackList* song, int32_t mode, int32_t length, int32_t first,
-                           int32_t last);
+std::string SectionCaption(TrackList* song, int32_t mode, int32_t length, int32_t first, int32_t last);
 
 // Whether marker `index` of the marker track carries an "Example" command.
 bool MarkerIsExample(TrackList* song, uint32_t index);

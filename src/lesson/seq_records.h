@@ -17,15 +17,15 @@ static_assert(offsetof(SeqMetronome, Port) == 12 && offsetof(SeqMetronome, Accen
 static_assert(sizeof(SeqDeviceEntry) == 288);
 
 struct MidiDeviceRecord {
-    SeqDeviceTable Devices;      // filled by SeqGetMidiDevices
+    SeqDeviceTable Devices;  // filled by SeqGetMidiDevices
     uint32_t ShareMidiDevs;
     uint8_t PortTarget, ChanTarget, PortResult, ChanResult;
     uint32_t ThruOn;
     uint8_t PortThru, ChanThru;
     uint8_t Spare[2];
-    uint32_t TargetOn;           // the toolbar's "Target" box
-    uint32_t ResultsOn;          // the toolbar's "Results" box
-    uint32_t AccompOn;           // the accompaniment switch, off unless set
+    uint32_t TargetOn;   // the toolbar's "Target" box
+    uint32_t ResultsOn;  // the toolbar's "Results" box
+    uint32_t AccompOn;   // the accompaniment switch, off unless set
 };
 static_assert(offsetof(MidiDeviceRecord, ShareMidiDevs) == sizeof(SeqDeviceTable));
 static_assert(offsetof(MidiDeviceRecord, TargetOn) - offsetof(MidiDeviceRecord, ShareMidiDevs) == 16 &&

@@ -18,9 +18,9 @@ enum class KeyStorage : uint8_t {
 };
 
 enum class KeyRange : uint8_t {
-    Any,         // kept as read, cut to the field's width
-    Clamp,       // held to [min, max]
-    OrMinimum,   // outside [min, max] reads as min
+    Any,        // kept as read, cut to the field's width
+    Clamp,      // held to [min, max]
+    OrMinimum,  // outside [min, max] reads as min
 };
 
 // What a row needs apart from its field.

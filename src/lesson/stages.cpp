@@ -65,8 +65,7 @@ int32_t LessonStages::CountStages(int recount) {
     state_->StageCount = recorded_;
     state_->FirstStage = 1;
     state_->LastStage = recorded_;
-    if (musicTracks == 1)
-        state_->StageCount = state_->FirstStage = state_->LastStage = state_->CurrentStage = 1;
+    if (musicTracks == 1) state_->StageCount = state_->FirstStage = state_->LastStage = state_->CurrentStage = 1;
     return state_->StageCount;
 }
 

@@ -23,7 +23,7 @@ class StageHost {
 public:
     virtual ~StageHost() = default;
     virtual void ApplyRouting() {}
-    virtual void LoadStageProgress() {}             // the stage's stored grid and tempo factor
+    virtual void LoadStageProgress() {}  // the stage's stored grid and tempo factor
     virtual void ResultsFlags(int /*notify*/) {}
     virtual void ShowNoteModeHint(int /*show*/) {}
     virtual void RecomputeListening() {}
@@ -65,8 +65,8 @@ private:
     RandomSource* random_;
     StageHost* host_;
     std::string userFile_;
-    int32_t recorded_ = 0;                     // stages with a first track
-    int32_t firstTracks_[kMaxStages + 1] = {}; // index 1 upwards
+    int32_t recorded_ = 0;                      // stages with a first track
+    int32_t firstTracks_[kMaxStages + 1] = {};  // index 1 upwards
 };
 
 }  // namespace vexa

@@ -17,8 +17,8 @@ void LessonStages::ComputeSection() {
     // one: it would allow listening to a stage not yet passed.
     s.SectionIsExample = 0;
     SectionResult r;
-    if (!ComputeStageSection(song_, s.TargetTrackA, s.TargetTrackB, s.SectionMode, s.SectionRequest,
-                             s.SectionLength, random_, &r))
+    if (!ComputeStageSection(song_, s.TargetTrackA, s.TargetTrackB, s.SectionMode, s.SectionRequest, s.SectionLength,
+                             random_, &r))
         return;
     s.SectionFirstMeasure = r.first;
     s.SectionLastMeasure = r.last;
@@ -46,8 +46,7 @@ bool LessonStages::StageExtent(int32_t stage, int32_t request, int32_t* first, i
     SectionResult r;
     int32_t a = 0, b = 0;
     const bool ok = StageTracks(stage, &a, &b) &&
-                   ComputeStageSection(song_, a, b, state_->SectionMode, request, state_->SectionLength,
-                                       random_, &r);
+                    ComputeStageSection(song_, a, b, state_->SectionMode, request, state_->SectionLength, random_, &r);
     if (first) *first = r.first;
     if (last) *last = r.last;
     return ok;

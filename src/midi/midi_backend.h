@@ -43,11 +43,9 @@ public:
     virtual ~MidiBackendImpl() = default;
     virtual std::vector<MidiPortInfo> InputPorts() = 0;
     virtual std::vector<MidiPortInfo> OutputPorts() = 0;
-    virtual std::unique_ptr<MidiInputConnection> OpenInput(const std::string& key,
-                                                           MidiInDevice* device,
+    virtual std::unique_ptr<MidiInputConnection> OpenInput(const std::string& key, MidiInDevice* device,
                                                            MMRESULT* error) = 0;
-    virtual std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key,
-                                                             MMRESULT* error) = 0;
+    virtual std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key, MMRESULT* error) = 0;
     // Whether our connection to a listed port still holds (a port that went
     // away and came back under the same name has lost it).
     virtual bool Linked(const std::string& /*key*/, bool /*input*/) { return true; }
@@ -60,8 +58,7 @@ std::unique_ptr<MidiBackendImpl> MakeVirtualMidiBackend();
 // and opened by the device layer instead of the backend.
 std::vector<MidiPortInfo> BuiltInPorts(bool input, MidiBackend backend);
 bool IsBuiltInKey(const std::string& key);
-std::unique_ptr<MidiInputConnection> OpenBuiltInInput(const std::string& key, MidiInDevice* device,
-                                                      MMRESULT* error);
+std::unique_ptr<MidiInputConnection> OpenBuiltInInput(const std::string& key, MidiInDevice* device, MMRESULT* error);
 std::unique_ptr<MidiOutputConnection> OpenBuiltInOutput(const std::string& key, MMRESULT* error);
 // The synthesizer connection (midi_synth.cpp).
 std::unique_ptr<MidiOutputConnection> OpenSynthOutput(MMRESULT* error);

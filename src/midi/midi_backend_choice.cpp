@@ -13,26 +13,19 @@ bool ParseMidiBackend(const std::string& name, MidiBackend* out) {
     std::string lower;
     for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
     MidiBackend b;
-    if (lower == "alsa")
-        b = MidiBackend::Alsa;
-    else if (lower == "jack")
-        b = MidiBackend::Jack;
-    else if (lower == "virtual")
-        b = MidiBackend::Virtual;
-    else
-        return false;
+    if (lower == "alsa") b = MidiBackend::Alsa;
+    else if (lower == "jack") b = MidiBackend::Jack;
+    else if (lower == "virtual") b = MidiBackend::Virtual;
+    else return false;
     if (out) *out = b;
     return true;
 }
 
 const char* MidiBackendName(MidiBackend backend) {
     switch (backend) {
-    case MidiBackend::Alsa:
-        return "alsa";
-    case MidiBackend::Jack:
-        return "jack";
-    case MidiBackend::Virtual:
-        return "virtual";
+    case MidiBackend::Alsa: return "alsa";
+    case MidiBackend::Jack: return "jack";
+    case MidiBackend::Virtual: return "virtual";
     }
     return "virtual";
 }

@@ -46,8 +46,7 @@ std::vector<MidiPortInfo> BuiltInPorts(bool input, MidiBackend backend) {
 
 bool IsBuiltInKey(const std::string& key) { return !key.empty() && key[0] == '\x01'; }
 
-std::unique_ptr<MidiInputConnection> OpenBuiltInInput(const std::string& key, MidiInDevice* device,
-                                                      MMRESULT* error) {
+std::unique_ptr<MidiInputConnection> OpenBuiltInInput(const std::string& key, MidiInDevice* device, MMRESULT* error) {
     if (key != kKeyboardKey) {
         *error = MMSYSERR_BADDEVICEID;
         return nullptr;

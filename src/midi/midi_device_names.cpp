@@ -104,14 +104,10 @@ std::string ShortMidiDeviceName(const std::string& portName) {
     client = DropRunNumbers(Trim(client), true);
     port = DropRunNumbers(Trim(port), false);
     std::string name;
-    if (client.empty())
-        name = port;
-    else if (port.empty())
-        name = client;
-    else if (StartsWithNoCase(port, client))
-        name = port;
-    else
-        name = client + ":" + port;
+    if (client.empty()) name = port;
+    else if (port.empty()) name = client;
+    else if (StartsWithNoCase(port, client)) name = port;
+    else name = client + ":" + port;
     // The port's own name, when the client's makes the whole too long.
     if (name.size() > kMaxDeviceName && port.size() >= 4 && port.size() <= kMaxDeviceName) name = port;
     return Fit(name, kMaxDeviceName);

@@ -19,7 +19,7 @@ struct MidiOutDevice {
     std::string key;
     std::string name;
     bool lost = false;  // under m
-    std::mutex m;  // one sender at a time: call order is sending order
+    std::mutex m;       // one sender at a time: call order is sending order
     std::unique_ptr<MidiOutputConnection> conn;
     std::bitset<16 * 128> sounding;
 };
@@ -53,8 +53,7 @@ MidiBackendImpl& Impl() {
         d.chosen = true;
     }
     if (!d.impl) {
-        d.impl = d.backend == MidiBackend::Virtual ? MakeVirtualMidiBackend()
-                                                   : MakeRtMidiBackend(d.backend);
+        d.impl = d.backend == MidiBackend::Virtual ? MakeVirtualMidiBackend() : MakeRtMidiBackend(d.backend);
         d.insListed = d.outsListed = false;
     }
     return *d.impl;
@@ -176,9 +175,7 @@ uint32_t midiOutGetNumDevs() {
 }
 
 MMRESULT midiInGetDevCaps(uint32_t device, std::string* name) { return DevCaps(true, device, name); }
-MMRESULT midiOutGetDevCaps(uint32_t device, std::string* name) {
-    return DevCaps(false, device, name);
-}
+MMRESULT midiOutGetDevCaps(uint32_t device, std::string* name) { return DevCaps(false, device, name); }
 
 MMRESULT midiInOpen(HMIDIIN* out, uint32_t device, MidiInProc callback, uintptr_t instance) {
     if (!out) return MMSYSERR_INVALPARAM;
@@ -377,22 +374,14 @@ std::vector<LostMidiDevice> LostMidiDevices() {
 
 static std::string ErrorText(MMRESULT error) {
     switch (error) {
-    case MMSYSERR_NOERROR:
-        return "The command was carried out.";
-    case MMSYSERR_ERROR:
-        return "An unspecified MIDI error occurred.";
-    case MMSYSERR_BADDEVICEID:
-        return "The MIDI device number is out of range.";
-    case MMSYSERR_ALLOCATED:
-        return "The MIDI device is already in use.";
-    case MMSYSERR_INVALHANDLE:
-        return "The MIDI device handle is not valid.";
-    case MMSYSERR_NODRIVER:
-        return "No MIDI driver is available.";
-    case MMSYSERR_NOMEM:
-        return "Not enough memory for the MIDI device.";
-    case MMSYSERR_INVALPARAM:
-        return "An invalid parameter was passed to a MIDI function.";
+    case MMSYSERR_NOERROR: return "The command was carried out.";
+    case MMSYSERR_ERROR: return "An unspecified MIDI error occurred.";
+    case MMSYSERR_BADDEVICEID: return "The MIDI device number is out of range.";
+    case MMSYSERR_ALLOCATED: return "The MIDI device is already in use.";
+    case MMSYSERR_INVALHANDLE: return "The MIDI device handle is not valid.";
+    case MMSYSERR_NODRIVER: return "No MIDI driver is available.";
+    case MMSYSERR_NOMEM: return "Not enough memory for the MIDI device.";
+    case MMSYSERR_INVALPARAM: return "An invalid parameter was passed to a MIDI function.";
     case kSynthNoSoundFont:
         return "The Vexa Synthesizer has no General MIDI soundfont.\nInstall the package "
                "fluid-soundfont-gm (or timgm6mb-soundfont), or name a soundfont file as "
@@ -404,8 +393,7 @@ static std::string ErrorText(MMRESULT error) {
     case kSynthNoLibrary:
         return "The Vexa Synthesizer could not load FluidSynth.\nInstall the package "
                "libfluidsynth3.";
-    default:
-        return "Unknown MIDI error " + std::to_string(error) + ".";
+    default: return "Unknown MIDI error " + std::to_string(error) + ".";
     }
 }
 

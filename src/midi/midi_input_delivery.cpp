@@ -16,8 +16,7 @@ std::recursive_mutex& DeliveryLock() {
 }
 
 int64_t NowNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -28,8 +27,7 @@ bool Deliver(MidiInDevice* device, InputEvent ev) {
     if (ev.kind == InputKind::Data) ObserveMidiInput(ev.packed);
     if (!device->started || !device->proc) return false;
     uintptr_t ms = uintptr_t((NowNanos() - device->startNanos) / 1000000);
-    device->proc(device, ev.kind == InputKind::Data ? MIM_DATA : MIM_ERROR, device->instance,
-                 ev.packed, ms);
+    device->proc(device, ev.kind == InputKind::Data ? MIM_DATA : MIM_ERROR, device->instance, ev.packed, ms);
     return true;
 }
 
@@ -39,9 +37,7 @@ bool DeliverMidiInput(MidiInDevice* device, const uint8_t* bytes, size_t size) {
     return Deliver(device, ClassifyInput(bytes, size));
 }
 
-bool DeliverMidiInputPacked(MidiInDevice* device, uint32_t message) {
-    return Deliver(device, ClassifyPacked(message));
-}
+bool DeliverMidiInputPacked(MidiInDevice* device, uint32_t message) { return Deliver(device, ClassifyPacked(message)); }
 
 void NotifyMidiInputOpened(MidiInDevice* device) {
     std::lock_guard lock(DeliveryLock());

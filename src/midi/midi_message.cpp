@@ -10,15 +10,11 @@ int ShortMessageLength(uint8_t status) {
     }
     switch (status) {
     case 0xF0:
-    case 0xF7:
-        return 0;
+    case 0xF7: return 0;
     case 0xF1:
-    case 0xF3:
-        return 2;
-    case 0xF2:
-        return 3;
-    default:
-        return 1;
+    case 0xF3: return 2;
+    case 0xF2: return 3;
+    default: return 1;
     }
 }
 

@@ -20,8 +20,7 @@ std::string StableMidiPortName(const std::string& portName) {
     size_t space = name.rfind(' ');
     if (space != std::string::npos) {
         size_t colon = name.find(':', space);
-        if (colon != std::string::npos && AllDigits(name, space + 1, colon) &&
-            AllDigits(name, colon + 1, name.size()))
+        if (colon != std::string::npos && AllDigits(name, space + 1, colon) && AllDigits(name, colon + 1, name.size()))
             name.erase(space);
     }
     // The JACK bridge: "a2j:<client> [<c>] (capture): <port>".
@@ -29,8 +28,7 @@ std::string StableMidiPortName(const std::string& portName) {
         size_t open = name.find(" [");
         if (open != std::string::npos) {
             size_t close = name.find(']', open);
-            if (close != std::string::npos && AllDigits(name, open + 2, close))
-                name.erase(open, close + 1 - open);
+            if (close != std::string::npos && AllDigits(name, open + 2, close)) name.erase(open, close + 1 - open);
         }
     }
     return name;

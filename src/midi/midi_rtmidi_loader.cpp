@@ -38,8 +38,7 @@ class NoDevicesBackend final : public MidiBackendImpl {
 public:
     std::vector<MidiPortInfo> InputPorts() override { return {}; }
     std::vector<MidiPortInfo> OutputPorts() override { return {}; }
-    std::unique_ptr<MidiInputConnection> OpenInput(const std::string&, MidiInDevice*,
-                                                   MMRESULT* error) override {
+    std::unique_ptr<MidiInputConnection> OpenInput(const std::string&, MidiInDevice*, MMRESULT* error) override {
         if (error) *error = MMSYSERR_NODRIVER;
         return nullptr;
     }

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/ini_profile.h"
 #include "midi/midi_backend.h"
 #include "midi/midi_module.h"
+#include "platform/ini_profile.h"
 
 namespace vexa::mm {
 namespace {
@@ -110,7 +110,7 @@ const std::vector<std::string>& DefaultSoundFonts() {
         "/usr/share/sounds/sf2/FluidR3_GM.sf2",         // fluid-soundfont-gm
         "/usr/share/sounds/sf3/MuseScore_General.sf3",  // musescore-general-soundfont-small
         "/usr/share/sounds/sf2/MuseScore_General.sf2",
-        "/usr/share/sounds/sf2/TimGM6mb.sf2",           // timgm6mb-soundfont
+        "/usr/share/sounds/sf2/TimGM6mb.sf2",  // timgm6mb-soundfont
     };
     return files;
 }
@@ -135,8 +135,8 @@ std::unique_ptr<MidiOutputConnection> OpenSynthOutput(MMRESULT* error) {
         return nullptr;
     }
     uint32_t code = MMSYSERR_ERROR;
-    MidiOutputConnection* inner = m.open(soundFont.c_str(), c.audioDriver.c_str(),
-                                         std::clamp(c.periodFrames, 64, 256), c.sampleRate, c.offline, &code);
+    MidiOutputConnection* inner = m.open(soundFont.c_str(), c.audioDriver.c_str(), std::clamp(c.periodFrames, 64, 256),
+                                         c.sampleRate, c.offline, &code);
     if (!inner) {
         *error = code == MMSYSERR_NOERROR ? MMSYSERR_ERROR : code;
         return nullptr;

@@ -27,7 +27,7 @@ struct SynthConfig {
     std::string audioDriver;  // empty or "auto": PipeWire, PulseAudio, ALSA, JACK in turn
     int periodFrames = 128;   // audio period, 64 to 256 frames
     int sampleRate = 44100;
-    bool offline = false;     // no audio driver: RenderSynth makes the sound
+    bool offline = false;  // no audio driver: RenderSynth makes the sound
 };
 
 // The [Synth] section of a settings file: "SoundFont", "AudioDriver",

@@ -98,8 +98,7 @@ public:
         V().openIn[index] = device;
         return std::make_unique<VirtualInput>(index);
     }
-    std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key,
-                                                     MMRESULT* error) override {
+    std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key, MMRESULT* error) override {
         size_t index;
         std::lock_guard lock(V().m);
         if (!IndexFromKey(key, kOutKey, &index) || index >= V().outs.size()) {
@@ -115,11 +114,9 @@ public:
     }
 
 private:
-    static std::vector<MidiPortInfo> List(const std::vector<std::string>& names,
-                                          const char* prefix) {
+    static std::vector<MidiPortInfo> List(const std::vector<std::string>& names, const char* prefix) {
         std::vector<MidiPortInfo> ports;
-        for (size_t i = 0; i < names.size(); ++i)
-            ports.push_back({prefix + std::to_string(i), names[i]});
+        for (size_t i = 0; i < names.size(); ++i) ports.push_back({prefix + std::to_string(i), names[i]});
         return ports;
     }
 };
@@ -131,9 +128,7 @@ bool VirtualDevicesReplaced() {
     return V().replaced;
 }
 
-std::unique_ptr<MidiBackendImpl> MakeVirtualMidiBackend() {
-    return std::make_unique<VirtualBackend>();
-}
+std::unique_ptr<MidiBackendImpl> MakeVirtualMidiBackend() { return std::make_unique<VirtualBackend>(); }
 
 namespace virt {
 

@@ -33,7 +33,10 @@ ChordGlyphInfo ChordGlyph(uint16_t duration, int32_t ticksPerQuarter) {
 
 int32_t AccidentalWidth(int32_t code) {
     switch (code) {
-    case kNatural: case kSharp: case kFlat: case kDoubleSharp: return 8;
+    case kNatural:
+    case kSharp:
+    case kFlat:
+    case kDoubleSharp: return 8;
     case kDoubleFlat: return 14;
     default: return 0;
     }

@@ -12,8 +12,7 @@ namespace {
 class Splitter {
 public:
     Splitter(const MetreTable& m, uint16_t word, int32_t a, int32_t t, SplitList* out)
-        : m_(m), out_(out), a_(a), e_(a + t), p_(a),
-          half_(m.measure / 2), even_(TimeSigNumerator(word) % 2 == 0) {
+        : m_(m), out_(out), a_(a), e_(a + t), p_(a), half_(m.measure / 2), even_(TimeSigNumerator(word) % 2 == 0) {
         out_->count = 0;
     }
 
@@ -95,9 +94,8 @@ private:
     void EmitOrJoinRest(int32_t r, int32_t largest) {
         if (m_.multiBeatRests && HasPrev()) {
             const int32_t ps = Ps(), total = Pd() + r;
-            if (Multiple(ps, m_.subBeat) && Multiple(total, m_.subBeat) &&
-                (ps + total - 1) / m_.beat == ps / m_.beat && total <= largest &&
-                IsNoteValue(m_, total)) {
+            if (Multiple(ps, m_.subBeat) && Multiple(total, m_.subBeat) && (ps + total - 1) / m_.beat == ps / m_.beat &&
+                total <= largest && IsNoteValue(m_, total)) {
                 Grow(r);
                 return;
             }

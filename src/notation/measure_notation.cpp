@@ -280,8 +280,8 @@ int BuildBeamGroups(NotatedMeasure& nm, int32_t q, const MetreTable& m) {
         const bool beamable = code <= 12, rest = item->Kind() == kRestItem;
         BeamGroup* group = nm.Group(g);
         // A full group (a beat of 32nds in a huge compound beat) opens another.
-        const bool open = g < 0 || beamable != prevBeamable || unit != prevUnit || rest ||
-                          prevRest || !group || group->count >= kMaxGroupItems;
+        const bool open = g < 0 || beamable != prevBeamable || unit != prevUnit || rest || prevRest || !group ||
+                          group->count >= kMaxGroupItems;
         if (open) {
             ++g;
             nm.SetGroupItem(g, 0, item.get());
@@ -336,8 +336,7 @@ int GroupStems(ScoreEngine& e, int32_t staff, NotatedMeasure& nm) {
             ScoreItem* item = group->items[i];
             if (item->Kind() == kChordItem)
                 item->stem = ValueCode(item->duration, e.ticksPerQuarter) < 64 ? group->stem : 0;
-            else
-                item->stem = 0;
+            else item->stem = 0;
         }
     }
     return 1;
@@ -349,8 +348,8 @@ int ChordStem(ScoreEngine& e, int32_t staff, const ScoreItem& item) {
     return NotePosition(e.staves[staff], uint8_t(c.average)) > 4 ? -1 : 1;
 }
 
-int RunMeasurePass(ScoreEngine& e, int32_t staff, const MeasureChordList& list, uint16_t word,
-                   NotationChord* carry, NotatedMeasure* out) {
+int RunMeasurePass(ScoreEngine& e, int32_t staff, const MeasureChordList& list, uint16_t word, NotationChord* carry,
+                   NotatedMeasure* out) {
     if (staff < 0 || staff >= kStaffCount) return 0;
     ResetAccidentals(e.staves[staff]);
     if (!NotateMeasure(e, list, word, carry, out)) return 0;

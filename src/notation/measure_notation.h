@@ -12,8 +12,8 @@ namespace vexa {
 // Writes the carry (notes tied over from the previous measure) and the
 // measure's chords as rests and tied chord pieces. On return the carry holds
 // what the measure passes on over its bar line (empty when nothing crosses).
-int NotateMeasure(ScoreEngine& e, const MeasureChordList& list, uint16_t timeSignature,
-                  NotationChord* carry, NotatedMeasure* out);
+int NotateMeasure(ScoreEngine& e, const MeasureChordList& list, uint16_t timeSignature, NotationChord* carry,
+                  NotatedMeasure* out);
 // The carry the measure leaves, without notating it (for the first measure
 // of a line).
 int CarryOut(const MeasureChordList& list, NotationChord* carry);
@@ -24,8 +24,8 @@ int ChordStem(ScoreEngine& e, int32_t staff, const ScoreItem& item);
 
 // The measure pass the width estimate and the drawing both run: reset the
 // staff's accidentals, notate, group and set the stems.
-int RunMeasurePass(ScoreEngine& e, int32_t staff, const MeasureChordList& list,
-                   uint16_t timeSignature, NotationChord* carry, NotatedMeasure* out);
+int RunMeasurePass(ScoreEngine& e, int32_t staff, const MeasureChordList& list, uint16_t timeSignature,
+                   NotationChord* carry, NotatedMeasure* out);
 // Value code, head kind and head layout of every chord, in item order (this
 // advances the staff's accidental state as the measure is read).
 void LayoutMeasureChords(ScoreEngine& e, int32_t staff, NotatedMeasure& nm);

@@ -9,8 +9,19 @@ namespace vexa {
 
 // Indices into MetreTable::values.
 enum NoteValueIndex : int32_t {
-    kThirtySecond, kSixteenth, kDottedSixteenth, kEighth, kDottedEighth, kQuarter,
-    kDottedQuarter, kHalf, kDottedHalf, kWhole, kDottedWhole, kDoubleWhole, kValueCount
+    kThirtySecond,
+    kSixteenth,
+    kDottedSixteenth,
+    kEighth,
+    kDottedEighth,
+    kQuarter,
+    kDottedQuarter,
+    kHalf,
+    kDottedHalf,
+    kWhole,
+    kDottedWhole,
+    kDoubleWhole,
+    kValueCount
 };
 
 struct MetreTable {

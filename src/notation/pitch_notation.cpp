@@ -58,10 +58,12 @@ int32_t AccidentalIndex(char c) {
 constexpr int32_t kSharpOrder[7] = {3, 0, 4, 1, 5, 2, 6};
 constexpr int32_t kFlatOrder[7] = {6, 2, 5, 1, 4, 0, 3};
 
+// clang-format off
 constexpr int32_t kSignPositions[2][2][7] = {
     {{0, 3, -1, 2, 5, 1, 4}, {4, 1, 5, 2, 6, 3, 7}},  // treble: sharps, flats
     {{2, 5, 1, 4, 7, 3, 6}, {6, 3, 7, 4, 8, 5, 9}},   // bass
 };
+// clang-format on
 
 }  // namespace
 

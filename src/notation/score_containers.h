@@ -16,8 +16,8 @@ constexpr int32_t kMaxGroupItems = 32;
 // The raw chords of one measure of one track, starts relative to the measure.
 struct MeasureChordList {
     std::vector<std::unique_ptr<NotationChord>> chords;
-    uint32_t start = 0;   // absolute start tick of the measure
-    int32_t length = 0;   // measure length in ticks
+    uint32_t start = 0;  // absolute start tick of the measure
+    int32_t length = 0;  // measure length in ticks
     int32_t measure = 0;
 
     NotationChord* AppendChord();

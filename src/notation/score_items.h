@@ -47,7 +47,7 @@ public:
     uint16_t duration = 0;  // notated duration in ticks
     int32_t stem = -1;      // -1 up, +1 down, 0 none
     SplitList split;
-    int32_t x = 0;          // drawing position in pixels
+    int32_t x = 0;  // drawing position in pixels
 
 protected:
     explicit ScoreItem(int32_t k) : kind(k) {}
@@ -68,8 +68,8 @@ struct HeadEntry {
     int32_t column = 1;            // accidental column 1-6
     int32_t accidentalOffset = 0;  // pixels left of the head
     uint16_t marks = 0;
-    int32_t tie = 0;               // the note's own tie code
-    SpelledPitch pitch;            // as spelled in the staff's key, before the measure's state
+    int32_t tie = 0;     // the note's own tie code
+    SpelledPitch pitch;  // as spelled in the staff's key, before the measure's state
 };
 
 struct ChordLayout {

@@ -36,9 +36,12 @@ int32_t TimeSignatureWidth(const MeasureHeader& h) {
 
 int32_t BarLineWidth(int32_t type) {
     switch (type) {
-    case 1: case 2: return 1;
-    case 3: case 4: return 4;
-    case 5: case 6: return 5;
+    case 1:
+    case 2: return 1;
+    case 3:
+    case 4: return 4;
+    case 5:
+    case 6: return 5;
     default: return 0;
     }
 }

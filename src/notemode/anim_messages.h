@@ -26,9 +26,7 @@ enum AnimCode : uint32_t {
     AnimLanded = 12,
 };
 
-constexpr int32_t PackAnim(uint32_t low, uint32_t high) {
-    return int32_t((low & 0xFFFF) | ((high & 0xFFFF) << 16));
-}
+constexpr int32_t PackAnim(uint32_t low, uint32_t high) { return int32_t((low & 0xFFFF) | ((high & 0xFFFF) << 16)); }
 constexpr uint32_t AnimLow(int32_t value) { return uint32_t(value) & 0xFFFF; }
 constexpr uint32_t AnimHigh(int32_t value) { return (uint32_t(value) >> 16) & 0xFFFF; }
 

@@ -232,9 +232,7 @@ void NoteGame::PreviousBar() {
 
 void NoteGame::OnTick() {
     switch (state_) {
-    case kGameLaunch:
-        Launch();
-        break;
+    case kGameLaunch: Launch(); break;
     case kGameFalling:
         if (countdown_ > 0) --countdown_;
         RedrawChords();
@@ -269,8 +267,7 @@ void NoteGame::OnTick() {
         host_.CaptureOff();
         host_.KillGameTimer();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -331,12 +328,8 @@ bool NoteGame::AdaptAndCheck() {
 void NoteGame::OnHint(int32_t hint, const LessonState& state) {
     if (state.Mode != int32_t(ViewKind::NoteMode)) Pause();
     switch (hint) {
-    case HintModeSwitch:
-        Pause();
-        break;
-    case HintNoteModeStart:
-        IdleReset();
-        break;
+    case HintModeSwitch: Pause(); break;
+    case HintNoteModeStart: IdleReset(); break;
     case HintNoteModeStage:
         if (doc_) doc_->FlowEvent(view_, FlowEv::NoteUpdate);
         IdleReset();
@@ -345,8 +338,7 @@ void NoteGame::OnHint(int32_t hint, const LessonState& state) {
         Pause();
         IdleReset();
         break;
-    default:
-        break;
+    default: break;
     }
     SetRedrawFlagsByState();
     host_.InvalidateAll();

@@ -59,22 +59,17 @@ std::string Escape(std::string_view s, Field field) {
         bool edge = i == 0 || i + 1 == s.size();
         bool encode = c == '%' || (static_cast<unsigned char>(c) < 0x20 && c != '\t');
         switch (field) {
-        case Field::Section:
-            encode = encode || c == '[' || c == ']';
-            break;
+        case Field::Section: encode = encode || c == '[' || c == ']'; break;
         case Field::Key:
-            encode = encode || c == '[' || c == ']' || c == '=' ||
-                     (i == 0 && (c == ';' || c == '#'));
+            encode = encode || c == '[' || c == ']' || c == '=' || (i == 0 && (c == ';' || c == '#'));
             break;
         case Field::Value:
             encode = encode || (edge && (c == ' ' || c == '\t')) ||
                      (i == 0 && c == '"' && s.size() >= 2 && s.back() == '"');
             break;
         }
-        if (encode)
-            AppendEscaped(out, c);
-        else
-            out += c;
+        if (encode) AppendEscaped(out, c);
+        else out += c;
     }
     return out;
 }
@@ -130,9 +125,7 @@ struct Line {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::size_t BodyStart(const std::string& text) {
-    return std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark
-               ? kByteOrderMark.size()
-               : 0;
+    return std::string_view(text).substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
 }
 
 // Nothing but a possible byte-order mark.
@@ -276,8 +269,7 @@ bool WriteAll(int fd, const std::string& text) {
 bool WriteInPlace(const std::string& target, const std::string& text, const std::string& old) {
     int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, text) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
-              ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, text) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 && ::fsync(fd) == 0;
     if (!ok) {
         if (::lseek(fd, 0, SEEK_SET) == 0 && WriteRaw(fd, old.data(), old.size()) &&
             ::ftruncate(fd, static_cast<off_t>(old.size())) == 0)
@@ -292,10 +284,9 @@ bool WriteInPlace(const std::string& target, const std::string& text, const std:
 // gets the old one's mode, owner and group; where it cannot (no temporary
 // file can be made in the folder, the owner cannot be given, the file has
 // further links) the file is written in place instead.
-bool ReplaceFile(const std::string& path, const std::string& text, const std::string& old,
-                 bool existed) {
+bool ReplaceFile(const std::string& path, const std::string& text, const std::string& old, bool existed) {
     std::string target = path;
-    struct stat st{};
+    struct stat st {};
     if (existed) {
         // Through a link to its file, keeping the link.
         if (char* real = ::realpath(path.c_str(), nullptr)) {
@@ -347,8 +338,7 @@ bool Rewrite(const std::string& file, Edit edit) {
     return ReplaceFile(file, updated, text, load == Load::Ok);
 }
 
-bool LookUp(const std::string& file, std::string_view section, std::string_view key,
-            std::string& value) {
+bool LookUp(const std::string& file, std::string_view section, std::string_view key, std::string& value) {
     std::string text;
     if (ReadFile(file, text) != Load::Ok) return false;
     std::vector<Line> lines = ParseLines(text);
@@ -356,21 +346,19 @@ bool LookUp(const std::string& file, std::string_view section, std::string_view 
     if (sections.empty()) return false;
     const Line* line = FindKey(lines, sections.front(), RequestName(key));
     if (!line) return false;
-    value = DecodeValue(
-        std::string_view(text).substr(line->valueBegin, line->contentEnd - line->valueBegin));
+    value = DecodeValue(std::string_view(text).substr(line->valueBegin, line->contentEnd - line->valueBegin));
     return true;
 }
 
 }  // namespace
 
-std::string ProfileGetString(const std::string& file, std::string_view section,
-                             std::string_view key, std::string_view def) {
+std::string ProfileGetString(const std::string& file, std::string_view section, std::string_view key,
+                             std::string_view def) {
     std::string value;
     return LookUp(file, section, key, value) ? value : std::string(def);
 }
 
-int ProfileGetInt(const std::string& file, std::string_view section, std::string_view key,
-                  int def) {
+int ProfileGetInt(const std::string& file, std::string_view section, std::string_view key, int def) {
     std::string v;
     if (!LookUp(file, section, key, v)) return def;
     std::size_t i = 0;
@@ -378,8 +366,7 @@ int ProfileGetInt(const std::string& file, std::string_view section, std::string
     bool negative = false;
     if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
     uint32_t value = 0;
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
-        value = value * 10u + static_cast<uint32_t>(v[i] - '0');
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) value = value * 10u + static_cast<uint32_t>(v[i] - '0');
     if (negative) value = 0u - value;
     return static_cast<int>(value);
 }
@@ -401,8 +388,7 @@ bool ProfileWriteString(const std::string& file, std::string_view section, std::
         if (const Line* line = FindKey(lines, r, k)) {
             // Keep the key as the file spells it, the spacing around '='
             // and the line's own line break.
-            text.replace(line->valueBegin, line->contentEnd - line->valueBegin,
-                         Escape(value, Field::Value));
+            text.replace(line->valueBegin, line->contentEnd - line->valueBegin, Escape(value, Field::Value));
             return;
         }
         // After the section's last key, so comments that lead into the
@@ -419,8 +405,7 @@ bool ProfileWriteString(const std::string& file, std::string_view section, std::
     });
 }
 
-bool ProfileWriteInt(const std::string& file, std::string_view section, std::string_view key,
-                     int value) {
+bool ProfileWriteInt(const std::string& file, std::string_view section, std::string_view key, int value) {
     return ProfileWriteString(file, section, key, std::to_string(value));
 }
 
@@ -506,9 +491,8 @@ ProfileEntries ProfileGetSection(const std::string& file, std::string_view secti
         bool seen = false;
         for (const auto& e : entries) seen = seen || SameName(e.first, line.name);
         if (seen) continue;
-        entries.emplace_back(line.name,
-                             DecodeValue(std::string_view(text).substr(
-                                 line.valueBegin, line.contentEnd - line.valueBegin)));
+        entries.emplace_back(
+            line.name, DecodeValue(std::string_view(text).substr(line.valueBegin, line.contentEnd - line.valueBegin)));
     }
     return entries;
 }

@@ -28,19 +28,17 @@
 
 namespace vexa {
 
-std::string ProfileGetString(const std::string& file, std::string_view section,
-                             std::string_view key, std::string_view def);
+std::string ProfileGetString(const std::string& file, std::string_view section, std::string_view key,
+                             std::string_view def);
 
 // Leading blanks, an optional sign and decimal digits; a value without
 // digits reads 0, a missing key gives `def`. Wraps modulo 2^32 like the
 // platform's reader, so callers may read the result as unsigned.
-int ProfileGetInt(const std::string& file, std::string_view section, std::string_view key,
-                  int def);
+int ProfileGetInt(const std::string& file, std::string_view section, std::string_view key, int def);
 
 bool ProfileWriteString(const std::string& file, std::string_view section, std::string_view key,
                         std::string_view value);
-bool ProfileWriteInt(const std::string& file, std::string_view section, std::string_view key,
-                     int value);
+bool ProfileWriteInt(const std::string& file, std::string_view section, std::string_view key, int value);
 
 struct ProfileSection {
     std::string name;

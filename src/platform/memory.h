@@ -7,11 +7,11 @@
 
 namespace vexa {
 
-void* MemAlloc(std::size_t size);            // zeroed; null on failure
+void* MemAlloc(std::size_t size);  // zeroed; null on failure
 // Not zeroed: for blocks that are filled at once (file data), where clearing
 // first would only cost time. Null on failure, like MemAlloc.
 void* MemAllocRaw(std::size_t size);
-void* MemRealloc(void* p, std::size_t size); // null on failure, p untouched
+void* MemRealloc(void* p, std::size_t size);  // null on failure, p untouched
 // Cuts p's block down to size (no larger than it is). It needs no memory, so
 // the test hook never makes it fail; null if it fails all the same, p untouched.
 void* MemShrink(void* p, std::size_t size);

@@ -11,11 +11,9 @@ namespace {
 
 class StderrMessageService final : public MessageService {
 public:
-    MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon,
-                   MsgButtons buttons) override {
-        std::fprintf(stderr, "%.*s (%.*s): %.*s\n", int(caption.size()), caption.data(),
-                     int(IconName(icon).size()), IconName(icon).data(), int(text.size()),
-                     text.data());
+    MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) override {
+        std::fprintf(stderr, "%.*s (%.*s): %.*s\n", int(caption.size()), caption.data(), int(IconName(icon).size()),
+                     IconName(icon).data(), int(text.size()), text.data());
         // Nobody can answer on standard error.
         return DefaultAnswer(buttons);
     }
@@ -68,16 +66,14 @@ size_t Fit(std::string_view s, size_t room) {
     return n;
 }
 
-void Defer(bool beep, std::string_view text, std::string_view caption, MsgIcon icon,
-           MsgButtons buttons) {
+void Defer(bool beep, std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) {
     {
         std::lock_guard lock(g_queue.m);
         if (g_queue.count == kDeferredMessageCapacity) {
             ++g_queue.dropped;
             return;
         }
-        Deferred& d =
-            g_queue.items[(g_queue.first + g_queue.count) % kDeferredMessageCapacity];
+        Deferred& d = g_queue.items[(g_queue.first + g_queue.count) % kDeferredMessageCapacity];
         d.beep = beep;
         d.icon = icon;
         d.buttons = buttons;
@@ -130,8 +126,7 @@ MsgResult DefaultAnswer(MsgButtons buttons) {
     }
 }
 
-MsgResult ShowMessage(std::string_view text, std::string_view caption, MsgIcon icon,
-                      MsgButtons buttons) {
+MsgResult ShowMessage(std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) {
     if (!OnMessageThread()) {
         Defer(false, text, caption, icon, buttons);
         return DefaultAnswer(buttons);
@@ -183,11 +178,10 @@ uint32_t ShowDeferredMessages() {
     Deferred d;
     while (TakeDeferred(&d)) {
         ShowOnThisThread([&] {
-            if (d.beep)
-                Messages().Beep();
+            if (d.beep) Messages().Beep();
             else
-                Messages().Show(std::string_view(d.text, d.textSize),
-                                std::string_view(d.caption, d.captionSize), d.icon, d.buttons);
+                Messages().Show(std::string_view(d.text, d.textSize), std::string_view(d.caption, d.captionSize),
+                                d.icon, d.buttons);
             return 0;
         });
         ++shown;

@@ -28,8 +28,7 @@ enum class MsgResult { Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
 class MessageService {
 public:
     virtual ~MessageService() = default;
-    virtual MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon,
-                           MsgButtons buttons) = 0;
+    virtual MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) = 0;
     virtual void Beep() {}
 };
 
@@ -38,8 +37,8 @@ public:
 void SetMessageService(MessageService* service);
 MessageService& Messages();
 
-MsgResult ShowMessage(std::string_view text, std::string_view caption,
-                      MsgIcon icon = MsgIcon::Error, MsgButtons buttons = MsgButtons::Ok);
+MsgResult ShowMessage(std::string_view text, std::string_view caption, MsgIcon icon = MsgIcon::Error,
+                      MsgButtons buttons = MsgButtons::Ok);
 void Beep();
 
 std::string_view IconName(MsgIcon icon);  // "error", "warning", "information", ...

@@ -74,7 +74,7 @@ struct Timer {
 using TimerPtr = std::shared_ptr<Timer>;
 
 struct Timers {
-    std::mutex m;                      // the maps below and `manual`
+    std::mutex m;                       // the maps below and `manual`
     std::map<uint32_t, TimerPtr> live;  // by identifier = creation order
     std::vector<TimerPtr> killed;       // threads still to be joined
     bool manual = false;
@@ -197,10 +197,8 @@ struct Reaper {
         }
         for (auto& t : all) {
             if (!t->thread.joinable()) continue;
-            if (t->thread.get_id() == std::this_thread::get_id())
-                t->thread.detach();
-            else
-                t->thread.join();
+            if (t->thread.get_id() == std::this_thread::get_id()) t->thread.detach();
+            else t->thread.join();
         }
     }
 } reaper;
@@ -214,8 +212,7 @@ MMRESULT timeGetDevCaps(TimeCaps* caps) {
     return TIMERR_NOERROR;
 }
 
-uint32_t timeSetEvent(uint32_t delay, uint32_t, TimerProc callback, uintptr_t user,
-                      uint32_t flags) {
+uint32_t timeSetEvent(uint32_t delay, uint32_t, TimerProc callback, uintptr_t user, uint32_t flags) {
     if (!callback || delay < kTimerPeriodMin || delay > kTimerPeriodMax) return 0;
     auto t = std::make_shared<Timer>();
     t->period = int64_t(delay) * kNanosPerMs;
@@ -262,8 +259,7 @@ void timeWaitCallbacks() {
 }
 
 MMRESULT timeBeginPeriod(uint32_t period) {
-    return period >= kTimerPeriodMin && period <= kTimerPeriodMax ? TIMERR_NOERROR
-                                                                  : TIMERR_NOCANDO;
+    return period >= kTimerPeriodMin && period <= kTimerPeriodMax ? TIMERR_NOERROR : TIMERR_NOCANDO;
 }
 
 MMRESULT timeEndPeriod(uint32_t period) { return timeBeginPeriod(period); }

@@ -45,8 +45,7 @@ MMRESULT timeGetDevCaps(TimeCaps* caps);
 // schedule starts at the call, or, for a timer made inside a callback of
 // a threaded timer, at that callback's deadline, so that a timer replaced
 // from its own callback keeps time however late that call ran.
-uint32_t timeSetEvent(uint32_t delay, uint32_t resolution, TimerProc callback, uintptr_t user,
-                      uint32_t flags);
+uint32_t timeSetEvent(uint32_t delay, uint32_t resolution, TimerProc callback, uintptr_t user, uint32_t flags);
 // After it returns no further callback of that timer starts, and, when
 // called from outside a timer callback, none is still running. Called from
 // a timer callback (its own or another's) it returns at once; the thread

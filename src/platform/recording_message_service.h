@@ -20,16 +20,14 @@ struct ShownMessage {
 
 class RecordingMessageService : public MessageService {
 public:
-    MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon,
-                   MsgButtons buttons) override {
+    MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) override {
         shown.push_back({std::string(text), std::string(caption), icon, buttons});
         if (!answers.empty()) {
             MsgResult r = answers.front();
             answers.pop_front();
             return r;
         }
-        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
-                                                                                  : MsgResult::Ok;
+        return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::Ok;
     }
     void Beep() override { ++beeps; }
 
@@ -38,7 +36,10 @@ public:
         for (const auto& m : shown) t.push_back(m.text);
         return t;
     }
-    void Clear() { shown.clear(); beeps = 0; }
+    void Clear() {
+        shown.clear();
+        beeps = 0;
+    }
 
     std::vector<ShownMessage> shown;
     std::deque<MsgResult> answers;  // the answers to give, in order

@@ -25,8 +25,7 @@ struct Slot {
 
 struct PostState {
     PostState() {
-        for (uint64_t i = 0; i < kPostQueueCapacity; ++i)
-            cells[i].seq.store(i, std::memory_order_relaxed);
+        for (uint64_t i = 0; i < kPostQueueCapacity; ++i) cells[i].seq.store(i, std::memory_order_relaxed);
     }
     Cell cells[kPostQueueCapacity];
     alignas(64) std::atomic<uint64_t> enqueuePos{0};
@@ -51,9 +50,7 @@ thread_local bool tDelivering = false;
 // handle = generation * kMaxWindows + slot + 1.
 uint32_t SlotOf(WindowHandle h) { return (h - 1) % kMaxWindows; }
 
-bool Registered(WindowHandle h) {
-    return h != 0 && P().slots[SlotOf(h)].handle.load(std::memory_order_acquire) == h;
-}
+bool Registered(WindowHandle h) { return h != 0 && P().slots[SlotOf(h)].handle.load(std::memory_order_acquire) == h; }
 
 bool Dequeue(uint64_t limit, Cell* out) {
     PostState& p = P();
@@ -63,8 +60,7 @@ bool Dequeue(uint64_t limit, Cell* out) {
         Cell& cell = p.cells[pos % kPostQueueCapacity];
         uint64_t seq = cell.seq.load(std::memory_order_acquire);
         if (seq < pos + 1) return false;  // not yet published
-        if (seq == pos + 1 &&
-            p.dequeuePos.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+        if (seq == pos + 1 && p.dequeuePos.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
             out->window = cell.window;
             out->msg = cell.msg;
             out->wParam = cell.wParam;

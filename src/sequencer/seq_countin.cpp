@@ -10,9 +10,9 @@ namespace vexa::seq {
 
 void CountInStep(uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
     switch (CheckTimer(id)) {
-        case TimerCheck::Current: break;
-        case TimerCheck::NotYet: return;
-        case TimerCheck::Stray: mm::timeKillEvent(id); return;
+    case TimerCheck::Current: break;
+    case TimerCheck::NotYet: return;
+    case TimerCheck::Stray: mm::timeKillEvent(id); return;
     }
     uint32_t clock = g.countInClock;
     if (g.nextBeatTick <= clock) {

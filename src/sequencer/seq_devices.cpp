@@ -11,8 +11,8 @@
 using vexa::seq::g;
 using vexa::seq::gActive;
 namespace mm = vexa::mm;
-using vexa::SeqDeviceTable;
 using vexa::kSeqMaxDevices;
+using vexa::SeqDeviceTable;
 
 uint32_t SeqInitMidi(uint32_t showDialog) {
     if (g.midiInitialised) {
@@ -34,8 +34,9 @@ uint32_t SeqInitMidi(uint32_t showDialog) {
                               vexa::seq::kSeqCaption, MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No)
             return 0;
         if (gActive.inputCount == 0 &&
-            vexa::ShowMessage("No MIDI Input Device is selected, \n so you won't be able to record anything. \n Continue?",
-                              vexa::seq::kSeqCaption, MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No)
+            vexa::ShowMessage(
+                "No MIDI Input Device is selected, \n so you won't be able to record anything. \n Continue?",
+                vexa::seq::kSeqCaption, MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No)
             return 0;
     }
     return 1;
@@ -89,9 +90,7 @@ int32_t SeqSelectMidiDlgProc(vexa::WindowHandle, uint32_t, uint32_t, int32_t) {
 
 uint32_t SeqSuspendMidi(uint32_t suspend, SeqDeviceTable* table) {
     if (!g.midiInitialised) return 0;
-    if (suspend)
-        vexa::seq::SuspendDevices(table);
-    else
-        vexa::seq::ResumeDevices(table);
+    if (suspend) vexa::seq::SuspendDevices(table);
+    else vexa::seq::ResumeDevices(table);
     return 1;
 }

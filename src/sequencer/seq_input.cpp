@@ -9,8 +9,7 @@
 
 // Only referred to: resolved to a program's definition, else null. Called
 // for every message sent on by the through-routing.
-extern "C" __attribute__((weak, visibility("default"))) void VexaSeqThruHook(uint32_t device,
-                                                                           uint32_t message);
+extern "C" __attribute__((weak, visibility("default"))) void VexaSeqThruHook(uint32_t device, uint32_t message);
 
 namespace vexa::seq {
 namespace {
@@ -46,11 +45,11 @@ void StopInputs() {
 
 using vexa::seq::g;
 namespace mm = vexa::mm;
-using vexa::SeqCaptureQueue;
-using vexa::SeqCaptureRecord;
 using vexa::kSeqCapturing;
 using vexa::kSeqMaxDevices;
 using vexa::kSeqRecording;
+using vexa::SeqCaptureQueue;
+using vexa::SeqCaptureRecord;
 
 void SeqMidiInHandler(mm::HMIDIIN, uint32_t kind, uintptr_t instance, uintptr_t param1, uintptr_t) {
     if (kind != mm::MIM_DATA && kind != mm::MIM_ERROR) return;
@@ -68,7 +67,8 @@ void SeqMidiInHandler(mm::HMIDIIN, uint32_t kind, uintptr_t instance, uintptr_t 
     }
     const uint8_t state = g.state.load();
     if (state & kSeqCapturing) {
-        if (vexa::WindowHandle w = g.captureWindow.load()) vexa::PostWindowMessage(w, vexa::WM_USER, 0, int32_t(message));
+        if (vexa::WindowHandle w = g.captureWindow.load())
+            vexa::PostWindowMessage(w, vexa::WM_USER, 0, int32_t(message));
     }
     if (state & kSeqRecording) {
         auto* data = reinterpret_cast<vexa::seq::InputData*>(instance);

@@ -28,8 +28,8 @@ void SendClick(uint32_t beatNumber, uint32_t atTick) {
 
 }  // namespace vexa::seq
 
-using vexa::seq::g;
 using vexa::SeqMetronome;
+using vexa::seq::g;
 
 uint32_t SeqSetMetronome(const SeqMetronome* metronome) {
     if (!metronome) return 0;

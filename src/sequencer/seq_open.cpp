@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "midi/midi_reconnect.h"
 #include "platform/memory.h"
 #include "platform/message_service.h"
-#include "midi/midi_reconnect.h"
 #include "sequencer/seq_devices.h"
 #include "sequencer/seq_run.h"
 #include "sequencer/seq_state.h"

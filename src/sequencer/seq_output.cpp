@@ -1,14 +1,13 @@
 // Sending to the opened output devices.
-#include "sequencer/seq_devices.h"
 #include "ritmo32/seq_send_hook.h"
+#include "sequencer/seq_devices.h"
 #include "sequencer/seq_state.h"
 
 namespace vexa {
 
 // Only referred to: resolved to a program's definition, else null.
-extern "C" __attribute__((weak, visibility("default"))) void VexaSeqSendHook(uint32_t device,
-                                                                           uint32_t tick,
-                                                                           uint32_t message);
+extern "C" __attribute__((weak, visibility("default"))) void VexaSeqSendHook(uint32_t device, uint32_t tick,
+                                                                             uint32_t message);
 
 }  // namespace vexa
 

@@ -58,8 +58,7 @@ void ScheduleBeats(Track* metre, uint32_t start, uint32_t ticksPerQuarter) {
 
 void SendProgramChanges(TrackList* song) {
     for (Track* t = song->Head; t; t = t->Next) {
-        if (t->Type != MidiTrack || t->Count == 0 || t->PlayState.load() != 0 || t->Program == 0)
-            continue;
+        if (t->Type != MidiTrack || t->Count == 0 || t->PlayState.load() != 0 || t->Program == 0) continue;
         Send(t->Port.load(), ApplyChannel(t->ProgramEvent.message, t->Channel.load()));
     }
 }
@@ -67,15 +66,15 @@ void SendProgramChanges(TrackList* song) {
 }  // namespace
 }  // namespace vexa::seq
 
-using vexa::seq::g;
 using vexa::EventTime;
+using vexa::kSeqMaxDevices;
+using vexa::kSeqPlaying;
+using vexa::kSeqRecording;
 using vexa::MetreTrack;
 using vexa::SeqMetronome;
 using vexa::Track;
 using vexa::TrackList;
-using vexa::kSeqMaxDevices;
-using vexa::kSeqPlaying;
-using vexa::kSeqRecording;
+using vexa::seq::g;
 
 uint32_t SeqStartPlay(uint32_t start, uint32_t end, uint32_t) {
     TrackList* song = g.song.load();

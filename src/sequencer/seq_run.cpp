@@ -7,10 +7,8 @@
 namespace vexa::seq {
 
 void StopRun() {
-    if (State() & kSeqRecording)
-        SeqStopRecord();
-    else if ((State() & kSeqPlaying) || g.timerId.load())
-        SeqStopPlay();
+    if (State() & kSeqRecording) SeqStopRecord();
+    else if ((State() & kSeqPlaying) || g.timerId.load()) SeqStopPlay();
 }
 
 }  // namespace vexa::seq

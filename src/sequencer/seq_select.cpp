@@ -39,13 +39,12 @@ void ListKind(bool input, SeqDeviceEntry* entries, uint16_t* count) {
 // Marks the available devices the saved ones name and gives the saved ones
 // their device numbers. Returns whether a saved device is missing; the
 // warning names the last one.
-bool MatchKind(SeqDeviceEntry* saved, uint32_t savedCount, SeqDeviceEntry* available,
-               uint32_t availableCount, std::string* warning) {
+bool MatchKind(SeqDeviceEntry* saved, uint32_t savedCount, SeqDeviceEntry* available, uint32_t availableCount,
+               std::string* warning) {
     bool missing = false;
     for (uint32_t s = 0; s < savedCount; ++s) {
         uint32_t a = 0;
-        while (a < availableCount && std::strncmp(saved[s].name, available[a].name, sizeof saved[s].name) != 0)
-            ++a;
+        while (a < availableCount && std::strncmp(saved[s].name, available[a].name, sizeof saved[s].name) != 0) ++a;
         if (a < availableCount && available[a].name[0]) {
             available[a].selected = 1;
             saved[s].id = available[a].id;

@@ -8,8 +8,8 @@
 
 #include "platform/ini_profile.h"
 #include "platform/message_service.h"
-#include "sequencer/seq_devices.h"
 #include "ritmo32/settings_path.h"
+#include "sequencer/seq_devices.h"
 
 namespace vexa::seq {
 namespace {
@@ -58,7 +58,7 @@ void SetEntryState(SeqDeviceEntry* entry, uint32_t state, uint32_t error, const 
 std::string SettingsPath() { return SeqSettingsPath(); }
 
 bool SettingsExist(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

@@ -23,10 +23,10 @@ void FreeNoteOffTracks() {
 
 }  // namespace vexa::seq
 
-using vexa::seq::g;
-using vexa::TrackList;
 using vexa::kSeqPlaying;
 using vexa::kSeqRecording;
+using vexa::TrackList;
+using vexa::seq::g;
 
 uint32_t SeqInit() {
     // The note-off tracks belong to the last run; a run still going keeps

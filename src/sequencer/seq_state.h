@@ -8,11 +8,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
-#include "ritmo32/window_post.h"
+#include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"
 #include "ritmo32/song.h"
+#include "ritmo32/window_post.h"
 
 namespace vexa::seq {
 
@@ -20,7 +20,7 @@ constexpr uint32_t kNever = 0xFFFFFFFF;
 
 // A time signature prepared for beat arithmetic.
 struct Metre {
-    uint32_t tick = 0;     // where it takes effect
+    uint32_t tick = 0;  // where it takes effect
     uint32_t numerator = 0;
     uint32_t measure = 0;  // measure length in ticks
     uint32_t beat = 0;     // beat length in ticks
@@ -42,9 +42,9 @@ struct Click {
 // Callback data of an opened input, handed to the driver with it; the
 // input thread reads the device identifier and the capture queue.
 struct InputData {
-    void* handle;                          // its own memory block
-    uint16_t id;                           // the device number it was opened with
-    std::atomic<SeqCaptureQueue*> queue;   // null until a recording
+    void* handle;                         // its own memory block
+    uint16_t id;                          // the device number it was opened with
+    std::atomic<SeqCaptureQueue*> queue;  // null until a recording
     uint32_t reserved;
 };
 
@@ -88,7 +88,7 @@ struct Engine {
     std::atomic<mm::HMIDIIN> inputs[kSeqMaxDevices]{};
     std::atomic<uint32_t> inputCount{0};
     bool midiInitialised = false;
-    InputData* inputData[kSeqMaxDevices]{};    // kept while suspended
+    InputData* inputData[kSeqMaxDevices]{};  // kept while suspended
     OutputData* outputData[kSeqMaxDevices]{};
 
     // Input: through-routing and the queue of the last recording.
@@ -113,7 +113,7 @@ struct Engine {
     uint32_t nextReleaseTick = 0;
     Track* noteOff[kSeqMaxDevices]{};
     bool metronomeOn = false;
-    uint32_t clickDevice = 0;  // the metronome device of this run
+    uint32_t clickDevice = 0;      // the metronome device of this run
     Metre current, next, countIn;  // in force, the following change, the count-in's
     uint32_t nextMetreTick = kNever;
     uint32_t nextBeatTick = kNever;
@@ -180,8 +180,6 @@ inline uint32_t ApplyChannel(uint32_t message, uint32_t channel) {
 }
 
 // The release of a sent note-on: note-off on its channel, velocity 0.
-inline uint32_t ReleaseOf(uint32_t noteOn) {
-    return (0x80u | (noteOn & 0x0Fu)) | (noteOn & 0xFF00u);
-}
+inline uint32_t ReleaseOf(uint32_t noteOn) { return (0x80u | (noteOn & 0x0Fu)) | (noteOn & 0xFF00u); }
 
 }  // namespace vexa::seq

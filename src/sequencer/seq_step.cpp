@@ -21,8 +21,7 @@ void SendSongEvent(Track* t, const Event& e, uint32_t time) {
     uint32_t device = t->Port.load(std::memory_order_relaxed);
     uint32_t message = ApplyChannel(e.message, t->Channel.load(std::memory_order_relaxed));
     if (!Send(device, message)) return;  // no opened device: nothing sent, nothing to release
-    if ((message & 0xF0) == 0x90)
-        ScheduleRelease(device, ReleaseOf(message), time + e.duration - 1u, e.duration);
+    if ((message & 0xF0) == 0x90) ScheduleRelease(device, ReleaseOf(message), time + e.duration - 1u, e.duration);
 }
 
 void ApplyTempo(const Event& e, Walk& w) {
@@ -86,17 +85,10 @@ void WalkSong(TrackList* song, Walk& w) {
     for (Track* t = song->Head; t; t = t->Next) {
         if (t->Count == 0 || t->Done.load(std::memory_order_relaxed)) continue;
         switch (t->Type) {
-            case MidiTrack:
-                WalkEvents(t, w.time, [&](const Event& e) { SendSongEvent(t, e, w.time); });
-                break;
-            case TempoTrack:
-                WalkEvents(t, w.time, [&](const Event& e) { ApplyTempo(e, w); });
-                break;
-            case MetreTrack:
-                Beats(t, w.time, song->TicksPerQuarter);
-                break;
-            default:
-                break;
+        case MidiTrack: WalkEvents(t, w.time, [&](const Event& e) { SendSongEvent(t, e, w.time); }); break;
+        case TempoTrack: WalkEvents(t, w.time, [&](const Event& e) { ApplyTempo(e, w); }); break;
+        case MetreTrack: Beats(t, w.time, song->TicksPerQuarter); break;
+        default: break;
         }
     }
 }
@@ -118,10 +110,10 @@ void Releases(uint32_t time) {
 }  // namespace
 }  // namespace vexa::seq
 
-using vexa::seq::g;
-using vexa::TrackList;
 using vexa::kSeqPlaying;
 using vexa::kSeqRecording;
+using vexa::TrackList;
+using vexa::seq::g;
 
 void SeqMidiOutTimerFunc(uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t) {
     if (id == 0) {
@@ -129,9 +121,9 @@ void SeqMidiOutTimerFunc(uint32_t id, uint32_t, uintptr_t, uintptr_t, uintptr_t)
         return;
     }
     switch (vexa::seq::CheckTimer(id)) {
-        case vexa::seq::TimerCheck::Current: break;
-        case vexa::seq::TimerCheck::NotYet: return;
-        case vexa::seq::TimerCheck::Stray: vexa::mm::timeKillEvent(id); return;
+    case vexa::seq::TimerCheck::Current: break;
+    case vexa::seq::TimerCheck::NotYet: return;
+    case vexa::seq::TimerCheck::Stray: vexa::mm::timeKillEvent(id); return;
     }
     if (!(g.state.load() & (kSeqPlaying | kSeqRecording))) {
         vexa::seq::TimerStop(id);

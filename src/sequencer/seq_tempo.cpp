@@ -15,8 +15,7 @@ constexpr float kPerMinute = 1.0f / 60000.0f;
 // factor x ticks per quarter x tempo x 0.01, formed in double from the
 // single-precision values.
 double ScaledRate() {
-    return double(g.factor.load()) * double(g.ticksPerQuarter.load()) * double(g.tempo.load()) *
-           double(kPercent);
+    return double(g.factor.load()) * double(g.ticksPerQuarter.load()) * double(g.tempo.load()) * double(kPercent);
 }
 
 float ClampTempo(float t) { return t >= 10.0f ? t : 10.0f; }  // also catches NaN
@@ -35,15 +34,13 @@ void RefreshTimerCaps() {
 
 float ComputeTicksPerMs() { return float(ScaledRate() * double(kPerMinute)); }
 
-float FactoredTempo() {
-    return float(double(g.factor.load()) * double(g.tempo.load()) * double(kPercent));
-}
+float FactoredTempo() { return float(double(g.factor.load()) * double(g.tempo.load()) * double(kPercent)); }
 
 }  // namespace vexa::seq
 
-using vexa::seq::g;
-using vexa::SeqTempoSettings;
 using vexa::kSeqPlaying;
+using vexa::SeqTempoSettings;
+using vexa::seq::g;
 
 uint32_t SeqSetTempo(float tempo) {
     g.tempo.store(vexa::seq::ClampTempo(tempo));

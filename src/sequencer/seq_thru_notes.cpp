@@ -28,16 +28,12 @@ void NoteThru(uint32_t device, uint32_t message) {
     if (kind == 0x90 || kind == 0x80) {
         std::atomic<uint64_t>& word = gSounding.keys[device][channel][key / 64];
         const uint64_t bit = uint64_t(1) << (key % 64);
-        if (kind == 0x90 && value != 0)
-            word.fetch_or(bit, std::memory_order_relaxed);
-        else
-            word.fetch_and(~bit, std::memory_order_relaxed);
+        if (kind == 0x90 && value != 0) word.fetch_or(bit, std::memory_order_relaxed);
+        else word.fetch_and(~bit, std::memory_order_relaxed);
     } else if (kind == 0xB0 && key == kSustainPedal) {
         const uint16_t bit = uint16_t(1u << channel);
-        if (value >= 64)
-            gSounding.pedals[device].fetch_or(bit, std::memory_order_relaxed);
-        else
-            gSounding.pedals[device].fetch_and(uint16_t(~bit), std::memory_order_relaxed);
+        if (value >= 64) gSounding.pedals[device].fetch_or(bit, std::memory_order_relaxed);
+        else gSounding.pedals[device].fetch_and(uint16_t(~bit), std::memory_order_relaxed);
     }
 }
 

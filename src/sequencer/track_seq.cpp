@@ -44,8 +44,7 @@ bool Track_SeqGetPrevEvent(Track* t, Event* out) {
 bool SeqInsertEvent(Track* t, const Event& e) { return vexa::walk::Insert<SeqIx>(t, e); }
 
 bool SeqDeleteEvent(Track* t) {
-    return vexa::walk::Delete<SeqIx>(t, "Track index error 0 in SeqDeleteEvent",
-                                     "Track index error in SeqDeleteEvent");
+    return vexa::walk::Delete<SeqIx>(t, "Track index error 0 in SeqDeleteEvent", "Track index error in SeqDeleteEvent");
 }
 
 }  // namespace vexa

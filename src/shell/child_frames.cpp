@@ -4,8 +4,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "lesson/view/score_view.h"
 #include "framework/pane_status_bar.h"
+#include "lesson/view/score_view.h"
 #include "notemode/view/chord_view.h"
 #include "song/display_text.h"
 

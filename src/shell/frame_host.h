@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lesson/doc_interfaces.h"
 #include "framework/command_target.h"
+#include "lesson/doc_interfaces.h"
 #include "shell/open_lesson.h"
 
 namespace vexa {

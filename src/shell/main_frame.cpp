@@ -20,21 +20,21 @@
 
 #include <cstdio>
 
+#include "framework/pane_status_bar.h"
 #include "lesson/app_settings.h"
 #include "lesson/command_ids.h"
 #include "lesson/document/vex_doc.h"
 #include "lesson/view/score_view.h"
-#include "framework/pane_status_bar.h"
 #include "platform/ini_profile.h"
 #include "platform/message_service.h"
 #include "shell/child_frames.h"
 #include "shell/dialogs/dialogs.h"
 #include "shell/frame_host.h"
 #include "shell/piano/piano_strip.h"
-#include "shell/toolbar/shell_icons.h"
+#include "shell/recent_files.h"
 #include "shell/shell_resources.h"
 #include "shell/statistics_dialog.h"
-#include "shell/recent_files.h"
+#include "shell/toolbar/shell_icons.h"
 #include "shell/toolbar/text_pane.h"
 #include "shell/toolbar/vex_toolbar.h"
 #include "shell/window_placement.h"
@@ -124,9 +124,8 @@ CMainFrame::CMainFrame(FrameHost& app) : app_(app), mdi_(new QMdiArea(this)) {
     UpdateMenuSet();
     devices_ = std::make_unique<DeviceSupervisor>(app_.Settings(), static_cast<DeviceWindow&>(*this));
     qApp->installEventFilter(this);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-        OnActivateApp(s == Qt::ApplicationActive);
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState s) { OnActivateApp(s == Qt::ApplicationActive); });
     // What the user sees stays current: the buttons and panes on idle.
     idle_ = new QTimer(this);
     connect(idle_, &QTimer::timeout, this, [this] { UpdateUserInterface(); });
@@ -212,13 +211,11 @@ void CMainFrame::RestorePlacement(uint32_t startShowCmd) {
         normal = QRect(QPoint(d.left, d.top), QPoint(d.right - 1, d.bottom - 1));
     }
     setGeometry(normal);
-    if (p.showCmd == kShowMaximised || (p.flags & kPlacementMaximised && p.showCmd != kShowNormal &&
-                                        p.showCmd != kShowMinimised))
+    if (p.showCmd == kShowMaximised ||
+        (p.flags & kPlacementMaximised && p.showCmd != kShowNormal && p.showCmd != kShowMinimised))
         showMaximized();
-    else if (p.showCmd == kShowMinimised)
-        showMinimized();
-    else
-        show();
+    else if (p.showCmd == kShowMinimised) showMinimized();
+    else show();
 }
 
 void CMainFrame::SavePlacement() {
@@ -333,8 +330,7 @@ bool CMainFrame::OnCommand(uint32_t id) {
     case cmd::PassCriteria: RunPassCriteria(app_.Settings(), this); return true;
     case cmd::Statistics: ShowStatistics(); return true;
     case cmd::ContextHelp:
-        ShowMessage("Context-sensitive Help is not implemented \n in this version.", "Vexa",
-                    MsgIcon::Information);
+        ShowMessage("Context-sensitive Help is not implemented \n in this version.", "Vexa", MsgIcon::Information);
         return true;
     case cmd::HelpContents:
     case cmd::UsingHelp: ShowHelp(); return true;
@@ -375,9 +371,18 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
     case cmd::ArrangeIcons:
     case cmd::NextPane:
     case cmd::PreviousPane: ui.Enable(true); return true;
-    case cmd::ViewToolbar: ui.Enable(true); ui.SetCheck(toolbar_->isVisible()); return true;
-    case cmd::ViewStatusBar: ui.Enable(true); ui.SetCheck(status_->isVisible()); return true;
-    case kCmdPianoKeyboard: ui.Enable(true); ui.SetCheck(piano_->isVisible()); return true;
+    case cmd::ViewToolbar:
+        ui.Enable(true);
+        ui.SetCheck(toolbar_->isVisible());
+        return true;
+    case cmd::ViewStatusBar:
+        ui.Enable(true);
+        ui.SetCheck(status_->isVisible());
+        return true;
+    case kCmdPianoKeyboard:
+        ui.Enable(true);
+        ui.SetCheck(piano_->isVisible());
+        return true;
     default: return false;
     }
 }
@@ -481,8 +486,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         if (type != QEvent::KeyPress) return false;
-        if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control)
-            return false;
+        if (key->key() == Qt::Key_Alt || key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control) return false;
         if (ShortcutCommand(combined)) {
             if (!key->isAutoRepeat() || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)
                 HandleShortcut(combined);
@@ -550,10 +554,8 @@ void CMainFrame::ApplyDeviceRouting() {
 }
 
 void CMainFrame::ShowBusy(bool busy) {
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
 }
 
 void CMainFrame::ShowHelp() {

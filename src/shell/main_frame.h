@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "lesson/doc_interfaces.h"
 #include "framework/command_target.h"
 #include "framework/menu_table.h"
+#include "lesson/doc_interfaces.h"
 #include "shell/devices/device_supervisor.h"
 
 class QMdiArea;

@@ -21,10 +21,8 @@ void RecentFileList::Read(const std::string& iniFile) {
 
 void RecentFileList::Write(const std::string& iniFile) const {
     for (std::size_t i = 0; i < kSize; ++i) {
-        if (i < entries_.size())
-            ProfileWriteString(iniFile, kSection, Key(i), entries_[i]);
-        else
-            ProfileDeleteKey(iniFile, kSection, Key(i));
+        if (i < entries_.size()) ProfileWriteString(iniFile, kSection, Key(i), entries_[i]);
+        else ProfileDeleteKey(iniFile, kSection, Key(i));
     }
 }
 

@@ -11,9 +11,8 @@ using K = MenuItemKind;
 const MenuItemEntry kRule{"", 0, K::Separator};
 
 std::vector<MenuItemEntry> FileItems(bool withClose) {
-    std::vector<MenuItemEntry> items{{"&Open...\tCtrl+O", cmd::FileOpen},
-                                    {"&Lessons...\tCtrl+L", cmd::Lessons},
-                                    {"&Info...", cmd::FileInfo}};
+    std::vector<MenuItemEntry> items{
+        {"&Open...\tCtrl+O", cmd::FileOpen}, {"&Lessons...\tCtrl+L", cmd::Lessons}, {"&Info...", cmd::FileInfo}};
     if (withClose) items.push_back({"&Close", cmd::FileClose});
     items.push_back(kRule);
     items.push_back({"", 0, K::RecentFiles});
@@ -23,8 +22,8 @@ std::vector<MenuItemEntry> FileItems(bool withClose) {
 
 std::vector<MenuItemEntry> ViewItems(bool phrase) {
     std::vector<MenuItemEntry> items{{"&Toolbar", cmd::ViewToolbar, K::Command, true},
-                                    {"&Status Bar", cmd::ViewStatusBar, K::Command, true},
-                                    {"&Piano Keyboard", kCmdPianoKeyboard, K::Command, true}};
+                                     {"&Status Bar", cmd::ViewStatusBar, K::Command, true},
+                                     {"&Piano Keyboard", kCmdPianoKeyboard, K::Command, true}};
     if (phrase) {
         items.push_back(kRule);
         items.push_back({"Show &Results", cmd::ShowResults, K::Command, true});
@@ -52,10 +51,7 @@ std::vector<MenuItemEntry> WindowItems() {
 }
 
 std::vector<MenuItemEntry> HelpItems() {
-    return {{"&Contents", cmd::HelpContents},
-            {"&Using Help", cmd::UsingHelp},
-            kRule,
-            {"&About Vexa...", cmd::About}};
+    return {{"&Contents", cmd::HelpContents}, {"&Using Help", cmd::UsingHelp}, kRule, {"&About Vexa...", cmd::About}};
 }
 
 }  // namespace
@@ -76,10 +72,11 @@ const MenuBarTable& NoteModeMenu() {
         {"&File", FileItems(true)},
         {"&View", ViewItems(false)},
         {"Mode", {{"&Note", cmd::NoteMode}, {"&Phrase", cmd::PhraseMode}}},
-        {"&Game", {{"&Start/Stop      <Space>", cmd::StartStop},
-                   {"&Restart          <Home>", cmd::Rewind},
-                   kRule,
-                   {"S&tatistics", cmd::Statistics}}},
+        {"&Game",
+         {{"&Start/Stop      <Space>", cmd::StartStop},
+          {"&Restart          <Home>", cmd::Rewind},
+          kRule,
+          {"S&tatistics", cmd::Statistics}}},
         {"&Window", WindowItems()},
         {"&Settings", SettingsItems("Pass &Criteria ...")},
         {"&Help", HelpItems()},
@@ -92,13 +89,14 @@ const MenuBarTable& PhraseModeMenu() {
         {"&File", FileItems(true)},
         {"&View", ViewItems(true)},
         {"&Mode", {{"&Note", cmd::NoteMode}, {"&Phrase", cmd::PhraseMode}, {"&Example", cmd::Example}}},
-        {"&Game", {{"&Start/Stop         <Space>", cmd::StartStop},
-                   {"&Listen               <Shift><Space>", cmd::Listen},
-                   {"Re&wind             W or Home", cmd::Rewind},
-                   {"&Next Bar           ->", cmd::NextBar},
-                   {"Pre&vious Bar    <-", cmd::PreviousBar},
-                   kRule,
-                   {"S&tatistics", cmd::Statistics}}},
+        {"&Game",
+         {{"&Start/Stop         <Space>", cmd::StartStop},
+          {"&Listen               <Shift><Space>", cmd::Listen},
+          {"Re&wind             W or Home", cmd::Rewind},
+          {"&Next Bar           ->", cmd::NextBar},
+          {"Pre&vious Bar    <-", cmd::PreviousBar},
+          kRule,
+          {"S&tatistics", cmd::Statistics}}},
         {"&Window", WindowItems()},
         {"&Settings", SettingsItems("Pass &Criteria ...")},
         {"&Help", HelpItems()},

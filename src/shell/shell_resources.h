@@ -20,7 +20,7 @@ const MenuBarTable& NoteModeMenu();
 const MenuBarTable& PhraseModeMenu();
 
 struct ShortcutEntry {
-    int key;          // Qt::Key with modifiers, as QKeySequence holds it
+    int key;  // Qt::Key with modifiers, as QKeySequence holds it
     uint32_t command;
 };
 const std::vector<ShortcutEntry>& Shortcuts();
@@ -32,8 +32,7 @@ std::string CommandPrompt(uint32_t id);
 
 // Template strings: window title, document name, new-file name, filter
 // name, filter extension, file-type id, file-type name.
-constexpr const char* kNoteTemplateString =
-    "Note Recognition\nVexa\n\n\n.vex\nVexaFileType\nVexa Lesson File";
+constexpr const char* kNoteTemplateString = "Note Recognition\nVexa\n\n\n.vex\nVexaFileType\nVexa Lesson File";
 constexpr const char* kPhraseTemplateString =
     "Phrase\nVexa\nVexa Document\nVexa Lesson (*.vex)\n.vex\nVexaFileType\nVexa Lesson file";
 // The n-th substring of a template string ("" past the end).

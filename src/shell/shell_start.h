@@ -19,9 +19,9 @@ class DeviceDialogService;
 // What a run may take instead of the program's own: tests put a recorder
 // and a scripted device choice in place, and a program folder of their own.
 struct ProgramServices {
-    MessageService* messages = nullptr;     // null: Qt message boxes
-    DeviceDialogService* devices = nullptr; // null: the Qt device choice
-    std::string programPath;                // empty: the running executable
+    MessageService* messages = nullptr;      // null: Qt message boxes
+    DeviceDialogService* devices = nullptr;  // null: the Qt device choice
+    std::string programPath;                 // empty: the running executable
 };
 
 // Installs the program's services (message boxes, posted messages, the

@@ -12,8 +12,8 @@
 
 #include "lesson/command_ids.h"
 #include "lesson/document/vex_doc.h"
-#include "shell/chooser/lesson_chooser.h"
 #include "shell/child_frames.h"
+#include "shell/chooser/lesson_chooser.h"
 #include "shell/doc_templates.h"
 #include "shell/main_frame.h"
 
@@ -157,7 +157,8 @@ void CVexApp::CloseDocument(CVexDoc* doc) {
     for (CVexViewFrame* f : {lesson->noteFrame, lesson->phraseFrame}) {
         if (!f) continue;
         QMdiSubWindow* sub = f->SubWindow();
-        if (sub) delete sub; else delete f;
+        if (sub) delete sub;
+        else delete f;
     }
     lesson->doc->OnCloseDocument();
     lesson.reset();
@@ -171,9 +172,8 @@ void CVexApp::CloseActiveLesson() {
 
 void CVexApp::OnFileOpen() {
     CloseActiveLesson();
-    const QString file = QFileDialog::getOpenFileName(
-        frame_.get(), QString(), QString(),
-        QStringLiteral("Vexa Lesson (*.vex);;All Files (*)"));
+    const QString file = QFileDialog::getOpenFileName(frame_.get(), QString(), QString(),
+                                                      QStringLiteral("Vexa Lesson (*.vex);;All Files (*)"));
     if (file.isEmpty()) return;
     const std::string path = file.toStdString();
     // The next start begins in the folder of the last lesson chosen.

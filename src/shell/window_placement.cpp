@@ -26,8 +26,8 @@ std::optional<WindowPlacement> ParsePlacement(const std::string& text) {
 
 std::string FormatPlacement(const WindowPlacement& p) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%d %u %u %d %d %d %d %d %d %d %d", kPlacementMarker, p.flags, p.showCmd,
-                  p.minX, p.minY, p.maxX, p.maxY, p.left, p.top, p.right, p.bottom);
+    std::snprintf(buf, sizeof buf, "%d %u %u %d %d %d %d %d %d %d %d", kPlacementMarker, p.flags, p.showCmd, p.minX,
+                  p.minY, p.maxX, p.maxY, p.left, p.top, p.right, p.bottom);
     return buf;
 }
 

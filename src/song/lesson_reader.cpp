@@ -23,13 +23,12 @@ namespace vexa {
 namespace {
 
 constexpr uint32_t kMaxChunkLength = 65534;
-constexpr uint32_t kLongMeta = 128;     // from this length on a meta event is "too big"
+constexpr uint32_t kLongMeta = 128;       // from this length on a meta event is "too big"
 constexpr uint32_t kKeptTextBytes = 126;  // what is kept of a long name or marker
 
 void FileError(std::string_view text) {
     vexa::ShowMessage(text, "File: Error", vexa::MsgIcon::Error, vexa::MsgButtons::Ok);
 }
-
 
 // Where the bytes come from: a file or a buffer.
 class ByteSource {
@@ -100,9 +99,7 @@ bool ReadExact(ByteSource& src, void* dst, std::size_t n) { return src.Read(dst,
 
 // The rare ways of AddEvent, kept out of line so that the append stays small
 // enough to inline: room for one more event, and a place before the end.
-[[gnu::noinline]] bool GrowForOne(Track* t) {
-    return Track_Grow(t, t->Capacity + t->Capacity / 2 + 32);
-}
+[[gnu::noinline]] bool GrowForOne(Track* t) { return Track_Grow(t, t->Capacity + t->Capacity / 2 + 32); }
 
 [[gnu::noinline]] uint32_t MakeRoomAt(Track* t, uint32_t tick) {
     uint32_t i = vexa::walk::InsertPosition(t, tick);
@@ -112,9 +109,7 @@ bool ReadExact(ByteSource& src, void* dst, std::size_t n) { return src.Read(dst,
 
 // GrowForOne for the pool of waiting notes, whose new space is written
 // before it is read.
-bool GrowUnclearedForOne(Track* t) {
-    return vexa::walk::GrowUncleared(t, t->Capacity + t->Capacity / 2 + 32);
-}
+bool GrowUnclearedForOne(Track* t) { return vexa::walk::GrowUncleared(t, t->Capacity + t->Capacity / 2 + 32); }
 
 // Stores one event of a special track in time order (after all events of
 // its tick) and leaves ReadIndex on it, as InsertEvent does. Appending comes
@@ -300,7 +295,7 @@ struct FileReader {
     Track* marker = nullptr;
     Track* keySig = nullptr;
     uint8_t running = 0;
-    uint32_t waiting = 0;  // note-ons left without a note-off when a chunk ends
+    uint32_t waiting = 0;             // note-ons left without a note-off when a chunk ends
     std::vector<std::string> warned;  // the warnings this reading has shown
     PendingNotes pending{};
 
@@ -349,8 +344,8 @@ bool FileReader::ReadFile(ByteSource& src, int32_t firstNumber) {
     // More chunks would take the numbers of the special tracks.
     if (chunks > kMaxTrackChunks) {
         char text[80];
-        std::snprintf(text, sizeof text, "File has too many tracks: %u (at most %u can be read)",
-                      chunks, kMaxTrackChunks);
+        std::snprintf(text, sizeof text, "File has too many tracks: %u (at most %u can be read)", chunks,
+                      kMaxTrackChunks);
         FileError(text);
         return false;
     }
@@ -410,8 +405,8 @@ bool FileReader::ReadChunk(ByteSource& src, Track* track) {
 // array is copied again and again (the pages never written cost nothing,
 // and the chunk's end gives back what is left over). The new space is not
 // cleared: it is written before it is read.
-[[gnu::noinline]] bool StoreSlowly(Track* t, uint32_t n, uint32_t tick, uint32_t message,
-                                  uint32_t duration, std::size_t left) {
+[[gnu::noinline]] bool StoreSlowly(Track* t, uint32_t n, uint32_t tick, uint32_t message, uint32_t duration,
+                                   std::size_t left) {
     t->Count = n;
     if (n >= t->Capacity && !vexa::walk::GrowUncleared(t, n + 1 + uint32_t(left / 2))) return false;
     uint32_t i = n;
@@ -442,8 +437,7 @@ bool FileReader::ReadChunk(ByteSource& src, Track* track) {
 // Stores of two neighbouring fields are kept apart: merged into one they
 // would first be packed into a vector register.
 enum Stop { kAtLimit, kOther, kTooLong };
-[[gnu::noinline, gnu::optimize("no-tree-slp-vectorize")]] Stop ReadCommonEvents(ChunkCursor& c,
-                                                                                PendingNotes& pend) {
+[[gnu::noinline, gnu::optimize("no-tree-slp-vectorize")]] Stop ReadCommonEvents(ChunkCursor& c, PendingNotes& pend) {
     constexpr std::ptrdiff_t kLongestFast = 7;  // a 4-byte delta, status, two data bytes
     constexpr uint32_t kQueued = PendingNotes::kQueued, kTick = PendingNotes::kTick;
     constexpr uint32_t kHead = PendingNotes::kHead, kTail = PendingNotes::kTail;
@@ -627,8 +621,7 @@ void FileReader::Sync(const ChunkCursor& c, Track* track) {
 
 // Stores an event in time order, after all events of its tick, as
 // InsertEvent does.
-bool FileReader::Store(ChunkCursor& c, Track* track, uint32_t tick, uint32_t message,
-                       uint32_t duration) {
+bool FileReader::Store(ChunkCursor& c, Track* track, uint32_t tick, uint32_t message, uint32_t duration) {
     if (tick >= c.lastTick && c.n < c.cap) {
         Event& e = c.ev[c.n++];
         e.time = tick;
@@ -736,8 +729,7 @@ bool FileReader::OneEvent(ChunkCursor& c, Track* track) {
 }
 
 // A meta or system exclusive event starting after its status byte b.
-bool FileReader::OtherEvent(const uint8_t*& p, const uint8_t* end, Track* track, uint32_t t,
-                           uint8_t b) {
+bool FileReader::OtherEvent(const uint8_t*& p, const uint8_t* end, Track* track, uint32_t t, uint8_t b) {
     if (p >= end) return false;  // no room for the meta type or the length
     uint32_t len;
     if (b == 0xFF) {
@@ -788,15 +780,13 @@ bool TakeText(char*& slot, const uint8_t* data, uint32_t len, const char* failur
     return slot != nullptr;
 }
 
-bool FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t* data,
-                          uint32_t len) {
+bool FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t* data, uint32_t len) {
     if (len >= kLongMeta) {
         if (type == 0x02 || type == 0x03 || type == 0x04 || type == 0x06) {
             len = kKeptTextBytes;
         } else {
             char text[64];
-            std::snprintf(text, sizeof text, "MIDI File Meta event %X\ntoo big: %d bytes", type,
-                          int(len));
+            std::snprintf(text, sizeof text, "MIDI File Meta event %X\ntoo big: %d bytes", type, int(len));
             Warning(text);
             return true;
         }
@@ -812,8 +802,7 @@ bool FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t
     case 0x03:
         if (track->Number == 0) {
             if (!song->Title) return TakeText(song->Title, data, len, "Memory alloc fail for Title event");
-            if (!song->SubTitle)
-                return TakeText(song->SubTitle, data, len, "Memory alloc fail for SubTitle event");
+            if (!song->SubTitle) return TakeText(song->SubTitle, data, len, "Memory alloc fail for SubTitle event");
             return true;
         }
         if (track->TrackName) {

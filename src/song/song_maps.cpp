@@ -47,8 +47,7 @@ bool EventForMeasure(TrackList* song, int32_t number, int32_t measure, bool last
         --i;
     }
     if (!GetEventAt(t, i, &e)) return false;
-    while (lastAtTick && i + 1 < t->Count && EventTime(t->Events[i + 1]) == EventTime(e))
-        e = t->Events[++i];
+    while (lastAtTick && i + 1 < t->Count && EventTime(t->Events[i + 1]) == EventTime(e)) e = t->Events[++i];
     t->ReadIndex = i;
     if (out) *out = e;
     return true;
@@ -61,9 +60,7 @@ uint32_t MetreMeasureLength(uint32_t numerator, uint32_t exponent, uint32_t tick
     return ((numerator * 32) >> exponent) * ticksPerQuarter / 8;
 }
 
-uint32_t TempoToBpm(uint32_t usecPerQuarter) {
-    return usecPerQuarter ? 60000000u / usecPerQuarter : 120;
-}
+uint32_t TempoToBpm(uint32_t usecPerQuarter) { return usecPerQuarter ? 60000000u / usecPerQuarter : 120; }
 
 float TempoBpmAt(TrackList* song, uint32_t tick) {
     Event e;
@@ -148,17 +145,11 @@ bool MeasureToTick(TrackList* song, int32_t measure, uint32_t* start, uint32_t* 
     return true;
 }
 
-bool MetreAt(TrackList* song, uint32_t tick, Event* out) {
-    return EventAt(song, TrackNo::Metre, tick, out);
-}
+bool MetreAt(TrackList* song, uint32_t tick, Event* out) { return EventAt(song, TrackNo::Metre, tick, out); }
 
-bool TempoAt(TrackList* song, uint32_t tick, Event* out) {
-    return EventAt(song, TrackNo::Tempo, tick, out);
-}
+bool TempoAt(TrackList* song, uint32_t tick, Event* out) { return EventAt(song, TrackNo::Tempo, tick, out); }
 
-bool KeyAt(TrackList* song, uint32_t tick, Event* out) {
-    return EventAt(song, TrackNo::KeySig, tick, out);
-}
+bool KeyAt(TrackList* song, uint32_t tick, Event* out) { return EventAt(song, TrackNo::KeySig, tick, out); }
 
 bool MetreOfMeasure(TrackList* song, int32_t measure, int32_t* numerator, int32_t* denominator) {
     Event e;
@@ -221,8 +212,7 @@ bool LastMeasure(TrackList* song, int32_t track, int byNoteEnds, int32_t* measur
         end = EventTime(e);
     } else {
         for (uint32_t i = 0; i < t->Count; ++i) {
-            if (GetEventAt(t, i, &e) && IsNoteOn(e) && EventTime(e) + e.duration > end)
-                end = EventTime(e) + e.duration;
+            if (GetEventAt(t, i, &e) && IsNoteOn(e) && EventTime(e) + e.duration > end) end = EventTime(e) + e.duration;
         }
         if (end > 1) --end;  // the last tick the notes sound
     }
@@ -233,14 +223,12 @@ bool LastMeasure(TrackList* song, int32_t track, int byNoteEnds, int32_t* measur
     return true;
 }
 
-bool NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t from,
-                      NoteAcross* out) {
+bool NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t from, NoteAcross* out) {
     Track* t = NonEmptyTrack(song, track);
     if (!t || t->Type != MidiTrack || from > measure) return false;
     int32_t firstMeasure;
     uint32_t firstTick;
-    if (!FirstEventMeasure(song, track, &firstMeasure, &firstTick) || firstMeasure >= measure)
-        return false;
+    if (!FirstEventMeasure(song, track, &firstMeasure, &firstTick) || firstMeasure >= measure) return false;
     uint32_t m, s, length;
     if (!MeasureToTick(song, measure, &m, &length)) return false;
     if (!MeasureToTick(song, from, &s, &length)) s = 0;

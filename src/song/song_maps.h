@@ -57,15 +57,14 @@ bool FirstEventMeasure(TrackList* song, int32_t track, int32_t* measure, uint32_
 bool LastMeasure(TrackList* song, int32_t track, int byNoteEnds, int32_t* measure, uint32_t* tick);
 
 struct NoteAcross {
-    int32_t noteMeasure;       // measure where the held note starts
-    uint32_t noteMeasureStart; // that measure's start tick
-    uint32_t measureStart;     // start tick of measure M
-    uint32_t length;           // length of the note's measure
+    int32_t noteMeasure;        // measure where the held note starts
+    uint32_t noteMeasureStart;  // that measure's start tick
+    uint32_t measureStart;      // start tick of measure M
+    uint32_t length;            // length of the note's measure
 };
 // Finds the note of a music track that sounds across the start of measure
 // `measure`, searching from measure `from`. The track's ReadIndex is left
 // unchanged.
-bool NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t from,
-                      NoteAcross* out);
+bool NoteAcrossMeasure(TrackList* song, int32_t track, int32_t measure, int32_t from, NoteAcross* out);
 
 }  // namespace vexa

@@ -58,8 +58,7 @@ bool GrowArray(Track* t, uint32_t n, bool clear) {
         vexa::ShowMessage("Out of Memory", kVexaError, vexa::MsgIcon::Error);
         return false;  // the old array stays in place and usable
     }
-    if (clear && n > t->Capacity)
-        std::memset(grown + t->Capacity, 0, size_t(n - t->Capacity) * sizeof(Event));
+    if (clear && n > t->Capacity) std::memset(grown + t->Capacity, 0, size_t(n - t->Capacity) * sizeof(Event));
     t->Events = grown;
     t->Capacity = n;
     return true;

@@ -9,8 +9,7 @@ using vexa::walk::ReadIx;
 bool InsertEvent(Track* t, const Event& e) { return vexa::walk::Insert<ReadIx>(t, e); }
 
 bool DeleteEvent(Track* t) {
-    return vexa::walk::Delete<ReadIx>(t, "Track index error 0 in DeleteEvent",
-                                      "Track index error in DeleteEvent");
+    return vexa::walk::Delete<ReadIx>(t, "Track index error 0 in DeleteEvent", "Track index error in DeleteEvent");
 }
 
 bool GetFirstEvent(Track* t, Event* out, int* isLast) { return vexa::walk::First<ReadIx>(t, out, isLast); }

@@ -57,8 +57,7 @@ Track* TrackList_Remove(TrackList* list, Track* t) {
     if (t->Next) t->Next->Prev = t->Prev;
     if (list->Head == t) {
         list->Head = t->Next;
-        if (!t->Next && list->TrackCount != 0)
-            vexa::ShowMessage("Track count error", "Error", vexa::MsgIcon::Error);
+        if (!t->Next && list->TrackCount != 0) vexa::ShowMessage("Track count error", "Error", vexa::MsgIcon::Error);
     }
     if (list->Tail == t) list->Tail = t->Prev;
     t->Next = t->Prev = nullptr;
@@ -144,8 +143,7 @@ bool CountTracks(TrackList* list, uint32_t* ticksPerQuarter, uint32_t* musicTrac
 bool SetPlayState(TrackList* list, int32_t number, int mute) {
     Track* t = FindTrack(list, number);
     if (!t) return false;
-    if (t->PlayState.load(std::memory_order_relaxed) != 2)
-        t->PlayState.store(mute ? 1 : 0, std::memory_order_relaxed);
+    if (t->PlayState.load(std::memory_order_relaxed) != 2) t->PlayState.store(mute ? 1 : 0, std::memory_order_relaxed);
     return true;
 }
 

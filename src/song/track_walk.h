@@ -64,8 +64,7 @@ bool Insert(Track* t, const Event& e) {
     ev.time &= kTickMask;
     if (t->Capacity <= t->Count && !Track_Grow(t, t->Capacity + 32)) return false;
     uint32_t i = InsertPosition(t, EventTime(ev));
-    if (i < t->Count)
-        std::memmove(&t->Events[i + 1], &t->Events[i], size_t(t->Count - i) * sizeof(Event));
+    if (i < t->Count) std::memmove(&t->Events[i + 1], &t->Events[i], size_t(t->Count - i) * sizeof(Event));
     t->Events[i] = ev;
     t->Count++;
     t->Done.store(0, std::memory_order_relaxed);

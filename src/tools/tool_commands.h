@@ -12,8 +12,8 @@ namespace vexa::tool {
 
 struct ToolCommand {
     const char* name;
-    const char* usage;                   // one line, without the program name
-    int (*run)(int argc, char** argv);   // argv[0] is the command name
+    const char* usage;                  // one line, without the program name
+    int (*run)(int argc, char** argv);  // argv[0] is the command name
 };
 
 void RegisterToolCommand(const ToolCommand& command);
@@ -32,5 +32,7 @@ struct ToolCommandRegistrar {
 
 }  // namespace vexa::tool
 
-#define VEXA_TOOL_COMMAND(id, name, usage, fn) \
-    static const ::vexa::tool::ToolCommandRegistrar vexa_tool_command_##id{{name, usage, fn}}
+#define VEXA_TOOL_COMMAND(id, name, usage, fn)                               \
+    static const ::vexa::tool::ToolCommandRegistrar vexa_tool_command_##id { \
+        { name, usage, fn }                                                  \
+    }

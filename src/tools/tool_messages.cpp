@@ -8,11 +8,8 @@ ToolMessageService::ToolMessageService(bool echo) : echo_(echo) { SetMessageServ
 
 ToolMessageService::~ToolMessageService() { SetMessageService(nullptr); }
 
-MsgResult ToolMessageService::Show(std::string_view text, std::string_view caption, MsgIcon icon,
-                                   MsgButtons buttons) {
-    if (echo_)
-        std::fprintf(stderr, "%.*s: %.*s\n", int(caption.size()), caption.data(), int(text.size()),
-                     text.data());
+MsgResult ToolMessageService::Show(std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) {
+    if (echo_) std::fprintf(stderr, "%.*s: %.*s\n", int(caption.size()), caption.data(), int(text.size()), text.data());
     return RecordingMessageService::Show(text, caption, icon, buttons);
 }
 

@@ -16,8 +16,7 @@ public:
     ToolMessageService(const ToolMessageService&) = delete;
     ToolMessageService& operator=(const ToolMessageService&) = delete;
 
-    MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon,
-                   MsgButtons buttons) override;
+    MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) override;
 
 private:
     bool echo_;

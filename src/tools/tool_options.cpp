@@ -20,8 +20,7 @@ std::string ToolArgs::Value(const std::string& name, const std::string& fallback
     return value;
 }
 
-bool ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules, ToolArgs* out,
-                  std::string* error) {
+bool ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules, ToolArgs* out, std::string* error) {
     *out = ToolArgs{};
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {

@@ -25,8 +25,7 @@ struct ToolArgs {
 
 // Parses argv[1..argc-1] (argv[0] is the command name). Returns true on
 // success; on failure `error` says which option is wrong.
-bool ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules, ToolArgs* out,
-                  std::string* error);
+bool ParseToolArgs(int argc, char** argv, std::initializer_list<OptionRule> rules, ToolArgs* out, std::string* error);
 
 // Prints "usage: vexa-lesson USAGE" (and the error first, when there is one)
 // to standard error; returns the usage exit status 2.

@@ -36,9 +36,7 @@ Json EventJson(const Track& track, const Event& e) {
         j["measure"] = EventMeasure(e);
         j["text"] = JsonText(MarkerText(&track, e));
         break;
-    case TempoTrack:
-        j["usec"] = e.message;
-        break;
+    case TempoTrack: j["usec"] = e.message; break;
     default:
         j["status"] = EventStatus(e);
         j["data1"] = EventData1(e);
@@ -65,12 +63,9 @@ Json TrackJson(const Track& track) {
 Json SongJson(const TrackList& song) {
     Json tracks = Json::array();
     for (const Track* t = song.Head; t; t = t->Next) tracks.push_back(TrackJson(*t));
-    return {{"division", song.TicksPerQuarter},
-            {"title", JsonText(song.Title)},
-            {"subtitle", JsonText(song.SubTitle)},
-            {"copyright", JsonText(song.Copyright)},
-            {"text", JsonText(song.Text)},
-            {"tracks", std::move(tracks)}};
+    return {{"division", song.TicksPerQuarter},    {"title", JsonText(song.Title)},
+            {"subtitle", JsonText(song.SubTitle)}, {"copyright", JsonText(song.Copyright)},
+            {"text", JsonText(song.Text)},         {"tracks", std::move(tracks)}};
 }
 
 }  // namespace vexa::tool

@@ -43,18 +43,16 @@ static void PrintEvent(std::FILE* out, const Track& t, const Event& e) {
         break;
     }
     case MetreTrack:
-        std::fprintf(out, "metre %u/2^%u clocks %u 32nds %u measure %u", EventStatus(e), EventData1(e),
-                     EventData2(e), EventData3(e), EventMeasure(e));
+        std::fprintf(out, "metre %u/2^%u clocks %u 32nds %u measure %u", EventStatus(e), EventData1(e), EventData2(e),
+                     EventData3(e), EventMeasure(e));
         break;
     case MarkerTrack:
         std::fprintf(out, "marker measure %u %s", EventMeasure(e), QuotedText(MarkerText(&t, e)).c_str());
         break;
-    case TempoTrack:
-        std::fprintf(out, "tempo %u usec", e.message);
-        break;
+    case TempoTrack: std::fprintf(out, "tempo %u usec", e.message); break;
     default:
-        std::fprintf(out, "%02x %02x %02x %02x duration %u marks %u", EventStatus(e), EventData1(e),
-                     EventData2(e), EventData3(e), e.duration, e.marks);
+        std::fprintf(out, "%02x %02x %02x %02x duration %u marks %u", EventStatus(e), EventData1(e), EventData2(e),
+                     EventData3(e), e.duration, e.marks);
         break;
     }
     std::fputc('\n', out);

@@ -56,7 +56,8 @@ void AddTryResults(Json* out, CVexDoc& doc, long correct, long targets) {
     for (int32_t n : {s.TargetTrackA, s.TargetTrackB}) {
         Track* t = FindTrack(doc.Song(), n);
         for (uint32_t i = 0; t && i < t->Count; ++i)
-            if (IsNoteOn(t->Events[i]) && (t->Events[i].marks & kMarkMatched)) matched.push_back(NoteJson(n, t->Events[i]));
+            if (IsNoteOn(t->Events[i]) && (t->Events[i].marks & kMarkMatched))
+                matched.push_back(NoteJson(n, t->Events[i]));
     }
     for (int32_t n : {TrackNo::WrongUpper, TrackNo::WrongLower}) {
         Track* t = FindTrack(doc.Song(), n);

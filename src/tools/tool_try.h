@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "lesson/lesson_state.h"
 #include "lesson/document/vex_doc.h"
+#include "lesson/lesson_state.h"
 #include "tools/tool_json.h"
 #include "tools/tool_options.h"
 

@@ -13,6 +13,7 @@ namespace {
 struct Size {
     int id, width, height;
 };
+// clang-format off
 constexpr Size kGlyphSizes[] = {
     {228, 135, 8}, {226, 135, 8}, {227, 135, 8},
     {243, 8, 28}, {244, 8, 28}, {245, 8, 28}, {246, 8, 28}, {247, 8, 36}, {248, 8, 36},
@@ -24,6 +25,7 @@ constexpr Size kGlyphSizes[] = {
     {238, 20, 64}, {239, 20, 64}, {211, 100, 15}, {212, 12, 16}, {213, 13, 23},
     {250, 24, 8}, {251, 24, 8},
 };
+// clang-format on
 
 // The colours of a rectangle of a bitmap other than white.
 std::set<Colour> Inks(const Bitmap& b, int x0, int y0, int w, int h) {

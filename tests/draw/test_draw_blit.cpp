@@ -16,7 +16,11 @@ Bitmap Drawn(const Rows& rows) {
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x) {
             const char c = rows[y][x];
-            const Colour colour = c == '.' ? 0xFFFFFF : c == '#' ? 0 : c == 'r' ? 0x0000FF : c == 'n' ? 0xFFFFFE : 0xFF0000;
+            const Colour colour = c == '.'   ? 0xFFFFFF
+                                  : c == '#' ? 0
+                                  : c == 'r' ? 0x0000FF
+                                  : c == 'n' ? 0xFFFFFE
+                                             : 0xFF0000;
             b.Image().setPixel(x, y, ToQRgb(colour));
         }
     return b;
@@ -28,8 +32,8 @@ TEST(DrawBlit, RasterOperationsAreBitwiseOnTheColour) {
         uint32_t rop;
         Colour expected;
     };
-    for (const Case& c : {Case{SRCCOPY, S}, Case{SRCAND, S & D}, Case{SRCPAINT, S | D},
-                          Case{SRCINVERT, S ^ D}, Case{NOTSRCCOPY, ~S & 0xFFFFFF}}) {
+    for (const Case& c : {Case{SRCCOPY, S}, Case{SRCAND, S & D}, Case{SRCPAINT, S | D}, Case{SRCINVERT, S ^ D},
+                          Case{NOTSRCCOPY, ~S & 0xFFFFFF}}) {
         SCOPED_TRACE(c.rop);
         QImage image(2, 1, QImage::Format_RGB32);
         image.fill(ToQRgb(D));
@@ -98,17 +102,20 @@ TEST(DrawTransparentBlit, LeavesOutExactlyTheKeyColour) {
         Colour key;
         Colour expected[2][3];
     };
+    // clang-format off
     const Case cases[] = {
         {0xFFFFFF, {{G, 0x000000, 0xFFFFFE}, {0x0000FF, G, 0xFF0000}}},  // glyphs: near-white is ink
         {0x0000FF, {{0xFFFFFF, 0x000000, 0xFFFFFE}, {G, 0xFFFFFF, 0xFF0000}}},  // balls and lamps
     };
+    // clang-format on
     for (const Case& c : cases) {
         QImage image(3, 2, QImage::Format_RGB32);
         image.fill(ToQRgb(G));
         DrawContext dc(&image);
         ASSERT_EQ(TransparentBlit(dc, glyph, 0, 0, c.key), 1);
         for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 3; ++x) EXPECT_EQ(dc.GetPixel(x, y), c.expected[y][x]) << c.key << " at " << x << "," << y;
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(dc.GetPixel(x, y), c.expected[y][x]) << c.key << " at " << x << "," << y;
     }
 }
 

@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 
 #include "draw/draw_context.h"
-#include "test_draw_picture.h"
 #include "gui_test_environment.h"
+#include "test_draw_picture.h"
 
 [[maybe_unused]] const bool kGuiApplication = vexa::test::UseEnvironment<vexa::test::GuiEnvironment>();
 
@@ -24,12 +24,8 @@ TEST_F(DrawContextTest, RectangleLeavesOutItsRightAndBottomEdge) {
     const Brush grey = CreateSolidBrush(0x808080);
     dc.SelectBrush(&grey);
     EXPECT_EQ(dc.Rectangle(1, 1, 6, 5), 1);
-    EXPECT_EQ(Picture(image, 0, 0, 8, 6), (Rows{"........",
-                                                 ".#####..",
-                                                 ".#ooo#..",
-                                                 ".#ooo#..",
-                                                 ".#####..",
-                                                 "........"}));
+    EXPECT_EQ(Picture(image, 0, 0, 8, 6),
+              (Rows{"........", ".#####..", ".#ooo#..", ".#ooo#..", ".#####..", "........"}));
 }
 
 TEST_F(DrawContextTest, RectangleWithTheNullPenFillsOnePixelLessEachWay) {
@@ -37,12 +33,7 @@ TEST_F(DrawContextTest, RectangleWithTheNullPenFillsOnePixelLessEachWay) {
     dc.SelectPen(&NullPen());
     dc.SelectBrush(&black);
     dc.Rectangle(6, 5, 1, 1);  // corners in either order
-    EXPECT_EQ(Picture(image, 0, 0, 7, 6), (Rows{".......",
-                                                 ".####..",
-                                                 ".####..",
-                                                 ".####..",
-                                                 ".......",
-                                                 "......."}));
+    EXPECT_EQ(Picture(image, 0, 0, 7, 6), (Rows{".......", ".####..", ".####..", ".####..", ".......", "......."}));
 }
 
 TEST_F(DrawContextTest, LinesLeaveOutTheirLastPixel) {
@@ -54,14 +45,8 @@ TEST_F(DrawContextTest, LinesLeaveOutTheirLastPixel) {
     dc.MoveTo(8, 7);
     dc.LineTo(6, 5);
     EXPECT_EQ(dc.CurrentPosition(), (DrawPoint{6, 5}));
-    EXPECT_EQ(Picture(image, 0, 0, 10, 8), (Rows{"..........",
-                                                  ".#####....",
-                                                  ".....#....",
-                                                  ".....#....",
-                                                  ".......###",
-                                                  "..........",
-                                                  ".......#..",
-                                                  "........#."}));
+    EXPECT_EQ(Picture(image, 0, 0, 10, 8), (Rows{"..........", ".#####....", ".....#....", ".....#....", ".......###",
+                                                 "..........", ".......#..", "........#."}));
 }
 
 TEST_F(DrawContextTest, DottedPenSetsEveryOtherPixelAcrossConnectedLines) {
@@ -74,9 +59,7 @@ TEST_F(DrawContextTest, DottedPenSetsEveryOtherPixelAcrossConnectedLines) {
     dc.LineTo(5, 3);  // the pattern runs on: (5,0) is a gap, (5,1) ink
     dc.MoveTo(0, 2);
     dc.LineTo(3, 2);  // restarts: 0 and 2
-    EXPECT_EQ(Picture(image, 0, 0, 6, 3), (Rows{"#o#o#o",
-                                                 "ooooo#",
-                                                 "#o#ooo"}));
+    EXPECT_EQ(Picture(image, 0, 0, 6, 3), (Rows{"#o#o#o", "ooooo#", "#o#ooo"}));
     // In opaque mode the gaps take the background colour.
     dc.SetBkMode(BkMode::Opaque);
     dc.SetBkColor(0xFFFFFF);
@@ -90,11 +73,7 @@ TEST_F(DrawContextTest, WidePenDrawsAThreePixelBarWithItsEnds) {
     dc.SelectPen(&beam);
     dc.MoveTo(2, 3);
     dc.LineTo(6, 3);
-    EXPECT_EQ(Picture(image, 0, 1, 9, 5), (Rows{".........",
-                                                 ".#######.",
-                                                 ".#######.",
-                                                 ".#######.",
-                                                 "........."}));
+    EXPECT_EQ(Picture(image, 0, 1, 9, 5), (Rows{".........", ".#######.", ".#######.", ".#######.", "........."}));
 }
 
 TEST_F(DrawContextTest, PenAndPixelColoursAreBlueGreenRedValues) {
@@ -128,18 +107,12 @@ TEST_F(DrawContextTest, SelectionsReturnWhatWasSelected) {
 }
 
 TEST(DrawArc, RunsCounterclockwiseFromTheStartRayToTheEndRay) {
-    const Rows full{"..####..",
-                    ".#....#.",
-                    "#......#",
-                    "#......#",
-                    "#......#",
-                    "#......#",
-                    ".#....#.",
-                    "..####.."};
+    const Rows full{"..####..", ".#....#.", "#......#", "#......#", "#......#", "#......#", ".#....#.", "..####.."};
     struct Case {
         int xs, ys, xe, ye;
         Rows expected;
     };
+    // clang-format off
     const Case cases[] = {
         // East to north: the upper right quarter.
         {8, 4, 4, 0, {"....##..", "......#.", ".......#", ".......#", "........", "........", "........", "........"}},
@@ -149,6 +122,7 @@ TEST(DrawArc, RunsCounterclockwiseFromTheStartRayToTheEndRay) {
         {0, 4, 9, 4, {"........", "........", "........", "........", "#......#", "#......#", ".#....#.", "..####.."}},
         {1, 1, 1, 1, full},  // the same ray: the whole ellipse
     };
+    // clang-format on
     for (const Case& c : cases) {
         QImage image = drawtest::WhiteImage(9, 9);
         DrawContext dc(&image);

@@ -17,8 +17,8 @@
 
 #include "../sequencer/seq_settings_file.h"
 #include "lesson/document/vex_doc.h"
-#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
+#include "ritmo32/mm_midi.h"
 #include "song/smf_builder.h"
 #include "song/track_store.h"
 
@@ -30,8 +30,7 @@ public:
     void ShowGridIndex(int32_t index) override { calls.push_back("grid " + std::to_string(index)); }
     void ShowTempoPercent(int32_t p) override { calls.push_back("percent " + std::to_string(p)); }
     void SetStageRange(int32_t current, int32_t first, int32_t last) override {
-        calls.push_back("stages " + std::to_string(current) + " " + std::to_string(first) + " " +
-                        std::to_string(last));
+        calls.push_back("stages " + std::to_string(current) + " " + std::to_string(first) + " " + std::to_string(last));
     }
     void ShowStage(int32_t stage) override { calls.push_back("stage " + std::to_string(stage)); }
     void SetNoteModeHint(int show) override { calls.push_back("hint " + std::to_string(show)); }
@@ -96,7 +95,7 @@ struct LessonRecipe {
     uint32_t tempo = 500000;  // 0: no tempo event
     uint8_t numerator = 4, exponent = 2;
     bool metre = true;
-    int key = 0;              // sharps; kNoKey: no key event
+    int key = 0;  // sharps; kNoKey: no key event
     static constexpr int kNoKey = 99;
     std::vector<std::string> names = {"RH", "LH"};
     int measures = 4;
@@ -147,8 +146,7 @@ protected:
         dir_ = std::filesystem::temp_directory_path() /
                ("vexa_doc_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
         std::filesystem::create_directories(dir_);
-        settings = std::make_unique<vexa::AppSettings>((dir_ / "vexa.INI").string(),
-                                                       (dir_ / "user.inu").string());
+        settings = std::make_unique<vexa::AppSettings>((dir_ / "vexa.INI").string(), (dir_ / "user.inu").string());
         settings->Midi.ThruOn = 0;
         doc = std::make_unique<vexa::CVexDoc>(*settings, random);
     }
@@ -164,8 +162,8 @@ protected:
 
     std::string WriteLesson(const smf::Bytes& bytes, const char* name = "lesson.vex") {
         const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
     bool Open(const LessonRecipe& recipe = {}) {

@@ -92,8 +92,8 @@ TEST_P(PassCriteria, AreCheckedOnReading) {
     AppSettings s(program_, user_);
     s.ReadPassCriteria();
     const std::string key = c.key;
-    const uint32_t got = level ? uint32_t(s.NotePassLevel)
-                         : key == "PassPercentage" ? s.PassPercentage
+    const uint32_t got = level                              ? uint32_t(s.NotePassLevel)
+                         : key == "PassPercentage"          ? s.PassPercentage
                          : key == "AccuracyStartPercentage" ? s.AccuracyStartPercentage
                                                             : s.AccuracyDurationPercentage;
     EXPECT_EQ(got, c.expected) << c.key << "=" << c.text;
@@ -119,17 +119,20 @@ TEST_F(SettingsFiles, PassCriteriaAreWrittenInOrder) {
     s.WritePassCriteria();
     EXPECT_EQ(ProfileGetSection(user_, "NoteMode"), (ProfileEntries{{"NotePassLevel", "3"}}));
     EXPECT_EQ(ProfileGetSection(user_, "PhraseMode"),
-              (ProfileEntries{{"PassPercentage", "80"}, {"AccuracyStartPercentage", "10"},
-                              {"AccuracyDurationPercentage", "0"}}));
+              (ProfileEntries{
+                  {"PassPercentage", "80"}, {"AccuracyStartPercentage", "10"}, {"AccuracyDurationPercentage", "0"}}));
 }
 
 TEST_F(SettingsFiles, ActiveTimeReadsHoursMinutesSeconds) {
-    struct { const char* text; int32_t seconds; } cases[] = {
+    struct {
+        const char* text;
+        int32_t seconds;
+    } cases[] = {
         {"1 2 3", 3723}, {"5", 18000}, {" 0 90 0", 5400}, {"", 0}, {"0 0 59 77", 59},
     };
     for (const auto& c : cases) {
-        Write(user_, std::string("[ActiveTime]\nNoteModeActiveTotal=") + c.text + "\nPhraseModeActiveTotal=" +
-                         c.text + "\n");
+        Write(user_,
+              std::string("[ActiveTime]\nNoteModeActiveTotal=") + c.text + "\nPhraseModeActiveTotal=" + c.text + "\n");
         AppSettings s(program_, user_);
         s.NoteModeSession = 9;
         s.ReadActiveTime();
@@ -149,8 +152,8 @@ TEST_F(SettingsFiles, ActiveTimeCountsAndIsWrittenWithItsSum) {
     EXPECT_EQ(s.PhraseModeSession, 18000);
     s.WriteActiveTime();
     EXPECT_EQ(ProfileGetSection(user_, "ActiveTime"),
-              (ProfileEntries{{"NoteModeActiveTotal", "1 2 3"}, {"PhraseModeActiveTotal", "5 0 0"},
-                              {"ActiveTotal", "6 2 3"}}));
+              (ProfileEntries{
+                  {"NoteModeActiveTotal", "1 2 3"}, {"PhraseModeActiveTotal", "5 0 0"}, {"ActiveTotal", "6 2 3"}}));
     AppSettings next(program_, user_);
     next.ReadActiveTime();
     EXPECT_EQ(next.NoteModeTotal, 3723);
@@ -232,13 +235,12 @@ TEST_P(PortCheck, FixesPortsAndWritesChangedSections) {
     EXPECT_EQ(Keys(program_, "Metronome").size(), c.metronomeWritten ? 14u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ports, PortCheck,
-    ::testing::Values(PortCase{2, 2, 3, 0, 2, 2, 1, 1, 2, true, false},
-                      PortCase{2, 1, 2, 2, 5, 1, 2, 2, 1, false, true},
-                      PortCase{9, 9, 8, 1, 9, 1, 8, 1, 1, true, true},
-                      PortCase{0, 1, 1, 1, 1, 1, 1, 1, 1, false, false},
-                      PortCase{0, 2, 1, 1, 0, 1, 1, 1, 1, true, true}));
+INSTANTIATE_TEST_SUITE_P(Ports, PortCheck,
+                         ::testing::Values(PortCase{2, 2, 3, 0, 2, 2, 1, 1, 2, true, false},
+                                           PortCase{2, 1, 2, 2, 5, 1, 2, 2, 1, false, true},
+                                           PortCase{9, 9, 8, 1, 9, 1, 8, 1, 1, true, true},
+                                           PortCase{0, 1, 1, 1, 1, 1, 1, 1, 1, false, false},
+                                           PortCase{0, 2, 1, 1, 0, 1, 1, 1, 1, true, true}));
 
 TEST_F(SettingsFiles, MidiSectionIsWrittenInTableOrder) {
     AppSettings s(program_, user_);
@@ -248,9 +250,9 @@ TEST_F(SettingsFiles, MidiSectionIsWrittenInTableOrder) {
               (std::vector<std::string>{"ShareMidiDevs", "PortTarget", "ChanTarget", "PortResult", "ChanResult",
                                         "ThruOn", "PortThru", "ChanThru"}));
     EXPECT_EQ(Keys(program_, "Metronome"),
-              (std::vector<std::string>{"PlaybackOn", "RecordOn", "CountIn", "Port", "AccentPitch",
-                                        "NormalPitch", "AccentChan", "NormalChan", "AccentDur", "NormalDur",
-                                        "AccentVel", "NormalVel", "ShowBeatCount", "ShowBeatFlash"}));
+              (std::vector<std::string>{"PlaybackOn", "RecordOn", "CountIn", "Port", "AccentPitch", "NormalPitch",
+                                        "AccentChan", "NormalChan", "AccentDur", "NormalDur", "AccentVel", "NormalVel",
+                                        "ShowBeatCount", "ShowBeatFlash"}));
 }
 
 // Every writer into empty files: the exact text, so that a key renamed,

@@ -26,34 +26,22 @@ TEST_P(BraceCommandTable, ParsesKeywordAndArgument) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keywords, BraceCommandTable,
-    ::testing::Values(
-        CommandCase{"/Example", BraceExample, ""},
-        CommandCase{"/PM Right hand", BracePM, "Right hand"},
-        CommandCase{"/NM Treble", BraceNM, "Treble"},
-        CommandCase{"/NewStage", BraceNewStage, ""},
-        CommandCase{"/Accomp Bass", BraceAccomp, "Bass"},
-        CommandCase{"/NmActivate", BraceNmActivate, ""},
-        // Case and prefixes, first entry in table order wins.
-        CommandCase{"/pm x", BracePM, "x"},
-        CommandCase{"/N", BraceNM, ""},
-        CommandCase{"/Ne", BraceNewStage, ""},
-        CommandCase{"/Nm", BraceNM, ""},
-        CommandCase{"/nma", BraceNmActivate, ""},
-        CommandCase{"/Ex", BraceExample, ""},
-        CommandCase{"/a", BraceAccomp, ""},
-        // Introducers and spaces around them; only one space starts the argument.
-        CommandCase{"-PM left", BracePM, "left"},
-        CommandCase{"  /  PM left", BracePM, "left"},
-        CommandCase{"/PM  two spaces", BracePM, " two spaces"},
-        CommandCase{"/Accomp ", BraceAccomp, ""},
-        // Plain text and unknown keywords.
-        CommandCase{"just text", BracePlainText, ""},
-        CommandCase{"", BracePlainText, ""},
-        CommandCase{"/Examples", BraceUnknown, ""},
-        CommandCase{"/PMx", BraceUnknown, ""},
-        CommandCase{"/Zap", BraceUnknown, ""},
-        CommandCase{"/", BraceUnknown, ""},
-        CommandCase{"/ ", BraceUnknown, ""}));
+    ::testing::Values(CommandCase{"/Example", BraceExample, ""}, CommandCase{"/PM Right hand", BracePM, "Right hand"},
+                      CommandCase{"/NM Treble", BraceNM, "Treble"}, CommandCase{"/NewStage", BraceNewStage, ""},
+                      CommandCase{"/Accomp Bass", BraceAccomp, "Bass"}, CommandCase{"/NmActivate", BraceNmActivate, ""},
+                      // Case and prefixes, first entry in table order wins.
+                      CommandCase{"/pm x", BracePM, "x"}, CommandCase{"/N", BraceNM, ""},
+                      CommandCase{"/Ne", BraceNewStage, ""}, CommandCase{"/Nm", BraceNM, ""},
+                      CommandCase{"/nma", BraceNmActivate, ""}, CommandCase{"/Ex", BraceExample, ""},
+                      CommandCase{"/a", BraceAccomp, ""},
+                      // Introducers and spaces around them; only one space starts the argument.
+                      CommandCase{"-PM left", BracePM, "left"}, CommandCase{"  /  PM left", BracePM, "left"},
+                      CommandCase{"/PM  two spaces", BracePM, " two spaces"}, CommandCase{"/Accomp ", BraceAccomp, ""},
+                      // Plain text and unknown keywords.
+                      CommandCase{"just text", BracePlainText, ""}, CommandCase{"", BracePlainText, ""},
+                      CommandCase{"/Examples", BraceUnknown, ""}, CommandCase{"/PMx", BraceUnknown, ""},
+                      CommandCase{"/Zap", BraceUnknown, ""}, CommandCase{"/", BraceUnknown, ""},
+                      CommandCase{"/ ", BraceUnknown, ""}));
 
 struct NameCase {
     const char* name;
@@ -81,14 +69,13 @@ TEST_P(TrackNameTable, GivesThreeNamesAndMarks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TrackNameTable,
-    ::testing::Values(
-        NameCase{"Piano {/PM Right hand}{/NewStage}", "Piano Right hand", "Piano ", "Piano ", 1, 0, 0},
-        NameCase{"{/NM Bass}Left {/Accomp Strings} end", "Left  end", "BassLeft  end",
-                 "Left Strings end", 0, 1, 0},
-        NameCase{"A{}B{plain}C{/Zap x}D", "ABCD", "ABCD", "ABCD", 0, 0, 0},
-        NameCase{"RH{/nmactivate}", "RH", "RH", "RH", 0, 0, 1},
-        NameCase{"Open {/PM x", "Open {/PM x", "Open {/PM x", "Open {/PM x", 0, 0, 0},
-        NameCase{"", "", "", "", 0, 0, 0}));
+    ::testing::Values(NameCase{"Piano {/PM Right hand}{/NewStage}", "Piano Right hand", "Piano ", "Piano ", 1, 0, 0},
+                      NameCase{"{/NM Bass}Left {/Accomp Strings} end", "Left  end", "BassLeft  end", "Left Strings end",
+                               0, 1, 0},
+                      NameCase{"A{}B{plain}C{/Zap x}D", "ABCD", "ABCD", "ABCD", 0, 0, 0},
+                      NameCase{"RH{/nmactivate}", "RH", "RH", "RH", 0, 0, 1},
+                      NameCase{"Open {/PM x", "Open {/PM x", "Open {/PM x", "Open {/PM x", 0, 0, 0},
+                      NameCase{"", "", "", "", 0, 0, 0}));
 
 TEST(TrackName, NullCountsAsEmptyAndClearsOldMarks) {
     StageTrackEntry e;

@@ -13,10 +13,10 @@
 
 #include "lesson/doc_fakes.h"
 #include "lesson/sections.h"
-#include "notation/source/chord_extract.h"
 #include "notation/measure_notation.h"
 #include "notation/metre_table.h"
 #include "notation/pitch_notation.h"
+#include "notation/source/chord_extract.h"
 #include "platform/recording_message_service.h"
 #include "song/song_maps.h"
 
@@ -52,8 +52,8 @@ protected:
     // mode 0).
     std::vector<int32_t> SectionRequests(int32_t mode) {
         int32_t low = 0, high = -1;
-        if (mode == 0 || !SectionIndexRange(doc->Song(), S().TargetTrackA, S().TargetTrackB, mode,
-                                                  S().SectionLength, &low, &high))
+        if (mode == 0 ||
+            !SectionIndexRange(doc->Song(), S().TargetTrackA, S().TargetTrackB, mode, S().SectionLength, &low, &high))
             return {SectionRequest::Whole};
         std::vector<int32_t> out;
         for (int32_t i = low; i <= high; ++i) out.push_back(i);
@@ -86,8 +86,7 @@ protected:
             for (uint32_t i = 0; t && i < t->Count; ++i) {
                 const Event& e = t->Events[i];
                 const uint32_t at = EventTime(e);
-                if ((EventStatus(e) & 0xF0) != 0x90 || at < S().SectionStartTick || at >= S().SectionEndTick)
-                    continue;
+                if ((EventStatus(e) & 0xF0) != 0x90 || at < S().SectionStartTick || at >= S().SectionEndTick) continue;
                 Event copy = e;
                 copy.marks = 0;
                 ASSERT_EQ(InsertEvent(perf, copy), 1);

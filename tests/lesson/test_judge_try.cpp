@@ -5,8 +5,8 @@
 
 #include "lesson/judge_try.h"
 #include "notation/source/chord_extract.h"
-#include "song/song_maps.h"
 #include "song/song_fixture.h"
+#include "song/song_maps.h"
 
 namespace vexa {
 namespace {
@@ -102,9 +102,11 @@ TEST(JudgeTryTest, PerformancesAgainstTwoStaves) {
         {"a note left out", {{0, 480, 72}, {0, 960, 48}}, 2, {}, {}},
         {"late notes around middle C", {{3000, 100, 60}, {3100, 100, 59}}, 0, {60}, {59}},
         // Only the upper chord is near at 480: even a low extra goes up.
-        {"extras where only A sounds", {{0, 480, 72}, {0, 960, 48}, {480, 480, 76}, {480, 100, 96},
-                                        {480, 100, 36}},
-         3, {96, 36}, {}},
+        {"extras where only A sounds",
+         {{0, 480, 72}, {0, 960, 48}, {480, 480, 76}, {480, 100, 96}, {480, 100, 36}},
+         3,
+         {96, 36},
+         {}},
         {"held longer within W_d", {{0, 660, 72}, {0, 960, 48}, {480, 300, 76}}, 3, {}, {}},
         {"held too long", {{0, 661, 72}, {0, 960, 48}, {480, 480, 76}}, 2, {72}, {}},
         {"released too soon", {{0, 480, 72}, {0, 960, 48}, {480, 299, 76}}, 2, {76}, {}},
@@ -131,6 +133,7 @@ TEST(JudgeTryTest, ExactPerformancesAreAllCorrect) {
         uint32_t begin, end;
         long targets;
     };
+    // clang-format off
     const Case cases[] = {
         {"a held note under a moving voice",
          {{0, 960, 72}, {0, 480, 64}, {480, 480, 65}, {960, 960, 67}}, {{0, 1920, 48}}, true, 0, 3840, 5},
@@ -147,6 +150,7 @@ TEST(JudgeTryTest, ExactPerformancesAreAllCorrect) {
          {{0, 960, 60}, {0, 960, 62}, {0, 960, 64}, {0, 960, 65}, {0, 960, 67}, {0, 960, 69}, {0, 960, 71}},
          {{0, 960, 48}}, true, 0, 1920, 8},
     };
+    // clang-format on
     const SnapSettings snap = Params().snap;
     for (const Case& c : cases) {
         TestSong s;
@@ -155,8 +159,7 @@ TEST(JudgeTryTest, ExactPerformancesAreAllCorrect) {
         for (const N& n : c.a) s.Note(n.tick, n.duration, n.key, kA);
         for (const N& n : c.b) s.Note(n.tick, n.duration, n.key, kB);
         if (c.hasB) s.Ensure(kB, MidiTrack);
-        for (int32_t t : {TrackNo::Performance, TrackNo::WrongUpper, TrackNo::WrongLower})
-            s.Ensure(t, MidiTrack);
+        for (int32_t t : {TrackNo::Performance, TrackNo::WrongUpper, TrackNo::WrongLower}) s.Ensure(t, MidiTrack);
         // The performance: every note of the section, as written.
         for (const std::vector<N>* notes : {&c.a, &c.b})
             for (const N& n : *notes)
@@ -196,15 +199,19 @@ TEST(JudgeTryTest, WrongNoteWhileBothChordsAreNear) {
         int32_t track;
     };
     const Case cases[] = {
-        {"nearer the upper average", {{0, 480, 72}, {0, 480, 76}}, {{0, 480, 48}, {0, 480, 52}}, 70,
+        {"nearer the upper average",
+         {{0, 480, 72}, {0, 480, 76}},
+         {{0, 480, 48}, {0, 480, 52}},
+         70,
          TrackNo::WrongUpper},
-        {"nearer the lower average", {{0, 480, 72}, {0, 480, 76}}, {{0, 480, 48}, {0, 480, 52}}, 61,
+        {"nearer the lower average",
+         {{0, 480, 72}, {0, 480, 76}},
+         {{0, 480, 48}, {0, 480, 52}},
+         61,
          TrackNo::WrongLower},
-        {"equally near", {{0, 480, 72}, {0, 480, 76}}, {{0, 480, 48}, {0, 480, 52}}, 62,
-         TrackNo::WrongUpper},
+        {"equally near", {{0, 480, 72}, {0, 480, 76}}, {{0, 480, 48}, {0, 480, 52}}, 62, TrackNo::WrongUpper},
         {"B above A, nearer B", {{0, 480, 48}}, {{0, 480, 72}}, 70, TrackNo::WrongLower},
-        {"ranges overlap", {{0, 480, 60}, {0, 480, 67}}, {{0, 480, 55}, {0, 480, 64}}, 40,
-         TrackNo::WrongUpper},
+        {"ranges overlap", {{0, 480, 60}, {0, 480, 67}}, {{0, 480, 55}, {0, 480, 64}}, 40, TrackNo::WrongUpper},
     };
     for (const Case& c : cases) {
         JudgeSong s(c.a, c.b, {{0, 480, c.key}});
@@ -333,7 +340,10 @@ TEST(ClearJudgementTest, RestoresTheUnjudgedSong) {
 }
 
 TEST(ResultsTextTest, PercentIsTruncated) {
-    struct Case { long correct, target; const char* text; };
+    struct Case {
+        long correct, target;
+        const char* text;
+    };
     for (const Case& c : {Case{19, 20, "19 out of 20 = 95% correct."}, Case{2, 3, "2 out of 3 = 66% correct."},
                           Case{3, 3, "3 out of 3 = 100% correct."}, Case{0, 0, "0 out of 0 = 0% correct."},
                           Case{0, 7, "0 out of 7 = 0% correct."}})

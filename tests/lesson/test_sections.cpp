@@ -96,8 +96,14 @@ TEST_F(SectionTest, AMissingTargetTakesTheOthersExtent) {
 
 TEST_F(SectionTest, RandomMarkersStopBeforeTheLastMarkerWithoutAFinalOne) {
     Lesson(0, 23, {{0, "A"}, {8, "B"}, {16, "C"}});
-    struct { uint32_t number; int32_t first, last, index; } draws[] = {
-        {0, 0, 7, 0}, {1, 8, 15, 1}, {2, 0, 7, 0}, {5, 8, 15, 1},
+    struct {
+        uint32_t number;
+        int32_t first, last, index;
+    } draws[] = {
+        {0, 0, 7, 0},
+        {1, 8, 15, 1},
+        {2, 0, 7, 0},
+        {5, 8, 15, 1},
     };
     for (const auto& d : draws) {
         random.Push(d.number);
@@ -172,7 +178,11 @@ TEST_F(SectionTest, MarkersOutsideTheStageAndOtherRequests) {
 }
 
 TEST_F(SectionTest, MarkerModeFallsBackToTheWholeExtent) {
-    struct { const char* title; std::vector<std::pair<int32_t, const char*>> markers; const char* caption; } cases[] = {
+    struct {
+        const char* title;
+        std::vector<std::pair<int32_t, const char*>> markers;
+        const char* caption;
+    } cases[] = {
         {"no markers", {}, ""},
         {"one marker", {{0, "Only {/Example}"}}, "Only "},
     };
@@ -215,20 +225,18 @@ TEST_P(SliceTable, FixedLengthSections) {
     EXPECT_EQ(state.SectionEndTick, uint32_t(c.sectionLast + 1) * kMeasure);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slices, SliceTable,
-    ::testing::Values(
-        SliceCase{0, 9, 4, 7, 0, 8, 11, 2},                           // clamped to the last
-        SliceCase{0, 9, 4, 1, 0, 4, 7, 1},
-        SliceCase{0, 9, 4, -3, 0, 0, 3, 0},
-        SliceCase{0, 9, 4, SectionRequest::RandomNormal, 5, 8, 11, 2},  // 5 % 3
-        SliceCase{0, 7, 16, SectionRequest::RandomNormal, 9, 0, 15, 0}, // shorter than a slice
-        SliceCase{0, 9, 0, 1, 0, 0, 9, SectionRequest::Whole},          // no length
-        SliceCase{0, 9, 4, SectionRequest::Whole, 0, 0, 9, SectionRequest::Whole},
-        // A stage that starts later has only the slices that hold its measures.
-        SliceCase{16, 31, 4, SectionRequest::RandomNormal, 0, 16, 19, 4},
-        SliceCase{16, 31, 4, 0, 0, 16, 19, 4},
-        SliceCase{2, 9, 4, SectionRequest::RandomNormal, 2, 8, 11, 2}));
+INSTANTIATE_TEST_SUITE_P(Slices, SliceTable,
+                         ::testing::Values(SliceCase{0, 9, 4, 7, 0, 8, 11, 2},  // clamped to the last
+                                           SliceCase{0, 9, 4, 1, 0, 4, 7, 1}, SliceCase{0, 9, 4, -3, 0, 0, 3, 0},
+                                           SliceCase{0, 9, 4, SectionRequest::RandomNormal, 5, 8, 11, 2},  // 5 % 3
+                                           SliceCase{0, 7, 16, SectionRequest::RandomNormal, 9, 0, 15,
+                                                     0},  // shorter than a slice
+                                           SliceCase{0, 9, 0, 1, 0, 0, 9, SectionRequest::Whole},  // no length
+                                           SliceCase{0, 9, 4, SectionRequest::Whole, 0, 0, 9, SectionRequest::Whole},
+                                           // A stage that starts later has only the slices that hold its measures.
+                                           SliceCase{16, 31, 4, SectionRequest::RandomNormal, 0, 16, 19, 4},
+                                           SliceCase{16, 31, 4, 0, 0, 16, 19, 4},
+                                           SliceCase{2, 9, 4, SectionRequest::RandomNormal, 2, 8, 11, 2}));
 
 TEST_F(SectionTest, SliceCaption) {
     Lesson(0, 9);

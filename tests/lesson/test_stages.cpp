@@ -28,8 +28,8 @@ public:
 
 struct Grouping {
     const char* title;
-    std::vector<const char*> names;          // tracks 1, 2, ...
-    std::vector<std::pair<int, int>> stages; // first track, track count
+    std::vector<const char*> names;           // tracks 1, 2, ...
+    std::vector<std::pair<int, int>> stages;  // first track, track count
 };
 
 class StageGrouping : public ::testing::TestWithParam<Grouping> {};
@@ -63,16 +63,17 @@ TEST_P(StageGrouping, CountsStagesFromTrackNames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lessons, StageGrouping,
-    ::testing::Values(
-        Grouping{"AccompanimentThenNewStage",
-                 {"RH", "LH", "Band {/Accomp}", "RH2 {/NewStage}", "LH2"}, {{1, 3}, {4, 2}}},
-        Grouping{"OddTrackIsAFinalStage", {"A", "B", "C"}, {{1, 2}, {3, 1}}},
-        Grouping{"NewStageOnFirstTrackHasNoEffect",
-                 {"{/NewStage}A", "B", "{/accomp}", "{/a}", "C", "D"}, {{1, 4}, {5, 2}}},
-        Grouping{"SecondTargetStartingAStageIsInvalid", {"A", "B {/NewStage}", "C"}, {}},
-        Grouping{"AccompanimentAsSecondTargetIsInvalid", {"A", "B {/Accomp}"}, {}},
-        Grouping{"AccompanimentAsFirstTargetIsInvalid", {"A {/Accomp}", "B"}, {}},
-        Grouping{"InvalidLaterStageEndsTheCount", {"A", "B", "C", "D {/Accomp}"}, {{1, 2}}}),
+    ::testing::Values(Grouping{"AccompanimentThenNewStage",
+                               {"RH", "LH", "Band {/Accomp}", "RH2 {/NewStage}", "LH2"},
+                               {{1, 3}, {4, 2}}},
+                      Grouping{"OddTrackIsAFinalStage", {"A", "B", "C"}, {{1, 2}, {3, 1}}},
+                      Grouping{"NewStageOnFirstTrackHasNoEffect",
+                               {"{/NewStage}A", "B", "{/accomp}", "{/a}", "C", "D"},
+                               {{1, 4}, {5, 2}}},
+                      Grouping{"SecondTargetStartingAStageIsInvalid", {"A", "B {/NewStage}", "C"}, {}},
+                      Grouping{"AccompanimentAsSecondTargetIsInvalid", {"A", "B {/Accomp}"}, {}},
+                      Grouping{"AccompanimentAsFirstTargetIsInvalid", {"A {/Accomp}", "B"}, {}},
+                      Grouping{"InvalidLaterStageEndsTheCount", {"A", "B", "C", "D {/Accomp}"}, {{1, 2}}}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST(Stages, NoteModeActivationOfAnyTrackMarksTheStage) {
@@ -138,7 +139,9 @@ protected:
 };
 
 TEST_F(SelectStageTest, ClampsAndSetsTargetsAndRecord) {
-    struct { int32_t asked, current, trackA, count; } cases[] = {
+    struct {
+        int32_t asked, current, trackA, count;
+    } cases[] = {
         {2, 2, 4, 2}, {0, 1, 1, 3}, {-4, 1, 1, 3}, {9, 2, 4, 2}, {1, 1, 1, 3},
     };
     for (const auto& c : cases) {
@@ -168,7 +171,11 @@ TEST_F(SelectStageTest, MutesMusicTracksAndAsksTheDocumentInOrder) {
 }
 
 TEST_F(SelectStageTest, NotationVariantFollowsItsRule) {
-    struct { int32_t rule; uint32_t number; int32_t variant; } cases[] = {
+    struct {
+        int32_t rule;
+        uint32_t number;
+        int32_t variant;
+    } cases[] = {
         {2, 3, 1}, {2, 4, 0}, {2, 0, 1}, {0, 0, 0}, {1, 1, 1},
     };
     state.SectionMode = 0;  // the section draws no numbers
@@ -190,7 +197,8 @@ TEST_F(SelectStageTest, SelectAndNotifyResetsTheRequestAndTellsTheFrame) {
     EXPECT_EQ(state.ExampleMode, 0);
     EXPECT_EQ(state.SectionRequest, SectionRequest::RandomNormal);
     std::vector<std::string> tail(host.calls.end() - 3, host.calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"listening", "notify " + std::to_string(vexa::HintNoteModeStage), "frame 2"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"listening", "notify " + std::to_string(vexa::HintNoteModeStage), "frame 2"}));
     host.calls.clear();
     stages.SelectStageAndNotify(2, HintStageChanged);
     EXPECT_EQ(host.calls.back(), "notify " + std::to_string(HintStageChanged));

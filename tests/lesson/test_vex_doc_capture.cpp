@@ -86,13 +86,13 @@ TEST_F(RecordTest, RecordingStartMakesFreshScratchTracksAndQueue) {
 
 TEST_F(RecordTest, DrainPairsNoteOnsWithTheirNoteOffs) {
     Feed({{100, On(60)},
-          {150, Off(62)},          // never started: dropped
-          {200, On(60)},           // the same note again
-          {300, Off(60)},          // closes the first one
-          {310, On(64, 0)},        // velocity 0 is a note-off, of nothing held
-          {320, On(60, 64, 1)},    // channel 2
+          {150, Off(62)},        // never started: dropped
+          {200, On(60)},         // the same note again
+          {300, Off(60)},        // closes the first one
+          {310, On(64, 0)},      // velocity 0 is a note-off, of nothing held
+          {320, On(60, 64, 1)},  // channel 2
           {330, MakeMessage(0xB0, 64, 127)},
-          {400, Off(60)},          // closes the second channel-1 note
+          {400, Off(60)},  // closes the second channel-1 note
           {450, On(67)}});
     ASSERT_EQ(doc->DrainCapture(0, 0), 1);
     EXPECT_EQ(NotesOf(doc->RecordedNotes()), (std::vector<Note>{{100, 60, 200}, {200, 60, 200}}));

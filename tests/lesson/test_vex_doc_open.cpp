@@ -20,9 +20,9 @@ TEST_F(DocTest, OpenRegistersTheSongAndShowsItsSettings) {
     EXPECT_EQ(doc->PathName(), path);
     // Tempo factor, tempo, stages, the stage's stored grid and tempo factor
     // (defaults), its hint pane, then the grid again and the hint pane.
-    EXPECT_EQ(frame.calls, (std::vector<std::string>{"tempo 100.0", "percent 100", "tempo 100.0",
-                                                     "stages 1 1 2", "grid 2", "tempo 100.0",
-                                                     "percent 100", "hint 0", "grid 2", "hint 0"}));
+    EXPECT_EQ(frame.calls,
+              (std::vector<std::string>{"tempo 100.0", "percent 100", "tempo 100.0", "stages 1 1 2", "grid 2",
+                                        "tempo 100.0", "percent 100", "hint 0", "grid 2", "hint 0"}));
     float tpq = 0;
     SeqGetTicksPerQ(&tpq);
     EXPECT_EQ(tpq, 480.0f);
@@ -104,10 +104,10 @@ TEST_F(DocTest, FailedOpenShowsItsMessageAndFreesTheSong) {
     badMetre.exponent = 8;
     smf::Bytes notMidi = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
     const Case cases[] = {
-        {"metre", BuildLesson(badMetre),
+        {"metre",
+         BuildLesson(badMetre),
          {"Metre Map Error", "Vexa: Error", vexa::MsgIcon::Error, vexa::MsgButtons::Ok}},
-        {"not a lesson", notMidi,
-         {"Error reading file", "File: Error", vexa::MsgIcon::Error, vexa::MsgButtons::Ok}},
+        {"not a lesson", notMidi, {"Error reading file", "File: Error", vexa::MsgIcon::Error, vexa::MsgButtons::Ok}},
     };
     for (const Case& c : cases) {
         ScopedMessageRecorder messages;

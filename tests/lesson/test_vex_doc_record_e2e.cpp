@@ -14,18 +14,17 @@ namespace vexa {
 
 namespace {
 
-constexpr uint32_t kQ = 480;           // ticks per quarter
-constexpr uint32_t kBar = 4 * kQ;      // 4/4
-constexpr uint32_t kEnd = 2 * kBar;    // the lesson is two measures long
-constexpr uint8_t kClick = 0x99;       // note-on, channel 10
+constexpr uint32_t kQ = 480;         // ticks per quarter
+constexpr uint32_t kBar = 4 * kQ;    // 4/4
+constexpr uint32_t kEnd = 2 * kBar;  // the lesson is two measures long
+constexpr uint8_t kClick = 0x99;     // note-on, channel 10
 
 using Note = smf::TrackNote;
 
 // Right hand four quarters, then two halves; left hand two whole notes.
-const std::vector<Note> kUpper = {{0, 72, kQ},          {kQ, 74, kQ},         {2 * kQ, 76, kQ},
-                                  {3 * kQ, 77, kQ},     {kBar, 79, 2 * kQ},   {kBar + 2 * kQ, 77, 2 * kQ}};
+const std::vector<Note> kUpper = {{0, 72, kQ},      {kQ, 74, kQ},       {2 * kQ, 76, kQ},
+                                  {3 * kQ, 77, kQ}, {kBar, 79, 2 * kQ}, {kBar + 2 * kQ, 77, 2 * kQ}};
 const std::vector<Note> kLower = {{0, 48, kBar}, {kBar, 43, kBar}};
-
 
 smf::Bytes TwoHandLesson() {
     smf::Track conductor;
@@ -176,12 +175,14 @@ std::vector<Played> Both(std::vector<Played> a, const std::vector<Played>& b) {
 std::vector<Played> WrongAndMissing() {
     std::vector<Played> p = Perform(kUpper);
     // 76 at the third beat played as 78; the left hand's second note left out.
-    std::replace_if(p.begin(), p.end(), [](const Played& x) { return x.message == On(76); }, Played{2 * kQ, On(78)});
-    std::replace_if(p.begin(), p.end(), [](const Played& x) { return x.message == Off(76); }, Played{3 * kQ, Off(78)});
+    std::replace_if(
+        p.begin(), p.end(), [](const Played& x) { return x.message == On(76); }, Played{2 * kQ, On(78)});
+    std::replace_if(
+        p.begin(), p.end(), [](const Played& x) { return x.message == Off(76); }, Played{3 * kQ, Off(78)});
     p.push_back({0, On(48)});
     p.push_back({kBar, Off(48)});
-    p.push_back({5, Off(65)});                           // released, never pressed: ignored
-    p.push_back({kBar + kQ, On(36)});                    // far from any chord, below middle C
+    p.push_back({5, Off(65)});         // released, never pressed: ignored
+    p.push_back({kBar + kQ, On(36)});  // far from any chord, below middle C
     p.push_back({kBar + kQ + 200, Off(36)});
     return p;
 }
@@ -222,18 +223,15 @@ const uint32_t kFlushed = kEnd + 2 * 180 - kBar;
 
 INSTANTIATE_TEST_SUITE_P(
     Tries, TryTest,
-    ::testing::Values(TryCase{"Exact", Both(Perform(kUpper), Perform(kLower)), 8, {}, {}},
-                      TryCase{"LateWithinHalfAStep", Both(Perform(kUpper, 40), Perform(kLower, 40)), 8, {}, {}},
-                      TryCase{"WrongAndMissing",
-                              WrongAndMissing(),
-                              6,
-                              {{TrackNo::WrongUpper, 2 * kQ, 78}, {TrackNo::WrongLower, kBar + kQ, 36}},
-                              {}},
-                      TryCase{"LastNoteHeld",
-                              LastNoteHeld(),
-                              7,
-                              {{TrackNo::WrongLower, kBar, 43}},
-                              {{kBar, 43, kFlushed}}}),
+    ::testing::Values(
+        TryCase{"Exact", Both(Perform(kUpper), Perform(kLower)), 8, {}, {}},
+        TryCase{"LateWithinHalfAStep", Both(Perform(kUpper, 40), Perform(kLower, 40)), 8, {}, {}},
+        TryCase{"WrongAndMissing",
+                WrongAndMissing(),
+                6,
+                {{TrackNo::WrongUpper, 2 * kQ, 78}, {TrackNo::WrongLower, kBar + kQ, 36}},
+                {}},
+        TryCase{"LastNoteHeld", LastNoteHeld(), 7, {{TrackNo::WrongLower, kBar, 43}}, {{kBar, 43, kFlushed}}}),
     [](const ::testing::TestParamInfo<TryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,12 +20,8 @@ TEST_F(DocTest, ResultsFlagsShowOnlyCurrentResults) {
     };
     // From 0x07FF: results bits 0x0100 and 0x2000, rolls 0x0200, heads 0x4000.
     const Case cases[] = {
-        {1, 1, 0, 0, 1, 0, 0x27FF},
-        {1, 1, 0, 0, 0, 1, 0x65FF},
-        {0, 1, 0, 0, 1, 1, 0x04FF},
-        {1, 0, 0, 0, 1, 1, 0x04FF},
-        {1, 1, 1, 0, 1, 1, 0x04FF},
-        {1, 1, 0, 1, 1, 1, 0x04FF},
+        {1, 1, 0, 0, 1, 0, 0x27FF}, {1, 1, 0, 0, 0, 1, 0x65FF}, {0, 1, 0, 0, 1, 1, 0x04FF},
+        {1, 0, 0, 0, 1, 1, 0x04FF}, {1, 1, 1, 0, 1, 1, 0x04FF}, {1, 1, 0, 1, 1, 1, 0x04FF},
     };
     ASSERT_TRUE(Open());
     FakeView phrase(ViewKind::PhraseMode);
@@ -79,8 +75,10 @@ TEST_F(DocTest, ScoreOptionsAreStoredOnlyWhenConfirmedAndChanged) {
     EXPECT_EQ(s.SoftenSyncopation, 0);
     EXPECT_EQ(s.MultiBeatRests, 1);
     const vexa::ProfileEntries written = vexa::ProfileGetSection(UserFile(), "Score");
-    EXPECT_EQ(written, (vexa::ProfileEntries{{"WrongNoteHeads", "1"}, {"WrongNoteRolls", "0"},
-                                             {"SoftenSyncopation", "0"}, {"CompMultbeatRests", "1"}}));
+    EXPECT_EQ(
+        written,
+        (vexa::ProfileEntries{
+            {"WrongNoteHeads", "1"}, {"WrongNoteRolls", "0"}, {"SoftenSyncopation", "0"}, {"CompMultbeatRests", "1"}}));
     EXPECT_EQ(phrase.hints, std::vector<int32_t>{HintResultsChanged});
 }
 

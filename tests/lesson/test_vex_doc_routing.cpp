@@ -45,6 +45,7 @@ TEST_F(DocTest, RoutingSwitchesDecideWhatSounds) {
         int listening, targetsHeld, performanceHeld;
         int target, performance, accomp;  // play states after routing, from all muted
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 0, 1, 0, 0, 1, 1, 1},
         {1, 1, 1, 1, 0, 0, 0, 0, 0},
@@ -52,6 +53,7 @@ TEST_F(DocTest, RoutingSwitchesDecideWhatSounds) {
         {1, 1, 1, 1, 1, 0, 1, 0, 0},  // targets held
         {1, 1, 1, 1, 0, 1, 0, 1, 0},  // performance held
     };
+    // clang-format on
     ASSERT_TRUE(Open(WithAccompaniment()));
     NewTrack(doc->Song(), TrackNo::Performance, MidiTrack);
     LessonState& s = doc->State();
@@ -92,6 +94,7 @@ TEST_F(DocTest, GridIndexSetsResolutionAndWindows) {
         uint32_t startPercent, durationPercent;
         int32_t grid, startWindow, durationWindow;
     };
+    // clang-format off
     const Case cases[] = {
         {480, 3, 25, 50, 60, 75, 90},
         {96, 3, 25, 50, 12, 15, 18},
@@ -99,6 +102,7 @@ TEST_F(DocTest, GridIndexSetsResolutionAndWindows) {
         {480, 0, 0, 100, 480, 480, 960},
         {2, 3, 25, 50, 1, 1, 1},  // a coarse division keeps a grid of one tick
     };
+    // clang-format on
     for (const Case& c : cases) {
         LessonRecipe recipe;
         recipe.division = c.division;

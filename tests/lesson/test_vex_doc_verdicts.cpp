@@ -66,8 +66,7 @@ TEST_F(DocTest, OneChunkLessonIsOneStageOfItsTrack) {
     EXPECT_EQ(startA, 480u);
 
     // A try played as written is judged on that track.
-    Perform(*doc, {{0, 480, 48}, {0, 480, 72}, {480, 480, 74}, {960, 480, 76}, {1440, 480, 77},
-                   {1920, 1920, 79}});
+    Perform(*doc, {{0, 480, 48}, {0, 480, 72}, {480, 480, 74}, {960, 480, 76}, {1440, 480, 77}, {1920, 1920, 79}});
     EXPECT_EQ(Judged(*doc), "6 out of 6 = 100% correct.");
     EXPECT_EQ(track(TrackNo::WrongUpper)->Count + track(TrackNo::WrongLower)->Count, 0u);
 }
@@ -110,7 +109,9 @@ TEST_F(DocTest, ExampleFlagFollowsTheSectionAcrossModeChanges) {
     EXPECT_EQ(s.SectionIndex, 0);
     EXPECT_EQ(s.SectionIsExample, 1);
     EXPECT_EQ(s.ListeningAllowed, 1);
-    struct Step { int32_t mode, length; };
+    struct Step {
+        int32_t mode, length;
+    };
     for (const Step& step : {Step{2, 2}, Step{0, 2}, Step{1, 2}}) {
         ASSERT_TRUE(doc->Stages().SetSectionSettings(step.mode, step.length));
         EXPECT_EQ(s.SectionIsExample, 0) << step.mode;

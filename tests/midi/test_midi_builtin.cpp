@@ -11,9 +11,9 @@
 
 #include "midi/midi_builtin_fixture.h"
 #include "midi/midi_input_observer.h"
+#include "ritmo32/song.h"
 #include "ritmo32/window_post.h"
 #include "song/capture_queue.h"
-#include "ritmo32/song.h"
 
 namespace vexa {
 
@@ -98,7 +98,8 @@ TEST_F(BuiltInTest, TheKeyboardPlaysThroughTheSynthesizerAtOnceAndStopsAtTheRele
     SeqCaptureOff();
     vexa::DeliverPosted();
     vexa::UnregisterWindow(window);
-    EXPECT_EQ(sink.lParams, (std::vector<int32_t>{int32_t(MakeMessage(0x90, 60, 100)), int32_t(MakeMessage(0x80, 60, 0))}));
+    EXPECT_EQ(sink.lParams,
+              (std::vector<int32_t>{int32_t(MakeMessage(0x90, 60, 100)), int32_t(MakeMessage(0x80, 60, 0))}));
 }
 
 TEST_F(BuiltInTest, KeyboardNotesAreRecordedWithRisingSongTicksAndEchoed) {
@@ -194,8 +195,8 @@ TEST_F(BuiltInTest, AMissingSoundFontSaysWhatToInstallAndTheRestGoesOn) {
     const std::string text = mm::midiOutGetErrorText(mm::kSynthNoSoundFont);
     EXPECT_NE(text.find("fluid-soundfont-gm"), std::string::npos);
     EXPECT_NE(text.find("[Synth] section of vexa.INI"), std::string::npos);
-    ASSERT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{
-                                  {text, "Vexa Sequencer", vexa::MsgIcon::None, vexa::MsgButtons::Ok}}));
+    ASSERT_EQ(messages.shown,
+              (std::vector<vexa::ShownMessage>{{text, "Vexa Sequencer", vexa::MsgIcon::None, vexa::MsgButtons::Ok}}));
     SeqDeviceTable table{};
     ASSERT_EQ(SeqGetMidiDevices(&table), 1u);
     EXPECT_EQ(table.outputs[0].state, 1u);

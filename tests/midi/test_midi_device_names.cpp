@@ -37,8 +37,7 @@ TEST(MidiDeviceNames, ShortStableNamesOfRealPorts) {
         {"Midi-Bridge:Midi Through:(playback_0) Midi Through Port-0", "Midi Through Port-0"},
         {"FLUID Synth (qsynth):Synth input port (qsynth:0) 128:0", "Synth input port (qsynth:0)"},
         // Too long even so: both ends are kept.
-        {"Yamaha Portable Grand Keyboard:Yamaha Portable Grand DGX-670 MIDI 1 24:0",
-         "Yamaha Portabl...DGX-670 MIDI 1"},
+        {"Yamaha Portable Grand Keyboard:Yamaha Portable Grand DGX-670 MIDI 1 24:0", "Yamaha Portabl...DGX-670 MIDI 1"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -60,9 +59,9 @@ TEST(MidiDeviceNames, PortsThatWouldLookAlikeStayApart) {
         "USB Keyboard:USB Keyboard MIDI 1 32:0",
     };
     std::vector<std::string> names = ShortMidiDeviceNames(ports);
-    EXPECT_EQ(names, (std::vector<std::string>{"Yamaha Portabl...DGX-670 MIDI 1", "Yamaha Portabl...DGX-670 MIDI 2",
-                                               "USB Keyboard MIDI 1", "USB Keyboard MIDI 1 #2",
-                                               "USB Keyboard MIDI 1 #3"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Yamaha Portabl...DGX-670 MIDI 1", "Yamaha Portabl...DGX-670 MIDI 2",
+                                        "USB Keyboard MIDI 1", "USB Keyboard MIDI 1 #2", "USB Keyboard MIDI 1 #3"}));
     // The same ports in another run, with other client numbers and pids.
     ports[2] = "USB Keyboard:USB Keyboard MIDI 1 24:0";
     EXPECT_EQ(ShortMidiDeviceNames(ports), names);
@@ -84,10 +83,11 @@ TEST(MidiDefaultDevices, TheSynthesizerAndTheKeyboardForAUserWithoutDevices) {
         DeviceList outputs;
         std::vector<bool> chosen;
     } cases[] = {
-        {"only Midi Through", {{"Midi Through Port-0", "Vexa output", "Vexa Synthesizer"}, {false, false, false}},
+        {"only Midi Through",
+         {{"Midi Through Port-0", "Vexa output", "Vexa Synthesizer"}, {false, false, false}},
          {false, false, true}},
-        {"a real synthesizer", {{"Midi Through Port-0", "FLUID Synth:Synth input port", "Vexa Synthesizer"},
-                                {false, false, false}},
+        {"a real synthesizer",
+         {{"Midi Through Port-0", "FLUID Synth:Synth input port", "Vexa Synthesizer"}, {false, false, false}},
          {false, false, false}},
         {"a choice made already", {{"Midi Through Port-0", "Vexa Synthesizer"}, {true, false}}, {true, false}},
         {"no synthesizer offered", {{"Midi Through Port-0"}, {false}}, {false}},

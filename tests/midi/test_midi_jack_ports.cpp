@@ -7,18 +7,18 @@
 #include <cstdlib>
 #include <memory>
 #include <regex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "midi/midi_builtin_fixture.h"
 #include "midi/midi_reconnect.h"
 #include "midi/midi_synth.h"
-#include "ritmo32/mm_midi.h"
 #include "platform/recording_message_service.h"
+#include "ritmo32/mm_midi.h"
+#include "ritmo32/ritmo32.h"
 #include "ritmo32/window_post.h"
 #include "sequencer/jack/jack_processes.h"
-#include "ritmo32/ritmo32.h"
 #include "sequencer/seq_settings_file.h"
 
 namespace vexa {
@@ -54,9 +54,9 @@ protected:
     }
     // The test's own server; the caller stops on a failure.
     std::unique_ptr<ChildProcess> StartServer(const char* rate, const char* period) {
-        auto jackd = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"jackd", "-n", server, "-r", "-t", "5000", "-d", "dummy", "-r", rate, "-p", period},
-            logs + "/jackd.log");
+        auto jackd = std::make_unique<ChildProcess>(std::vector<std::string>{"jackd", "-n", server, "-r", "-t", "5000",
+                                                                             "-d", "dummy", "-r", rate, "-p", period},
+                                                    logs + "/jackd.log");
         EXPECT_TRUE(PollUntil([] { return HasPort("system:playback_1"); }, 20s))
             << "no JACK server: " << ReadFile(logs + "/jackd.log");
         return jackd;

@@ -63,6 +63,7 @@ TEST(MidiMessage, ClassifiesReceivedBytes) {
         std::vector<uint8_t> bytes;
         InputKind kind;
         uint32_t packed;
+        // clang-format off
     } cases[] = {
         {{0x90, 0x3C, 0x40}, InputKind::Data, 0x403C90},
         {{0xC5, 0x07}, InputKind::Data, 0x07C5},
@@ -76,6 +77,7 @@ TEST(MidiMessage, ClassifiesReceivedBytes) {
         {{0xC0, 0x07, 0x01}, InputKind::Error, 0x0107C0},
         {{0x90, 0x80, 0x40}, InputKind::Error, 0x408090},
     };
+    // clang-format on
     for (const auto& c : cases) {
         InputEvent ev = ClassifyInput(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(ev.kind, c.kind) << std::hex << c.packed;
@@ -130,8 +132,8 @@ TEST_F(VirtualMidi, InputDeliversOnlyWhileStarted) {
     EXPECT_FALSE(virt::FeedInput(0, 0x403C90));  // not open
     EXPECT_EQ(midiInStart(in), MMSYSERR_NOERROR);
     EXPECT_TRUE(virt::FeedInput(1, 0x403C90));
-    EXPECT_TRUE(virt::FeedInput(1, 0x3C));     // no status byte
-    EXPECT_FALSE(virt::FeedInput(1, 0xF0));    // system exclusive
+    EXPECT_TRUE(virt::FeedInput(1, 0x3C));   // no status byte
+    EXPECT_FALSE(virt::FeedInput(1, 0xF0));  // system exclusive
     EXPECT_EQ(midiInStop(in), MMSYSERR_NOERROR);
     EXPECT_FALSE(virt::FeedInput(1, 0x003C80));
     EXPECT_EQ(midiInStart(in), MMSYSERR_NOERROR);
@@ -250,8 +252,7 @@ TEST_F(VirtualMidi, SendsFromTwoThreadsKeepEachThreadsOrder) {
     ASSERT_EQ(midiOutOpen(&out, 0), MMSYSERR_NOERROR);
     constexpr uint32_t kEach = 1000;
     auto send = [out](uint32_t channel) {
-        for (uint32_t i = 0; i < kEach; ++i)
-            midiOutShortMsg(out, 0xB0 | channel | (i % 128) << 8 | (i / 128) << 16);
+        for (uint32_t i = 0; i < kEach; ++i) midiOutShortMsg(out, 0xB0 | channel | (i % 128) << 8 | (i / 128) << 16);
     };
     std::thread t1(send, 0), t2(send, 1);
     t1.join();

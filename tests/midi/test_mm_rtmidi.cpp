@@ -10,6 +10,7 @@ TEST(MidiPortNames, DropTheNumbersThatChangeBetweenSessions) {
     struct Case {
         const char* port;
         const char* name;
+        // clang-format off
     } cases[] = {
         {"Midi Through:Midi Through Port-0 14:0", "Midi Through:Midi Through Port-0"},
         {"USB Keyboard:USB Keyboard MIDI 1 20:0", "USB Keyboard:USB Keyboard MIDI 1"},
@@ -22,6 +23,7 @@ TEST(MidiPortNames, DropTheNumbersThatChangeBetweenSessions) {
         {"Synth 1:", "Synth 1:"},
         {"", ""},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(StableMidiPortName(c.port), c.name) << c.port;
 }
 
@@ -64,6 +66,5 @@ TEST_P(RtMidiWithoutServer, OffersOnlyTheBuiltInDevicesAndKeepsRunning) {
     EXPECT_EQ(midiOutShortMsg(out, 0x403C90), MMSYSERR_INVALHANDLE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RtMidiWithoutServer,
-                         ::testing::Values(MidiBackend::Alsa, MidiBackend::Jack),
+INSTANTIATE_TEST_SUITE_P(Backends, RtMidiWithoutServer, ::testing::Values(MidiBackend::Alsa, MidiBackend::Jack),
                          [](const auto& info) { return std::string(MidiBackendName(info.param)); });

@@ -26,8 +26,7 @@ inline std::string Items(const NotatedMeasure& nm) {
         if (!out.empty()) out += " ";
         out += item->Kind() == kRestItem ? "r" : "c";
         out += std::to_string(item->start) + "+" + std::to_string(item->duration);
-        if (item->Kind() == kChordItem)
-            out += "/" + std::to_string(static_cast<const NotationChord&>(*item).tie);
+        if (item->Kind() == kChordItem) out += "/" + std::to_string(static_cast<const NotationChord&>(*item).tie);
     }
     return out;
 }

@@ -11,19 +11,31 @@ using test::SongFixture;
 const SnapSettings kQuarterGrid{120, 120, 1, 1};
 
 TEST(SnapTest, StartsAndEnds) {
-    struct Case { uint32_t x; uint32_t snapped; };
+    struct Case {
+        uint32_t x;
+        uint32_t snapped;
+    };
     for (const Case& c : {Case{959, 960}, Case{1019, 960}, Case{1020, 1080}, Case{960, 960}, Case{0, 0}})
         EXPECT_EQ(SnapTick(c.x, 120), c.snapped) << c.x;
-    struct End { uint32_t x; int up, down; uint32_t snapped; };
-    for (const End& e : {End{1020, 1, 1, 1080}, End{1020, 0, 1, 1020}, End{1019, 1, 1, 960},
-                         End{1019, 1, 0, 1019}, End{1080, 0, 0, 1080}})
+    struct End {
+        uint32_t x;
+        int up, down;
+        uint32_t snapped;
+    };
+    for (const End& e : {End{1020, 1, 1, 1080}, End{1020, 0, 1, 1020}, End{1019, 1, 1, 960}, End{1019, 1, 0, 1019},
+                         End{1080, 0, 0, 1080}})
         EXPECT_EQ(SnapEndTick(e.x, 120, e.up, e.down), e.snapped) << e.x;
     EXPECT_EQ(SnapTick(7, 1), 7u);  // a one-tick grid leaves ticks alone
     EXPECT_EQ(SnapEndTick(7, 1, 1, 1), 7u);
 }
 
 TEST(ExtractChordTest, WhichNotesJoinTheChord) {
-    struct Case { const char* name; uint32_t tick; uint16_t duration; bool joins; };
+    struct Case {
+        const char* name;
+        uint32_t tick;
+        uint16_t duration;
+        bool joins;
+    };
     const Case cases[] = {
         {"40 ticks later, same length", 1000, 480, true},
         {"half a grid step later", 1020, 480, false},
@@ -55,8 +67,8 @@ TEST(ExtractChordTest, ShortNotesCountAsOneDurationStep) {
     EXPECT_EQ(start, 960u);
     EXPECT_EQ(chord.duration, 120);
     EXPECT_EQ(chord.start, 480);
-    EXPECT_EQ(chord.notes[0].length, 30);    // the note keeps its own length
-    EXPECT_EQ(chord.notes[0].offset, 479);   // and its own start, before snapping
+    EXPECT_EQ(chord.notes[0].length, 30);   // the note keeps its own length
+    EXPECT_EQ(chord.notes[0].offset, 479);  // and its own start, before snapping
     EXPECT_EQ(chord.notes[0].marks, 1);
 }
 
@@ -120,7 +132,14 @@ TEST(MeasureChordsTest, AtMost128ChordsAMeasure) {
 }
 
 TEST(HeldIntoMeasureTest, TheHeldPartBecomesACarry) {
-    struct Case { const char* name; uint32_t tick; uint16_t duration; int32_t measure; int count; int held; };
+    struct Case {
+        const char* name;
+        uint32_t tick;
+        uint16_t duration;
+        int32_t measure;
+        int count;
+        int held;
+    };
     const Case cases[] = {
         {"over one bar line", 1440, 960, 1, 1, 480},
         {"over two bar lines", 0, 4800, 2, 1, 960},

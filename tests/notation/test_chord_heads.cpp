@@ -24,7 +24,12 @@ struct ChordFixture {
 };
 
 TEST(ChordHeadsTest, SecondsMoveEveryOtherHeadToTheFarSide) {
-    struct Case { std::vector<int> notes; int32_t stem; std::vector<int> offsets; };
+    struct Case {
+        std::vector<int> notes;
+        int32_t stem;
+        std::vector<int> offsets;
+    };
+    // clang-format off
     const Case cases[] = {
         {{60, 62, 64}, -1, {0, 9, 0}},
         {{60, 62, 64}, 1, {0, -9, 0}},  // counted from the top: E 0, D -9, C 0
@@ -33,6 +38,7 @@ TEST(ChordHeadsTest, SecondsMoveEveryOtherHeadToTheFarSide) {
         {{60, 62, 64, 65}, -1, {0, 9, 0, 9}},
         {{60, 64, 67}, -1, {0, 0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ChordFixture f(0, c.notes, c.stem);
         for (size_t i = 0; i < c.notes.size(); ++i)
@@ -71,13 +77,19 @@ TEST(ChordHeadsTest, StemDownSecondsStartOneColumnFurtherAndNineToTheLeft) {
 }
 
 TEST(ChordHeadsTest, GlyphGroupWidth) {
-    struct Case { int32_t value, stem; bool seconds; int32_t width; };
+    struct Case {
+        int32_t value, stem;
+        bool seconds;
+        int32_t width;
+    };
+    // clang-format off
     const Case cases[] = {
         {8, -1, false, 18}, {8, -1, true, 19}, {12, -1, false, 20}, {12, -1, true, 29},
         {16, -1, false, 10}, {16, -1, true, 19}, {24, -1, false, 20}, {48, -1, true, 29},
         {64, 0, false, 10}, {8, 1, false, 10}, {8, 1, true, 19}, {24, 1, false, 20},
         {6, 1, true, 29}, {32, 1, false, 10},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ChordFixture f(0, c.seconds ? std::vector<int>{60, 62} : std::vector<int>{60}, c.stem, c.value);
         EXPECT_EQ(f.chord.layout.width, c.width) << "value " << c.value << " stem " << c.stem;
@@ -90,7 +102,10 @@ TEST(ChordHeadsTest, GlyphGroupWidth) {
 }
 
 TEST(ChordHeadsTest, GlyphOfADuration) {
-    struct Case { uint16_t ticks; int32_t value, head, dots; };
+    struct Case {
+        uint16_t ticks;
+        int32_t value, head, dots;
+    };
     for (const Case& c : {Case{30, 4, 2, 0}, Case{180, 24, 2, 1}, Case{240, 32, 1, 0}, Case{360, 48, 1, 1},
                           Case{480, 64, 0, 0}, Case{720, 96, 0, 1}, Case{960, 128, 0, 0}}) {
         const ChordGlyphInfo g = ChordGlyph(c.ticks, 120);

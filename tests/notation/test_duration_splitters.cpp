@@ -37,6 +37,7 @@ std::string SplitN(const MetreTable& m, int n, int d, int32_t a, int32_t t) {
 }
 
 TEST(SplittersTest, PublishedResults) {
+    // clang-format off
     const SplitCase cases[] = {
         {4, 4, 30, 0, 360, "0+240, 240+120", "0+360"},
         {4, 4, 30, 120, 360, "120+120, 240+240", "120+360"},
@@ -54,6 +55,7 @@ TEST(SplittersTest, PublishedResults) {
         {3, 4, 30, 0, 360, "0+360", "0+360"},
         {2, 2, 30, 0, 240, "0+240", "0+240"},
     };
+    // clang-format on
     for (const SplitCase& c : cases) {
         const MetreTable m = Table(c.n, c.d, c.grid);
         EXPECT_EQ(SplitR(m, c.n, c.d, c.a, c.t), c.rests) << c.n << "/" << c.d << " " << c.a << "," << c.t;
@@ -72,13 +74,19 @@ TEST(SplittersTest, OptionsChangeJoins) {
 }
 
 TEST(SplittersTest, LengthsThatAreNoNoteValueAreNeverOnePiece) {
-    struct Case { int n, d, grid; int32_t a, t; const char* notes; };
+    struct Case {
+        int n, d, grid;
+        int32_t a, t;
+        const char* notes;
+    };
+    // clang-format off
     const Case cases[] = {
         {5, 4, 30, 0, 600, "0+480, 480+120"},            // five beats: no single value
         {12, 8, 30, 0, 540, "0+180, 180+180, 360+180"},  // nine eighths
         {7, 8, 30, 0, 420, "0+240, 240+180"},
         {4, 4, 15, 180, 135, "180+60, 240+60, 300+15"},  // 75 ticks after the beat
     };
+    // clang-format on
     for (const Case& c : cases) {
         const MetreTable m = Table(c.n, c.d, c.grid);
         EXPECT_EQ(SplitN(m, c.n, c.d, c.a, c.t), c.notes) << c.n << "/" << c.d << " " << c.a << "," << c.t;

@@ -134,7 +134,12 @@ TEST_F(MeasureNotationTest, SevenNotesAtOnceAreOneWrittenChord) {
 }
 
 TEST_F(MeasureNotationTest, CarryOutMatchesWhatNotatingLeaves) {
-    struct Case { std::vector<std::pair<int, int>> chords; int carryIn; int carryOut; };
+    struct Case {
+        std::vector<std::pair<int, int>> chords;
+        int carryIn;
+        int carryOut;
+    };
+    // clang-format off
     const Case cases[] = {
         {{}, 0, 0},
         {{}, 600, 120},
@@ -142,6 +147,7 @@ TEST_F(MeasureNotationTest, CarryOutMatchesWhatNotatingLeaves) {
         {{{0, 600}, {240, 120}}, 0, 0},  // the same note struck again ends the held one
         {{{0, 480}}, 300, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         NextMeasure();
         for (auto [s, d] : c.chords) AddChord(list, s, d);
@@ -164,13 +170,19 @@ TEST_F(MeasureNotationTest, CarryOutMatchesWhatNotatingLeaves) {
 }
 
 TEST_F(MeasureNotationTest, BeamGroupsFollowBeatsAndValueClasses) {
-    struct Case { int n, d; std::vector<std::pair<int, int>> chords; int groups; };
+    struct Case {
+        int n, d;
+        std::vector<std::pair<int, int>> chords;
+        int groups;
+    };
+    // clang-format off
     const Case cases[] = {
         {2, 2, {{0, 120}, {120, 120}, {240, 120}, {360, 120}}, 2},  // quarters share a half-note beat
         {4, 4, {{0, 60}, {60, 60}, {120, 60}, {180, 60}, {240, 60}, {300, 60}, {360, 60}, {420, 60}}, 4},
         {4, 4, {{0, 30}, {60, 60}, {120, 360}}, 4},  // 16th, rest, 8th in one beat: three groups
         {4, 4, {{0, 60}, {60, 60}, {120, 120}, {240, 240}}, 3},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SetMetre(c.n, c.d);
         NextMeasure();
@@ -198,9 +210,9 @@ TEST_F(MeasureNotationTest, ABeatOfMoreThanThirtyTwoItemsOpensANewGroup) {
 }
 
 TEST_F(MeasureNotationTest, StemsPointAwayFromTheMiddleLine) {
-    AddChord(list, 0, 60, {60});   // low: stem up
+    AddChord(list, 0, 60, {60});  // low: stem up
     AddChord(list, 60, 60, {62});
-    AddChord(list, 120, 60, {79}); // high: stem down
+    AddChord(list, 120, 60, {79});  // high: stem down
     AddChord(list, 180, 60, {81});
     // Whole measure 2 below is a whole note: no stem.
     ASSERT_EQ(RunMeasurePass(engine, 1, list, word, &carry, &nm), 1);

@@ -15,7 +15,11 @@ MetreTable Table(int n, int d, int grid = 30, int q = 120) {
 }
 
 TEST(MetreTableTest, LengthsAndBeamNumbersForEachCase) {
-    struct Case { int n, d, compound, measure, beat, subBeat; std::vector<int> beams; };
+    struct Case {
+        int n, d, compound, measure, beat, subBeat;
+        std::vector<int> beams;
+    };
+    // clang-format off
     const Case cases[] = {
         {4, 32, 0, 60, 15, 15, {4, 2, 1, 1, 2, 1, 1, 1, 1}},
         {3, 16, 0, 90, 30, 30, {1, 2, 2, 1, 2, 2, 1, 1, 2}},
@@ -33,6 +37,7 @@ TEST(MetreTableTest, LengthsAndBeamNumbersForEachCase) {
         {6, 2, 1, 1440, 720, 60, {12, 12, 12, 1, 12, 4, 1, 1, 4}},
         {6, 1, 1, 2880, 1440, 480, {6, 12, 12, 12, 1, 12, 4, 1, 4}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const MetreTable m = Table(c.n, c.d);
         EXPECT_EQ(m.compound, c.compound) << c.n << "/" << c.d;
@@ -48,9 +53,11 @@ TEST(MetreTableTest, ValuesAndSmallestAllowedValue) {
     const std::vector<int> values(m.values, m.values + kValueCount);
     EXPECT_EQ(values, (std::vector<int>{15, 30, 45, 60, 90, 120, 180, 240, 360, 480, 720, 960}));
     EXPECT_EQ(m.longest, 720);
-    struct Case { int grid, index; };
-    for (const Case& c : {Case{120, kQuarter}, Case{60, kEighth}, Case{30, kSixteenth}, Case{15, kThirtySecond},
-                          Case{40, kSixteenth}})
+    struct Case {
+        int grid, index;
+    };
+    for (const Case& c :
+         {Case{120, kQuarter}, Case{60, kEighth}, Case{30, kSixteenth}, Case{15, kThirtySecond}, Case{40, kSixteenth}})
         EXPECT_EQ(Table(4, 4, c.grid).smallestIndex, c.index) << c.grid;
 }
 
@@ -65,30 +72,37 @@ TEST(MetreTableTest, DegenerateSignaturesStillGiveUsableUnits) {
 }
 
 TEST(ValueCodeTest, TruncatedSixtyFourthsThenTheNextCode) {
-    struct Case { uint16_t ticks; int code; };
-    for (const Case& c : {Case{20, 2}, Case{75, 12}, Case{100, 16}, Case{600, 96}, Case{0, 2}, Case{15, 2},
-                          Case{45, 6}, Case{240, 32}, Case{721, 96}, Case{780, 128}, Case{960, 128}})
+    struct Case {
+        uint16_t ticks;
+        int code;
+    };
+    for (const Case& c : {Case{20, 2}, Case{75, 12}, Case{100, 16}, Case{600, 96}, Case{0, 2}, Case{15, 2}, Case{45, 6},
+                          Case{240, 32}, Case{721, 96}, Case{780, 128}, Case{960, 128}})
         EXPECT_EQ(ValueCode(c.ticks, 120), c.code) << c.ticks;
 }
 
 TEST(UnitFunctionsTest, FitBeatAndMetricUnits) {
     const MetreTable m = Table(4, 4);
-    struct Fit { int a, v; };
+    struct Fit {
+        int a, v;
+    };
     for (const Fit& f : {Fit{100, 90}, Fit{480, 480}, Fit{700, 480}, Fit{900, 720}, Fit{10, 30}, Fit{30, 30}})
         EXPECT_EQ(FitValue(m, f.a), f.v) << f.a;
 
     EXPECT_EQ(BeatUnit(240, 120, 30, 0), 120);
     EXPECT_EQ(BeatUnit(60, 120, 30, 0), 60);
     EXPECT_EQ(BeatUnit(90, 120, 30, 0), 30);
-    EXPECT_EQ(BeatUnit(95, 120, 30, 0), 30);  // stops at the grid
+    EXPECT_EQ(BeatUnit(95, 120, 30, 0), 30);    // stops at the grid
     EXPECT_EQ(BeatUnit(120, 180, 30, 1), 120);  // compound: two thirds first
     EXPECT_EQ(BeatUnit(60, 180, 30, 1), 60);
     EXPECT_EQ(BeatUnit(45, 30, 30, 0), 30);
 
     const MetreTable c = Table(6, 8, 15);
-    struct Metric { int p, unit; };
-    for (const Metric& u : {Metric{0, 180}, Metric{180, 180}, Metric{60, 60}, Metric{30, 30}, Metric{15, 15},
-                            Metric{7, 15}})
+    struct Metric {
+        int p, unit;
+    };
+    for (const Metric& u :
+         {Metric{0, 180}, Metric{180, 180}, Metric{60, 60}, Metric{30, 30}, Metric{15, 15}, Metric{7, 15}})
         EXPECT_EQ(MetricUnit(c, u.p), u.unit) << u.p;
 }
 

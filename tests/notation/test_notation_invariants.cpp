@@ -86,8 +86,8 @@ TEST_P(NotationInvariants, NotatedMeasuresAreWellFormed) {
             const bool carried = carry.count > 0;
             ASSERT_EQ(RunMeasurePass(e, 1, list, word, &carry, &nm), 1);
             LayoutMeasureChords(e, 1, nm);
-            SCOPED_TRACE(testing::Message() << s.n << "/" << s.d << " grid " << s.grid << " options "
-                                            << options << " measure " << m);
+            SCOPED_TRACE(testing::Message()
+                         << s.n << "/" << s.d << " grid " << s.grid << " options " << options << " measure " << m);
 
             // Items in order, never overlapping, each a note value; together
             // they fill the measure (no gap here is shorter than the grid).
@@ -190,15 +190,14 @@ TEST_P(NotationInvariants, OverlappingChordsKeepRestsClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Metres, NotationInvariants,
-                         ::testing::Values(Setting{4, 4, 30}, Setting{4, 4, 15}, Setting{4, 4, 60},
-                                           Setting{4, 4, 120}, Setting{3, 4, 30}, Setting{2, 4, 15},
-                                           Setting{2, 2, 30}, Setting{5, 4, 30}, Setting{6, 8, 30},
-                                           Setting{6, 8, 15}, Setting{9, 8, 30}, Setting{12, 8, 60},
+                         ::testing::Values(Setting{4, 4, 30}, Setting{4, 4, 15}, Setting{4, 4, 60}, Setting{4, 4, 120},
+                                           Setting{3, 4, 30}, Setting{2, 4, 15}, Setting{2, 2, 30}, Setting{5, 4, 30},
+                                           Setting{6, 8, 30}, Setting{6, 8, 15}, Setting{9, 8, 30}, Setting{12, 8, 60},
                                            Setting{3, 8, 30}, Setting{6, 4, 30}, Setting{7, 8, 30},
                                            Setting{12, 16, 15}),
                          [](const auto& info) {
-                             return std::to_string(info.param.n) + "_" + std::to_string(info.param.d) +
-                                    "_grid" + std::to_string(info.param.grid);
+                             return std::to_string(info.param.n) + "_" + std::to_string(info.param.d) + "_grid" +
+                                    std::to_string(info.param.grid);
                          });
 
 }  // namespace

@@ -40,7 +40,11 @@ TEST(SpellNoteTest, EverySpellingSoundsItsNote) {
 
 TEST(SpellNoteTest, TableRows) {
     // Letter and sign as written: '-' no sign, n natural, # sharp, b flat, x, B double flat.
-    struct Row { int32_t key; const char* cells; };
+    struct Row {
+        int32_t key;
+        const char* cells;
+    };
+    // clang-format off
     const Row rows[] = {
         {-7, "DB D- EB E- F- Fn G- Gn A- BB B- C-"},
         {-4, "C- D- Dn E- En F- Gb G- A- BB B- Cb"},
@@ -50,6 +54,7 @@ TEST(SpellNoteTest, TableRows) {
         {7, "B- C- Dn D- En E- F- Fx G- Gx A- Bn"},
         {12, "C- Db D- Eb E- F- F# G- G# A- Bb B-"},  // outside the keys: as key 0
     };
+    // clang-format on
     const std::string letters = "CDEFGAB", signs = "n#bxB-";
     for (const Row& r : rows) {
         for (int32_t pc = 0; pc < 12; ++pc) {
@@ -69,24 +74,32 @@ TEST(SpellNoteTest, OctaveRuleAndStaffPositions) {
     EXPECT_EQ(SpellNote(0, 4).octave, 0);
     EXPECT_EQ(SpellNote(0, 6).octave, 0);
 
-    struct Pos { int32_t clef; uint8_t note; int32_t position; };
+    struct Pos {
+        int32_t clef;
+        uint8_t note;
+        int32_t position;
+    };
     for (const Pos& p : {Pos{kClefTreble, 64, 8}, Pos{kClefTreble, 71, 4}, Pos{kClefTreble, 60, 10},
-                         Pos{kClefTreble, 77, 0}, Pos{kClefBass, 50, 4}, Pos{kClefBass, 57, 0},
-                         Pos{kClefBass, 43, 8}})
+                         Pos{kClefTreble, 77, 0}, Pos{kClefBass, 50, 4}, Pos{kClefBass, 57, 0}, Pos{kClefBass, 43, 8}})
         EXPECT_EQ(NotePosition(MakeStaff(p.clef, 0), p.note), p.position) << int(p.note);
     EXPECT_EQ(StepsBetween(SpellNote(60, 0), SpellNote(67, 0)), 4);
 }
 
 TEST(AccidentalStateTest, ResetGivesEachPositionTheKeysAlteration) {
     Staff s = MakeStaff(kClefTreble, 1);
-    EXPECT_EQ(s.accidentals[0 + 18], kSharp);   // top line F
-    EXPECT_EQ(s.accidentals[7 + 18], kSharp);   // F an octave below
-    EXPECT_EQ(s.accidentals[1 + 18], kNatural); // E
+    EXPECT_EQ(s.accidentals[0 + 18], kSharp);    // top line F
+    EXPECT_EQ(s.accidentals[7 + 18], kSharp);    // F an octave below
+    EXPECT_EQ(s.accidentals[1 + 18], kNatural);  // E
     EXPECT_EQ(s.accidentals[-18 + 18], KeyAlteration(1, PositionLetter(s, -18)));
 }
 
 TEST(AccidentalStateTest, SignsWithinAMeasure) {
-    struct Case { const char* name; int32_t key; std::vector<int> notes; std::vector<int> drawn; };
+    struct Case {
+        const char* name;
+        int32_t key;
+        std::vector<int> notes;
+        std::vector<int> drawn;
+    };
     const Case cases[] = {
         {"sharp then natural, other octave plain", 1, {61, 60, 72}, {kSharp, kNatural, kNoSign}},
         {"flat then natural", 0, {61, 62, 74}, {kFlat, kNatural, kNoSign}},
@@ -126,7 +139,11 @@ TEST(AccidentalStateTest, MeasureStartForgetsSignsAndFarPositionsAreNotTracked) 
 }
 
 TEST(KeySignatureSignsTest, SignsByClefAndKey) {
-    struct Case { int32_t clef, key, previous, code; std::vector<int> positions; };
+    struct Case {
+        int32_t clef, key, previous, code;
+        std::vector<int> positions;
+    };
+    // clang-format off
     const Case cases[] = {
         {kClefTreble, 3, 8, kSharp, {0, 3, -1}},
         {kClefTreble, -7, 0, kFlat, {4, 1, 5, 2, 6, 3, 7}},
@@ -138,6 +155,7 @@ TEST(KeySignatureSignsTest, SignsByClefAndKey) {
         {kClefTreble, 0, 0, kNoSign, {}},
         {kClefTreble, 2, -3, kSharp, {0, 3}},  // a new key with signs draws no naturals
     };
+    // clang-format on
     for (const Case& c : cases) {
         const KeySigns k = KeySignatureSigns(MakeStaff(c.clef, c.key), c.key, c.previous);
         EXPECT_EQ(k.code, c.code) << c.key << " after " << c.previous;

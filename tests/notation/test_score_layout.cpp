@@ -79,8 +79,15 @@ LineList Layout(TwoTrackSong& s, ScoreEngine& e, int32_t first, int32_t sectionL
 }
 
 TEST(MeasureWidthTest, ShortestValueGetsTheWidestGlyphGroup) {
-    struct Note { int32_t start, duration; std::vector<int> notes; };
-    struct Case { const char* name; std::vector<Note> chords; int32_t content, lead; };
+    struct Note {
+        int32_t start, duration;
+        std::vector<int> notes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Note> chords;
+        int32_t content, lead;
+    };
     std::vector<Note> sixteenths, seconds, quarterThenSixteenths{{0, 120, {60}}}, dottedPairs;
     for (int32_t t = 0; t < 480; t += 30) {
         sixteenths.push_back({t, 30, {66}});
@@ -134,7 +141,12 @@ TEST(MeasureWidthTest, MeasureWithoutLengthDividesNothingByZero) {
 // Empty measures in 4/4 are 151 wide at the section start (clef room,
 // double bar, time signature), 133 at a later line start, 103 inside a line.
 TEST(LayoutLinesTest, BreaksLinesWhereTheNextMeasureNoLongerFits) {
-    struct Case { const char* name; int32_t width; int32_t dense; const char* ranges; };
+    struct Case {
+        const char* name;
+        int32_t width;
+        int32_t dense;
+        const char* ranges;
+    };
     const Case cases[] = {
         {"many narrow measures", 500, -1, "0-3 4-7 8-9"},
         {"exactly filling the rest of a line moves on", 254, -1, "0-0 1-2 3-4"},
@@ -173,7 +185,12 @@ TEST(LayoutLinesTest, StopsAtTheSectionsLastMeasure) {
 
 TEST(LayoutLinesTest, SignatureChangesTakeRoomAndBreakEarlier) {
     // 151 + 103 fits a line of 260; a new key (21 + double bar) or metre (15) does not.
-    struct Case { const char* name; int keyChange; int metreChange; const char* ranges; };
+    struct Case {
+        const char* name;
+        int keyChange;
+        int metreChange;
+        const char* ranges;
+    };
     const Case cases[] = {
         {"no change", 0, 0, "0-1 2-3"},
         {"two sharps from measure 1", 1, 0, "0-0 1-1"},
@@ -191,20 +208,26 @@ TEST(LayoutLinesTest, SignatureChangesTakeRoomAndBreakEarlier) {
 
 TEST(LayoutLinesTest, HeadersShowKeysMetresAndBarsWhereTheyChange) {
     TwoTrackSong s;
-    s.Key(960, 2);      // measure 2
+    s.Key(960, 2);        // measure 2
     s.Metre(1920, 3, 2);  // measure 4 in 3/4
-    s.Key(2280, 0);     // measure 5: cancels the two sharps
+    s.Key(2280, 0);       // measure 5: cancels the two sharps
     ScoreEngine e;
     SetUpEngine(e, 2000);
     LineList lines = Layout(s, e, 0, 6, 1);
     ASSERT_EQ(Ranges(lines), "0-6");
-    struct Row { int32_t key, previousKey, startBar, show; uint16_t time; int32_t keyWidth; };
+    struct Row {
+        int32_t key, previousKey, startBar, show;
+        uint16_t time;
+        int32_t keyWidth;
+    };
     const uint16_t t44 = kCommonTime, t34 = TimeSigWord(3, 4);
+    // clang-format off
     const Row rows[] = {
         {0, 0, 3, 1, t44, 0},       {kNoKey, kNoKey, 0, 0, t44, 0}, {2, 0, 3, 0, t44, 21},
         {kNoKey, kNoKey, 0, 0, t44, 0}, {kNoKey, kNoKey, 0, 1, t34, 0}, {0, 2, 3, 0, t34, 21},
         {kNoKey, kNoKey, 0, 0, t34, 0},
     };
+    // clang-format on
     const ScoreLine& line = *lines.LineAt(0);
     for (size_t m = 0; m < std::size(rows); ++m) {
         const MeasureHeader& h = line.headers[m];
@@ -289,8 +312,15 @@ TEST(LayoutLinesTest, ClearsTheListAndCapsTheLinesAtTheStaves) {
 }
 
 TEST(JustifyLineTest, FillsTheLineExactly) {
-    struct M { int32_t lead, content; };
-    struct Case { const char* name; std::vector<M> measures; int32_t width; std::vector<int32_t> contents; };
+    struct M {
+        int32_t lead, content;
+    };
+    struct Case {
+        const char* name;
+        std::vector<M> measures;
+        int32_t width;
+        std::vector<int32_t> contents;
+    };
     // A plain header: no signatures, end bar 1 wide: 29 + lead + content + 19 each.
     const Case cases[] = {
         {"empty line", {}, 500, {}},
@@ -318,7 +348,10 @@ TEST(JustifyLineTest, FillsTheLineExactly) {
 
 TEST(MeasureGeometryTest, PlacesBarsSignaturesAndContent) {
     struct Case {
-        const char* name; MeasureHeader h; int32_t x; int first;
+        const char* name;
+        MeasureHeader h;
+        int32_t x;
+        int first;
         MeasurePlaces want;
     };
     MeasureHeader opening;  // line start: double bar, two sharps, 4/4
@@ -356,10 +389,11 @@ TEST(MeasureGeometryTest, PlacesBarsSignaturesAndContent) {
 }
 
 TEST(ItemXTest, PositionsScaleWithTheContentAndKeepTheirOrder) {
-    struct Case { int32_t contentX, width, length, start, x; };
-    for (const Case& c : {Case{100, 448, 480, 0, 100}, Case{100, 448, 480, 30, 128},
-                          Case{100, 448, 480, 479, 547}, Case{40, 72, 360, 120, 64},
-                          Case{40, 72, 0, 120, 40}})
+    struct Case {
+        int32_t contentX, width, length, start, x;
+    };
+    for (const Case& c : {Case{100, 448, 480, 0, 100}, Case{100, 448, 480, 30, 128}, Case{100, 448, 480, 479, 547},
+                          Case{40, 72, 360, 120, 64}, Case{40, 72, 0, 120, 40}})
         EXPECT_EQ(ItemX(c.contentX, c.width, c.length, c.start), c.x) << c.start;
     for (int32_t width : {0, 1, 72, 97, 448, 1 << 20}) {
         int32_t previous = ItemX(9, width, 480, 0);
@@ -375,7 +409,10 @@ TEST(ItemXTest, PositionsScaleWithTheContentAndKeepTheirOrder) {
 }
 
 TEST(MeasureLabelTest, CountsFromTheSectionStart) {
-    struct Case { int32_t first, sectionFirst; const char* text; };
+    struct Case {
+        int32_t first, sectionFirst;
+        const char* text;
+    };
     Staff upper;
     upper.leftX = 28;
     upper.topY = 49;
@@ -391,7 +428,11 @@ TEST(MeasureLabelTest, CountsFromTheSectionStart) {
 }
 
 TEST(PageGeometryTest, LinesThatFitAndTheirGaps) {
-    struct Case { const char* name; int32_t w, h, screen; int32_t lines, a, b, c, height; };
+    struct Case {
+        const char* name;
+        int32_t w, h, screen;
+        int32_t lines, a, b, c, height;
+    };
     const Case cases[] = {
         {"too low for a line", 800, 154, 768, 0, 24, 32, 24, 151},
         {"one line exactly", 800, 155, 768, 1, 24, 32, 24, 151},

@@ -97,7 +97,9 @@ TEST(ScoreContainersTest, ChordListAndGroups) {
 }
 
 TEST(MeasureHeaderTest, DerivedWidths) {
-    struct Case { int32_t key, previous, width, cancel; };
+    struct Case {
+        int32_t key, previous, width, cancel;
+    };
     for (const Case& k : {Case{8, -3, 0, 29}, Case{0, -3, 29, 29}, Case{0, 0, 0, 0}, Case{0, 8, 0, 0},
                           Case{2, 0, 21, 0}, Case{-7, 8, 61, 0}}) {
         MeasureHeader h;
@@ -106,7 +108,9 @@ TEST(MeasureHeaderTest, DerivedWidths) {
         EXPECT_EQ(KeySignatureWidth(h), k.width) << k.key << " after " << k.previous;
         EXPECT_EQ(CancelWidth(h), k.cancel) << k.key << " after " << k.previous;
     }
-    struct Sig { int n, d, width; };
+    struct Sig {
+        int n, d, width;
+    };
     // Two-digit numbers need two digit cells, so 12/8 is as wide as 12/16.
     for (const Sig& s : {Sig{4, 4, 15}, Sig{12, 8, 25}, Sig{12, 16, 25}, Sig{100, 4, 35}, Sig{3, 128, 35}}) {
         MeasureHeader h;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "notation/measure_notation.h"
 #include "notation/source/chord_extract.h"
 #include "notation/source/held_notes.h"
-#include "notation/measure_notation.h"
 #include "song/lesson_reader.h"
 #include "song/song_maps.h"
 #include "song/track_store.h"
@@ -136,8 +136,7 @@ public:
             if (s.end > L) {
                 const NoteEntry* n = Find(carry_, s.note);
                 ASSERT_TRUE(n) << "note " << int(s.note) << " " << s.start << "-" << s.end << " not carried; carry "
-                               << carry_.count << " notes, incoming " << incoming.count << ", chords "
-                               << list.Count();
+                               << carry_.count << " notes, incoming " << incoming.count << ", chords " << list.Count();
                 EXPECT_EQ(n->sounds, s.end - L);
             }
         // The carry out of the measure as CarryOut finds it.
@@ -174,8 +173,8 @@ int32_t CheckSong(TrackList* song, const std::string& name) {
             RefreshMetre(e);
             VoiceChecker check(e);
             for (int32_t m = 0; m <= last + 1; ++m) {
-                SCOPED_TRACE(name + " track " + std::to_string(number) + " grid " + std::to_string(grid) +
-                             " measure " + std::to_string(m + 1));
+                SCOPED_TRACE(name + " track " + std::to_string(number) + " grid " + std::to_string(grid) + " measure " +
+                             std::to_string(m + 1));
                 int32_t n = 4, d = 4;
                 src.MetreAtMeasure(m, &n, &d);
                 const uint16_t word = TimeSigWord(uint32_t(n), uint32_t(d));
@@ -214,7 +213,9 @@ TEST(WrittenVoice, EveryBundledLesson) {
 // Tracks of held notes under moving ones, chords of up to eight notes and
 // notes over bar lines, in several metres and resolutions.
 TEST(WrittenVoice, GeneratedOverlappingTracks) {
-    struct Metre { uint8_t n, exponent; };
+    struct Metre {
+        uint8_t n, exponent;
+    };
     const Metre metres[] = {{4, 2}, {3, 2}, {6, 3}, {5, 3}, {7, 3}, {2, 1}, {4, 1}, {3, 1}, {6, 2}, {3, 3}};
     std::mt19937 rng(1807u);
     for (uint32_t q : {120u, 96u, 480u, 960u}) {
@@ -240,7 +241,8 @@ TEST(WrittenVoice, GeneratedOverlappingTracks) {
                 t += unit * step(rng) / 2;
             }
             const int32_t checked = CheckSong(
-                &song, std::to_string(metre.n) + "/" + std::to_string(1 << metre.exponent) + " at " + std::to_string(q));
+                &song,
+                std::to_string(metre.n) + "/" + std::to_string(1 << metre.exponent) + " at " + std::to_string(q));
             EXPECT_GT(checked, 4 * 10) << "every grid, ten measures and more";
             TrackList_Clear(&song);
         }

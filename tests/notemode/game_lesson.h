@@ -49,7 +49,9 @@ inline std::vector<MeasureChord> Every(int measures, std::vector<uint8_t> notes)
     return v;
 }
 
-inline uint32_t NoteOn(uint8_t key, uint8_t velocity = 64) { return 0x90u | (uint32_t(key) << 8) | (uint32_t(velocity) << 16); }
+inline uint32_t NoteOn(uint8_t key, uint8_t velocity = 64) {
+    return 0x90u | (uint32_t(key) << 8) | (uint32_t(velocity) << 16);
+}
 inline uint32_t NoteOff(uint8_t key) { return 0x80u | (uint32_t(key) << 8) | (64u << 16); }
 
 }  // namespace nmtest

@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/pane_status_bar.h"
+#include "framework/view_frame.h"
+#include "framework/window_timers.h"
 #include "game_lesson.h"
+#include "gui_test_environment.h"
 #include "lesson/doc_fakes.h"
 #include "lesson/document/lesson_flow.h"
 #include "notemode/view/bomb_view.h"
 #include "notemode/view/chord_view.h"
-#include "framework/pane_status_bar.h"
-#include "framework/view_frame.h"
-#include "framework/window_timers.h"
 #include "platform/recording_message_service.h"
-#include "gui_test_environment.h"
 
 inline const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 
@@ -34,9 +34,14 @@ class PaneFrame : public vexa::ViewFrame {
 public:
     PaneFrame() {
         using namespace vexa;
-        bar.SetPanes({{kPaneStage, "Stage 00/00"}, {kPaneMeasure, "Meas 000"}, {kPaneTime, "Time: 00.00"},
-                      {kPaneTargets, "Targets: 000"}, {kPaneHits, "+: 000"}, {kPaneMisses, "-: 000"},
-                      {kPaneShields, "Shields: 000"}, {kPanePoints, "Points 00000"},
+        bar.SetPanes({{kPaneStage, "Stage 00/00"},
+                      {kPaneMeasure, "Meas 000"},
+                      {kPaneTime, "Time: 00.00"},
+                      {kPaneTargets, "Targets: 000"},
+                      {kPaneHits, "+: 000"},
+                      {kPaneMisses, "-: 000"},
+                      {kPaneShields, "Shields: 000"},
+                      {kPanePoints, "Points 00000"},
                       {kPaneSessionTime, "00:00:00"}});
     }
     vexa::PaneStatusBar* FrameStatusBar() override { return &bar; }
@@ -54,8 +59,7 @@ public:
     int FlowEvent(vexa::DocView*, int32_t event) override {
         events.push_back(event);
         if (event == vexa::FlowEv::NoteActive && doc && answerActivation) doc->NotifyViews(vexa::HintNoteModeStart);
-        if (event == vexa::FlowEv::NoteFailed && doc && answerShieldsExpired)
-            doc->NotifyViews(vexa::HintNoteModeStage);
+        if (event == vexa::FlowEv::NoteFailed && doc && answerShieldsExpired) doc->NotifyViews(vexa::HintNoteModeStage);
         return 1;
     }
     vexa::CVexDoc* doc = nullptr;

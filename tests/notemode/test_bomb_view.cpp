@@ -7,13 +7,13 @@
 
 #include <vector>
 
+#include "draw/draw_bitmaps.h"
+#include "framework/window_timers.h"
+#include "gui_test_environment.h"
 #include "notemode/anim_messages.h"
 #include "notemode/view/bomb_view.h"
 #include "notemode/view/notemode_bitmaps.h"
-#include "draw/draw_bitmaps.h"
-#include "framework/window_timers.h"
 #include "platform/recording_message_service.h"
-#include "gui_test_environment.h"
 
 [[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 
@@ -23,9 +23,7 @@ using namespace vexa;
 
 class Recorder : public WindowMessageSink {
 public:
-    void OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) override {
-        got.push_back({msg, wParam, lParam});
-    }
+    void OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) override { got.push_back({msg, wParam, lParam}); }
     struct Msg {
         uint32_t msg, w;
         int32_t l;

@@ -161,7 +161,7 @@ TEST_F(NoteModeTest, MissedTargetExplodesAndRecords800) {
     EXPECT_EQ(game().Countdown(), 10);
     EXPECT_GT(CountColour(x, 9, Rgb(255, 250, 200)), 10);  // frame 1: the white-hot flash
     Step();
-    EXPECT_GT(CountColour(x, 9, Rgb(255, 216, 0)), 10);    // frame 2: yellow sparks
+    EXPECT_GT(CountColour(x, 9, Rgb(255, 216, 0)), 10);  // frame 2: yellow sparks
     ASSERT_TRUE(StepUntil(kGameExploded, 20));
     EXPECT_EQ(game().LastResponse(), 800);
     EXPECT_EQ(game().History(0), 800);
@@ -286,8 +286,11 @@ TEST_F(NoteModeTest, CommandStates) {
     struct Case {
         uint32_t id;
         bool enabled;
-    } cases[] = {{kCmdListen, false}, {kCmdScoreOptions, false}, {kCmdExample, false},
-                 {kCmdPreviousBar, true}, {kCmdStartStop, true}};
+    } cases[] = {{kCmdListen, false},
+                 {kCmdScoreOptions, false},
+                 {kCmdExample, false},
+                 {kCmdPreviousBar, true},
+                 {kCmdStartStop, true}};
     for (const Case& c : cases) {
         CmdUI ui(c.id);
         EXPECT_TRUE(chord->OnUpdateCommand(ui)) << c.id;

@@ -49,7 +49,7 @@ TEST_F(NoteModeTest, ExtraNoteHoldsTheAnswerUntilReleased) {
     Play(NoteOn(76));
     EXPECT_EQ(game().Play(0).complete, 1);
     EXPECT_EQ(CorrectPixels(kGreen), 0);  // the target itself turned green
-    Play(NoteOn(50));  // extra: nearer the bass
+    Play(NoteOn(50));                     // extra: nearer the bass
     Play(NoteOn(48));
     EXPECT_EQ(game().Play(1).wrong.count, 1);
     EXPECT_EQ(game().Play(1).complete, 1);

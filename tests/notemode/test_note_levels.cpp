@@ -29,13 +29,14 @@ TEST(NoteLevels, FactorsAreSinglePrecisionTruncated) {
     EXPECT_EQ(TimesFactor(250, kFactorNearSlow), 474);  // 1.9f is 1.89999998
     EXPECT_EQ(TimesFactor(500, kFactorStretch), 800);   // a missed target
     EXPECT_EQ(TimesFactor(10, kFactorStretchLittle), 12);
-    EXPECT_EQ(OverFactor(550, kFactorShrink), 499);     // 1.1f is 1.10000002
+    EXPECT_EQ(OverFactor(550, kFactorShrink), 499);  // 1.1f is 1.10000002
 }
 
 TEST(NoteLevels, AdaptationFollowsTheAverage) {
     const LevelTimes l1 = LevelTimesFor(0);  // base 250, slow from 500, near slow from 474
     struct Case {
         int32_t fall, average, previous, expected;
+        // clang-format off
     } cases[] = {
         {500, 500, 500, 500},  // slow and not better: 1.6 × 500 capped at the limit
         {300, 480, 475, 500},  // near slow, rising: trunc(480 × 1.3f) = 623, capped
@@ -46,6 +47,7 @@ TEST(NoteLevels, AdaptationFollowsTheAverage) {
         {500, 499, 600, 500},  // falling below slow: unchanged
         {500, 700, 800, 636},  // falling after misses: trunc(700 / 1.1f), not capped
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(AdaptFallTime(c.fall, c.average, c.previous, l1), c.expected)
             << c.fall << " " << c.average << " " << c.previous;
@@ -72,6 +74,7 @@ TEST(NoteLevels, WrongNoteStaff) {
         uint8_t note;
         NotationChord treble, bass;
         int32_t staff;
+        // clang-format off
     } cases[] = {
         {40, ChordOf({72}), {}, 0},                 // no bass target: treble
         {80, {}, ChordOf({48}), 1},                 // no treble target: bass
@@ -80,6 +83,7 @@ TEST(NoteLevels, WrongNoteStaff) {
         {60, ChordOf({72}), ChordOf({48}), 0},      // as near to both: treble
         {66, ChordOf({72}), ChordOf({48}), 0},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(WrongNoteStaff(c.note, c.treble, c.bass), c.staff) << int(c.note);
 }
 

@@ -8,11 +8,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "gui_test_environment.h"
 #include "lesson/command_ids.h"
 #include "notemode/view/chord_view.h"
 #include "ritmo32/mm_midi.h"
 #include "shell/shell_fixture.h"
-#include "gui_test_environment.h"
 
 [[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 

@@ -74,6 +74,7 @@ TEST_F(IniProfile, ReadsHandWrittenFiles) {
         const char* section;
         const char* key;
         const char* expected;
+        // clang-format off
     } cases[] = {
         {"MIDI", "PortTarget", "3"},             // blanks around key and value
         {"midi", "porttarget", "3"},             // names ignore case
@@ -92,37 +93,36 @@ TEST_F(IniProfile, ReadsHandWrittenFiles) {
         {"/home/u/Lessons/Begin01.vex", "PhStatus", "2"},  // last line without break
         {"Missing", "PortTarget", "def"},
     };
+    // clang-format on
     for (const Case& c : cases)
-        EXPECT_EQ(ProfileGetString(file, c.section, c.key, "def"), c.expected)
-            << c.section << " / " << c.key;
+        EXPECT_EQ(ProfileGetString(file, c.section, c.key, "def"), c.expected) << c.section << " / " << c.key;
     EXPECT_EQ(ProfileGetString((dir / "none.ini").string(), "MIDI", "ThruOn", "1"), "1");
     EXPECT_EQ(ProfileGetSectionNames(file),
               (std::vector<std::string>{"MIDI", "Metronome", "/home/u/Lessons/Begin01.vex"}));
-    EXPECT_EQ(ProfileGetSection(file, "midi"),
-              (ProfileEntries{{"PortTarget", "3"},
-                              {"ThruOn", "1"},
-                              {"Empty", ""},
-                              {"Quoted", "  padded "},
-                              {"Half", "\"open"},
-                              {"Percent", "100%"}}));
+    EXPECT_EQ(ProfileGetSection(file, "midi"), (ProfileEntries{{"PortTarget", "3"},
+                                                               {"ThruOn", "1"},
+                                                               {"Empty", ""},
+                                                               {"Quoted", "  padded "},
+                                                               {"Half", "\"open"},
+                                                               {"Percent", "100%"}}));
 }
 
 TEST_F(IniProfile, ReadsIntegersLikeThePlatform) {
     struct Case {
         const char* value;
         int expected;
+        // clang-format off
     } cases[] = {
         {"42", 42},  {"  -7", -7},  {"+5", 5},         {"12 34", 12},
         {"abc", 0},  {"", 0},       {"- 3", 0},        {"4294967295", -1},
         {"\"9\"", 9}, {"2147483648", INT32_MIN},
     };
+    // clang-format on
     std::string text = "[S]\n";
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        text += "K" + std::to_string(i) + "=" + cases[i].value + "\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i) text += "K" + std::to_string(i) + "=" + cases[i].value + "\n";
     Put(text);
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(ProfileGetInt(file, "S", "K" + std::to_string(i), 77), cases[i].expected)
-            << cases[i].value;
+        EXPECT_EQ(ProfileGetInt(file, "S", "K" + std::to_string(i), 77), cases[i].expected) << cases[i].value;
     EXPECT_EQ(ProfileGetInt(file, "S", "Missing", 77), 77);
     EXPECT_EQ(ProfileGetInt(file, "Missing", "K0", -1), -1);
 }
@@ -133,9 +133,9 @@ TEST_F(IniProfile, RewriteChangesOnlyWhatIsWritten) {
     // In place, keeping spacing and line break; new lines take the line
     // break of the file's first line (CRLF here).
     ASSERT_TRUE(ProfileWriteString(file, "midi", "porttarget", "4"));
-    ASSERT_TRUE(ProfileWriteInt(file, "MIDI", "ChanThru", -2));          // after the last key
+    ASSERT_TRUE(ProfileWriteInt(file, "MIDI", "ChanThru", -2));  // after the last key
     ASSERT_TRUE(ProfileWriteString(file, "/home/u/Lessons/Begin01.vex", "PhStage1",
-                                   "1 100 16 95"));  // after a last line without break
+                                   "1 100 16 95"));                           // after a last line without break
     ASSERT_TRUE(ProfileWriteString(file, "NoteMode", "NotePassLevel", "1"));  // appended
     EXPECT_EQ(Text(),
               "Stray=before any section\r\n"
@@ -182,8 +182,8 @@ TEST_F(IniProfile, WritingCreatesFileAndSectionButNoFolder) {
 
 TEST_F(IniProfile, HostileNamesAndValuesRoundTripWithoutAddingEntries) {
     const std::string hostile = "a]\n[MIDI]\nThruOn=0";
-    const std::string values[] = {hostile, "  padded  ", "\"quoted\"", "50%25 %", "\r\n",
-                                  std::string("nul\0byte", 8), "=[x]=", ""};
+    const std::string values[] = {
+        hostile, "  padded  ", "\"quoted\"", "50%25 %", "\r\n", std::string("nul\0byte", 8), "=[x]=", ""};
     ASSERT_TRUE(ProfileWriteString(file, "MIDI", "ThruOn", "1"));
     ASSERT_TRUE(ProfileWriteString(file, hostile, hostile, "v"));
     ASSERT_TRUE(ProfileWriteString(file, "MIDI", ";x", "comment?"));
@@ -193,10 +193,8 @@ TEST_F(IniProfile, HostileNamesAndValuesRoundTripWithoutAddingEntries) {
 
     EXPECT_EQ(ProfileGetString(file, hostile, hostile, "def"), "v");
     for (std::size_t i = 0; i < std::size(values); ++i)
-        EXPECT_EQ(ProfileGetString(file, "Values", "V" + std::to_string(i), "def"), values[i])
-            << i;
-    EXPECT_EQ(ProfileGetSectionNames(file),
-              (std::vector<std::string>{"MIDI", hostile, "Values"}));
+        EXPECT_EQ(ProfileGetString(file, "Values", "V" + std::to_string(i), "def"), values[i]) << i;
+    EXPECT_EQ(ProfileGetSectionNames(file), (std::vector<std::string>{"MIDI", hostile, "Values"}));
     EXPECT_EQ(ProfileGetSection(file, "MIDI"),
               (ProfileEntries{{"ThruOn", "1"}, {";x", "comment?"}, {"[Lessons]", "header?"}}));
     EXPECT_EQ(ProfileGetSection(file, hostile), (ProfileEntries{{hostile, "v"}}));
@@ -207,8 +205,7 @@ TEST_F(IniProfile, OrdinaryPathsAreStoredAsTheyAre) {
     const std::string lesson = "/home/u/My Lessons/Begin 01 (C).vex";
     ASSERT_TRUE(ProfileWriteString(file, lesson, "PhStage1", "0 100 16 0"));
     ASSERT_TRUE(ProfileWriteString(file, "Lessons", "LessonsDir", "C:\\Vexa\\Lessons"));
-    EXPECT_EQ(Text(), "[" + lesson +
-                          "]\nPhStage1=0 100 16 0\n[Lessons]\nLessonsDir=C:\\Vexa\\Lessons\n");
+    EXPECT_EQ(Text(), "[" + lesson + "]\nPhStage1=0 100 16 0\n[Lessons]\nLessonsDir=C:\\Vexa\\Lessons\n");
 }
 
 TEST_F(IniProfile, DuplicatesWriteTheFirstAndDeleteAll) {
@@ -317,16 +314,15 @@ TEST_F(IniProfile, SectionsAreRewrittenInOneReplacementKeepingCommentsAndLineBre
     // No keys left: the section's comments stay, its keys go.
     ASSERT_TRUE(ProfileWriteSections(file, {{"MIDI Input Devices", {}}}));
     EXPECT_TRUE(ProfileGetSection(file, "MIDI Input Devices").empty());
-    EXPECT_NE(Text().find("[MIDI Input Devices]\r\n; the second keyboard\r\n\r\n; outputs"),
-              std::string::npos);
+    EXPECT_NE(Text().find("[MIDI Input Devices]\r\n; the second keyboard\r\n\r\n; outputs"), std::string::npos);
     // Keys come after the header of a section that had none.
     ASSERT_TRUE(ProfileWriteSections(file, {{"MIDI Input Devices", {{"0", "In"}}}}));
     EXPECT_NE(Text().find("[MIDI Input Devices]\r\n0=In\r\n; the second keyboard"), std::string::npos);
     // One replacement: when it fails, neither section has changed.
     const std::string before = Text();
     SimulateProfileDiskFull(true);
-    EXPECT_FALSE(ProfileWriteSections(file, {{"MIDI Input Devices", {{"0", "X"}}},
-                                             {"MIDI Output Devices", {{"0", "Y"}}}}));
+    EXPECT_FALSE(
+        ProfileWriteSections(file, {{"MIDI Input Devices", {{"0", "X"}}}, {"MIDI Output Devices", {{"0", "Y"}}}}));
     EXPECT_EQ(Text(), before);
 }
 
@@ -339,10 +335,10 @@ TEST_F(IniProfile, ReplacementKeepsModeOwnerAndLinks) {
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
     }
-    struct stat before{};
+    struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     ASSERT_TRUE(ProfileWriteString(file, "S", "K", "2"));
-    struct stat after{};
+    struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0604u);
     EXPECT_EQ(after.st_uid, before.st_uid);
@@ -397,7 +393,7 @@ TEST_F(IniProfile, FileInAnUnwritableFolderIsWrittenInPlace) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "[ActiveTime]\r\nNoteModeActiveTotal=1 2 3\r\n[Lessons]\r\nLessonsDir=/l\r\n");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(inu.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666u);
     EXPECT_EQ(Names(folder), std::vector<std::string>{"user.inu"});
@@ -414,7 +410,7 @@ TEST_F(IniProfile, FileOfAnotherOwnerIsWrittenInPlaceKeepingItsOwner) {
     ::chmod(dir.c_str(), 0700);
     EXPECT_TRUE(ok);
     EXPECT_EQ(Text(), "[S]\nK=2\n");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(st.st_mode & 0777, 0666u);

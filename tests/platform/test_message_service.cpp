@@ -13,13 +13,11 @@ using namespace vexa;
 TEST(MessageService, RecorderTakesMessagesAndAnswersFromItsScript) {
     ScopedMessageRecorder rec;
     rec.answers = {MsgResult::No};
-    EXPECT_EQ(ShowMessage("Continue?", "Question", MsgIcon::Question, MsgButtons::YesNo),
-              MsgResult::No);
+    EXPECT_EQ(ShowMessage("Continue?", "Question", MsgIcon::Question, MsgButtons::YesNo), MsgResult::No);
     EXPECT_EQ(ShowMessage("Track lock failed", "Vexa: Error"), MsgResult::Ok);
     Beep();
     ASSERT_EQ(rec.shown.size(), 2u);
-    EXPECT_EQ(rec.shown[1], (ShownMessage{"Track lock failed", "Vexa: Error", MsgIcon::Error,
-                                          MsgButtons::Ok}));
+    EXPECT_EQ(rec.shown[1], (ShownMessage{"Track lock failed", "Vexa: Error", MsgIcon::Error, MsgButtons::Ok}));
     EXPECT_EQ(rec.beeps, 1);
 }
 
@@ -45,8 +43,7 @@ void CountWakeup() { gWakeups.fetch_add(1); }
 class DeferredMessages : public ::testing::Test {
 protected:
     struct Recorder : ScopedMessageRecorder {
-        MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon,
-                       MsgButtons buttons) override {
+        MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) override {
             MsgResult r = ScopedMessageRecorder::Show(text, caption, icon, buttons);
             if (whileShown && text == when) std::exchange(whileShown, nullptr)();
             return r;
@@ -69,9 +66,7 @@ protected:
     Recorder rec;
 };
 
-ShownMessage Error(const std::string& text) {
-    return {text, "Error", MsgIcon::Error, MsgButtons::Ok};
-}
+ShownMessage Error(const std::string& text) { return {text, "Error", MsgIcon::Error, MsgButtons::Ok}; }
 
 }  // namespace
 
@@ -81,8 +76,7 @@ TEST_F(DeferredMessages, RaisedOnAnotherThreadWaitAndAreShownHereInOrder) {
         EXPECT_EQ(ShowMessage("Out of Memory", "Error"), MsgResult::Ok);
         Beep();
         // Nobody answers on that thread: the default, at once.
-        EXPECT_EQ(ShowMessage("Go on?", "Question", MsgIcon::Question, MsgButtons::YesNo),
-                  MsgResult::Yes);
+        EXPECT_EQ(ShowMessage("Go on?", "Question", MsgIcon::Question, MsgButtons::YesNo), MsgResult::Yes);
         EXPECT_EQ(ShowMessage("Track SeqIndex error in SeqGetCurrentEvent", "Error"), MsgResult::Ok);
         EXPECT_EQ(ShowDeferredMessages(), 0u);  // only the message thread shows them
     });
@@ -91,10 +85,9 @@ TEST_F(DeferredMessages, RaisedOnAnotherThreadWaitAndAreShownHereInOrder) {
     EXPECT_EQ(gWakeups.load(), 4);
 
     EXPECT_EQ(ShowDeferredMessages(), 4u);
-    EXPECT_EQ(rec.shown, (std::vector<ShownMessage>{
-                             Error("Out of Memory"),
-                             {"Go on?", "Question", MsgIcon::Question, MsgButtons::YesNo},
-                             Error("Track SeqIndex error in SeqGetCurrentEvent")}));
+    EXPECT_EQ(rec.shown, (std::vector<ShownMessage>{Error("Out of Memory"),
+                                                    {"Go on?", "Question", MsgIcon::Question, MsgButtons::YesNo},
+                                                    Error("Track SeqIndex error in SeqGetCurrentEvent")}));
     EXPECT_EQ(rec.beeps, 1);
     EXPECT_EQ(ShowDeferredMessages(), 0u);
 }
@@ -114,8 +107,7 @@ TEST_F(DeferredMessages, AMessageShownHereComesAfterEarlierOnesAndBeforeThoseRai
 TEST_F(DeferredMessages, AFullQueueDropsTheLaterOnes) {
     uint32_t droppedBefore = DroppedDeferredMessages();
     OnOtherThread([] {
-        for (size_t i = 0; i < kDeferredMessageCapacity + 3; ++i)
-            ShowMessage(std::to_string(i), "Error");
+        for (size_t i = 0; i < kDeferredMessageCapacity + 3; ++i) ShowMessage(std::to_string(i), "Error");
     });
     EXPECT_EQ(DroppedDeferredMessages() - droppedBefore, 3u);
     EXPECT_EQ(ShowDeferredMessages(), kDeferredMessageCapacity);

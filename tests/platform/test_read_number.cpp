@@ -11,10 +11,11 @@ namespace {
 
 struct Case {
     const char* text;
-    std::vector<int32_t> values;  // read in sequence
+    std::vector<int32_t> values;    // read in sequence
     std::vector<std::size_t> ends;  // cursor offset after each read
 };
 
+// clang-format off
 const Case kCases[] = {
     {"1 2 3", {1, 2, 3}, {2, 4, 5}},
     {"5", {5, 0, 0}, {1, 1, 1}},                 // past the end: 0, cursor stays
@@ -31,6 +32,7 @@ const Case kCases[] = {
     {"3,,4", {3, 0, 4}, {2, 3, 4}},
     {"4294967297", {1}, {10}},                   // wraps modulo 2^32
 };
+// clang-format on
 
 TEST(ReadNumber, ReadsNumbersInSequence) {
     for (const Case& c : kCases) {
@@ -40,8 +42,7 @@ TEST(ReadNumber, ReadsNumbersInSequence) {
         std::size_t pos = 0;
         for (std::size_t i = 0; i < c.values.size(); ++i) {
             EXPECT_EQ(ReadNumber(cursor), c.values[i]) << '"' << c.text << "\" read " << i;
-            EXPECT_EQ(static_cast<std::size_t>(cursor - c.text), c.ends[i])
-                << '"' << c.text << "\" read " << i;
+            EXPECT_EQ(static_cast<std::size_t>(cursor - c.text), c.ends[i]) << '"' << c.text << "\" read " << i;
             EXPECT_EQ(ReadNumber(view, pos), c.values[i]) << '"' << c.text << "\" view " << i;
             EXPECT_EQ(pos, c.ends[i]) << '"' << c.text << "\" view " << i;
         }

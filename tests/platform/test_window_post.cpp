@@ -18,9 +18,7 @@ struct Msg {
 
 struct Sink : WindowMessageSink {
     std::vector<Msg> got;
-    void OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) override {
-        got.push_back({msg, wParam, lParam});
-    }
+    void OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) override { got.push_back({msg, wParam, lParam}); }
 };
 
 std::atomic<int> gWakeups{0};
@@ -86,8 +84,7 @@ TEST_F(WindowPost, UnregisteredWindowsGetNothingAndTheirHandlesDie) {
 TEST_F(WindowPost, AFullQueueRefusesUntilDelivered) {
     Sink s;
     WindowHandle h = RegisterWindow(&s);
-    for (uint32_t i = 0; i < kPostQueueCapacity; ++i)
-        ASSERT_TRUE(PostWindowMessage(h, WM_USER, i, 0)) << i;
+    for (uint32_t i = 0; i < kPostQueueCapacity; ++i) ASSERT_TRUE(PostWindowMessage(h, WM_USER, i, 0)) << i;
     EXPECT_FALSE(PostWindowMessage(h, WM_USER, kPostQueueCapacity, 0));
     EXPECT_EQ(DeliverPosted(), kPostQueueCapacity);
     EXPECT_TRUE(PostWindowMessage(h, WM_USER, 7, 0));

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "../song/song_fixture.h"
-#include "seq_settings_file.h"
-#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
-#include "ritmo32/window_post.h"
+#include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"
 #include "ritmo32/seq_send_hook.h"
+#include "ritmo32/window_post.h"
+#include "seq_settings_file.h"
 #include "song/track_store.h"
 
 namespace vexa {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "midi/midi_reconnect.h"
 #include "platform/device_dialog.h"
 #include "platform/memory.h"
-#include "midi/midi_reconnect.h"
-#include "ritmo32/mm_midi.h"
 #include "platform/recording_message_service.h"
+#include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"
 #include "seq_settings_file.h"
 
@@ -109,7 +109,7 @@ TEST_F(DeviceTest, RememberedDevicesMissingAtStartAreOpenedWhenTheyCome) {
     EXPECT_EQ(t.inputs[0].state, 1u);
     EXPECT_EQ(t.outputs[0].state, 1u);
     EXPECT_STREQ(t.outputs[0].status, "Opened");
-    virt::ClearSent(0);  // the reset on opening
+    virt::ClearSent(0);                        // the reset on opening
     EXPECT_TRUE(virt::FeedInput(0, kNoteOn));  // started: capture is on
     EXPECT_TRUE(CameOut(0, kNoteOn));
     EXPECT_TRUE(messages.shown.empty());

@@ -68,12 +68,14 @@ protected:
 TEST_F(InputTest, ThruSendsToItsDeviceAndForcesOnlyChannelMessages) {
     struct Case {
         uint32_t device, channel, in, out, outDevice;
+        // clang-format off
     } cases[] = {
         {1, 0, Msg(0x90, 0x3C, 0x40), Msg(0x90, 0x3C, 0x40), 0},
         {1, 5, Msg(0x90, 0x3C, 0x40), Msg(0x94, 0x3C, 0x40), 0},
         {2, 16, Msg(0xB3, 64, 127), Msg(0xBF, 64, 127), 1},
         {2, 5, Msg(0xF8), Msg(0xF8), 1},  // a clock tick keeps its status
     };
+    // clang-format on
     ASSERT_EQ(SeqCaptureOn(capture), 1u);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.in << " channel " << std::dec << c.channel);
@@ -91,9 +93,9 @@ TEST_F(InputTest, ThruSendsToItsDeviceAndForcesOnlyChannelMessages) {
 TEST_F(InputTest, ThruDeviceIsCheckedAgainstTheOpenOutputs) {
     vexa::ScopedMessageRecorder messages;
     EXPECT_EQ(SeqSetMidiThru(1, 3, 0), 0u);
-    EXPECT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{{"Invalid MIDI Device for Through-routing",
-                                                                 "Vexa Sequencer", vexa::MsgIcon::Information,
-                                                                 vexa::MsgButtons::Ok}}));
+    EXPECT_EQ(messages.shown,
+              (std::vector<vexa::ShownMessage>{{"Invalid MIDI Device for Through-routing", "Vexa Sequencer",
+                                                vexa::MsgIcon::Information, vexa::MsgButtons::Ok}}));
     // Routing stays off until a valid device is set.
     ASSERT_EQ(SeqCaptureOn(capture), 1u);
     virt::FeedInput(0, Msg(0x90, 60, 1));
@@ -201,7 +203,9 @@ TEST_F(InputTest, ProducerThreadThroughTheInputPathLosesAndDuplicatesNothing) {
     TestSong song;
     Queue queue(64);  // small, so the ring wraps many times
     Record(song, queue.q);
-    auto nth = [](uint32_t i) { return Msg(uint8_t(0x90 | (i >> 14 & 0x0F)), uint8_t(i >> 7 & 0x7F), uint8_t(i & 0x7F)); };
+    auto nth = [](uint32_t i) {
+        return Msg(uint8_t(0x90 | (i >> 14 & 0x0F)), uint8_t(i >> 7 & 0x7F), uint8_t(i & 0x7F));
+    };
     std::thread producer([&] {
         for (uint32_t i = 0; i < kMessages; ++i) {
             // Never more than the ring holds, so that nothing is dropped.
@@ -213,10 +217,8 @@ TEST_F(InputTest, ProducerThreadThroughTheInputPathLosesAndDuplicatesNothing) {
     got.reserve(kMessages);
     SeqCaptureRecord r;
     while (got.size() < kMessages) {
-        if (CaptureQueue_Read(queue.q, &r))
-            got.push_back(r.message);
-        else
-            std::this_thread::yield();
+        if (CaptureQueue_Read(queue.q, &r)) got.push_back(r.message);
+        else std::this_thread::yield();
     }
     producer.join();
     EXPECT_EQ(queue.q->count.load(), 0u);

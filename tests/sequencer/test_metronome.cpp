@@ -65,12 +65,14 @@ TEST_F(MetronomeTest, SettingsChooseDeviceAndChannelOfTheClicks) {
     struct Case {
         uint8_t port, accentChan;
         uint32_t device, status;
+        // clang-format off
     } cases[] = {
         {2, 10, 1, 0x99},
         {8, 10, 0, 0x99},  // only 1-7 name a device
         {1, 0, 0, 0x9F},   // channel 0 wraps to the sixteenth
         {1, 1, 0, 0x90},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "port " << int(c.port) << " channel " << int(c.accentChan));
         SeqMetronome m = DefaultMetronome(1);
@@ -132,9 +134,9 @@ TEST_F(MetronomeTest, AClickPortWhoseOutputDidNotOpenIsReported) {
             EXPECT_TRUE(messages.shown.empty());
         } else {
             EXPECT_EQ(started, 0u);
-            EXPECT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{{"Invalid MIDI Device for Metronome", "Vexa",
-                                                                       vexa::MsgIcon::Information,
-                                                                       vexa::MsgButtons::Ok}}));
+            EXPECT_EQ(messages.shown,
+                      (std::vector<vexa::ShownMessage>{{"Invalid MIDI Device for Metronome", "Vexa",
+                                                        vexa::MsgIcon::Information, vexa::MsgButtons::Ok}}));
         }
         SeqStopPlay();
     }

@@ -50,8 +50,7 @@ TEST_F(PlaybackTest, TracksAtOneTickPlayInTrackOrderAndTempoAppliesAfterThem) {
     EXPECT_EQ(sent[1].message, Msg(0x90, 70, 64));
     float tempo = 0;
     EXPECT_EQ(*SeqGetTempo(&tempo), 100.0f);
-    EXPECT_EQ(Delivered(), (std::vector<Posted>{
-                               {kSeqTempoMessage, 0, std::bit_cast<int32_t>(100.0f)}}));
+    EXPECT_EQ(Delivered(), (std::vector<Posted>{{kSeqTempoMessage, 0, std::bit_cast<int32_t>(100.0f)}}));
 }
 
 TEST_F(PlaybackTest, TempoEventRestartsTheTimerWithTheNewIncrement) {
@@ -76,8 +75,7 @@ TEST_F(PlaybackTest, TempoEventRestartsTheTimerWithTheNewIncrement) {
     EXPECT_EQ(vexa::mm::TimerPeriodMs(restarted[0]), 4u);
     float factored = 0;
     SeqGetFactoredTempo(&factored);
-    EXPECT_EQ(Delivered(), (std::vector<Posted>{
-                               {kSeqTempoMessage, 0, std::bit_cast<int32_t>(factored)}}));
+    EXPECT_EQ(Delivered(), (std::vector<Posted>{{kSeqTempoMessage, 0, std::bit_cast<int32_t>(factored)}}));
     EXPECT_EQ(factored, 100.0f);
 }
 
@@ -127,9 +125,8 @@ TEST_F(PlaybackTest, TrackWithItsIndexPastTheEndIsReportedOnceAndPassedOver) {
     vexa::ScopedMessageRecorder messages;
     ASSERT_EQ(SeqStartPlay(0, UINT32_MAX, 0), 1u);
     RunToEnd();
-    EXPECT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{{"Track SeqIndex error in SeqGetCurrentEvent",
-                                                                 "Error", vexa::MsgIcon::Error,
-                                                                 vexa::MsgButtons::Ok}}));
+    EXPECT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{{"Track SeqIndex error in SeqGetCurrentEvent", "Error",
+                                                                vexa::MsgIcon::Error, vexa::MsgButtons::Ok}}));
     auto sent = TakeSent();
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[2], (SentAt{0, 20, Msg(0x90, 64, 64)}));
@@ -215,9 +212,9 @@ TEST_F(PlaybackTest, StartFailsWithoutNoteOffTracksOrWithABadMetronomeDevice) {
         SeqRegisterTrackList(song.song());
         SeqModState(kSeqRecording, 1);
         EXPECT_EQ(Play(song), 0u);
-        EXPECT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{
-                                      {"Invalid MIDI Device for Metronome", "Vexa",
-                                       vexa::MsgIcon::Information, vexa::MsgButtons::Ok}}));
+        EXPECT_EQ(messages.shown,
+                  (std::vector<vexa::ShownMessage>{{"Invalid MIDI Device for Metronome", "Vexa",
+                                                    vexa::MsgIcon::Information, vexa::MsgButtons::Ok}}));
         EXPECT_EQ(SeqGetState(), 0u);
     }
     EXPECT_TRUE(TakeSent().empty());

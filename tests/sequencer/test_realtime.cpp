@@ -111,7 +111,7 @@ TEST_F(RealTimerTest, AMessageRaisedOnTheTimerThreadIsShownOnTheInterfaceThread)
 
     EXPECT_EQ(vexa::ShowDeferredMessages(), 1u);
     EXPECT_EQ(messages.shown, (std::vector<vexa::ShownMessage>{{"Track SeqIndex error in SeqGetCurrentEvent", "Error",
-                                                                 vexa::MsgIcon::Error, vexa::MsgButtons::Ok}}));
+                                                                vexa::MsgIcon::Error, vexa::MsgButtons::Ok}}));
     EXPECT_EQ(messages.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
     vexa::SetDeferredMessageWakeup(nullptr);
     vexa::ClearMessageThread();

@@ -24,10 +24,12 @@ std::set<uint32_t> LeftSounding(uint32_t device) {
         uint32_t key = s.message >> 8 & 0x7F, value = s.message >> 16 & 0x7F;
         if (kind == 0x90 || kind == 0x80) {
             uint32_t note = (0x90 | channel) | key << 8;
-            if (kind == 0x90 && value) on.insert(note); else on.erase(note);
+            if (kind == 0x90 && value) on.insert(note);
+            else on.erase(note);
         } else if (kind == 0xB0 && key == 64) {
             uint32_t pedal = (0xB0 | channel) | 64 << 8;
-            if (value >= 64) on.insert(pedal); else on.erase(pedal);
+            if (value >= 64) on.insert(pedal);
+            else on.erase(pedal);
         }
     }
     return on;
@@ -152,10 +154,8 @@ TEST_F(SoundingTest, ARunReleasesItsNotesWhenItIsReplacedOrItsOutputsClose) {
             song.track(1)->Port = 1;
             Register(song);
             SeqCaptureQueue* q = CaptureQueue_Create(16);
-            if (recording)
-                ASSERT_EQ(SeqStartRecord(0, q), 1u);
-            else
-                ASSERT_EQ(SeqStartPlay(0, 100000, 0), 1u);
+            if (recording) ASSERT_EQ(SeqStartRecord(0, q), 1u);
+            else ASSERT_EQ(SeqStartPlay(0, 100000, 0), 1u);
             ASSERT_TRUE(WaitFor([] { return LeftSounding(0).size() == 1 && LeftSounding(1).size() == 1; }));
 
             c.end();

@@ -16,12 +16,14 @@ TEST_F(TempoTest, PeriodAndClockFollowTheSinglePrecisionArithmetic) {
         uint32_t factor, ticksPerQuarter;
         float tempo;
         uint32_t period, after100;
+        // clang-format off
     } cases[] = {
         {100, 120, 100.0f, 4, 80},  // 0.2000000030 ticks/ms: 1/it truncates to 4, 0.8 per call
         {100, 480, 120.0f, 1, 95},  // the increment is just below 0.96
         {50, 120, 100.0f, 9, 89},   // 0.1000000015 ticks/ms: period 9, 0.9 per call
         {250, 480, 120.0f, 1, 239}, // raised to the system minimum; 2.4 per call
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.factor << "% " << c.ticksPerQuarter << " tpq " << c.tempo);
         SeqSetTempoFactor(c.factor);

@@ -92,9 +92,13 @@ TEST(SeqEdit, InsertAndDeleteMoveSeqIndexNotReadIndex) {
 }
 
 TEST(SeqEdit, DeleteWithBadIndexReports) {
-    struct Case { std::vector<uint32_t> ticks; uint32_t index; const char* text; };
-    for (Case c : {Case{{}, 1, "Track index error 0 in SeqDeleteEvent"},
-                   Case{{5}, 1, "Track index error in SeqDeleteEvent"}}) {
+    struct Case {
+        std::vector<uint32_t> ticks;
+        uint32_t index;
+        const char* text;
+    };
+    for (Case c :
+         {Case{{}, 1, "Track index error 0 in SeqDeleteEvent"}, Case{{5}, 1, "Track index error in SeqDeleteEvent"}}) {
         TrackPtr t = TrackOf(c.ticks);
         t->SeqIndex = c.index;
         ScopedMessageRecorder rec;

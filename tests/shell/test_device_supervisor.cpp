@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/window_timers.h"
 #include "lesson/app_settings.h"
 #include "platform/device_dialog.h"
-#include "framework/window_timers.h"
 #include "platform/ini_profile.h"
-#include "ritmo32/mm_midi.h"
 #include "platform/recording_message_service.h"
+#include "ritmo32/mm_midi.h"
 #include "ritmo32/window_post.h"
 #include "shell/devices/device_supervisor.h"
 

@@ -11,11 +11,11 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "framework/pane_status_bar.h"
 #include "lesson/command_ids.h"
 #include "lesson/view/score_view.h"
 #include "notemode/view/chord_view.h"
 #include "ritmo32/ritmo32.h"
-#include "framework/pane_status_bar.h"
 #include "shell/shell_fixture.h"
 #include "shell/toolbar/text_pane.h"
 #include "shell/toolbar/up_down.h"

@@ -10,11 +10,11 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 
+#include "gui_test_environment.h"
 #include "lesson/document/vex_doc.h"
 #include "lesson/view/score_view.h"
 #include "shell/shell_fixture.h"
 #include "shell/shell_start.h"
-#include "gui_test_environment.h"
 
 [[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 

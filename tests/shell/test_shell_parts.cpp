@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "lesson/command_ids.h"
 #include "framework/menu_table.h"
+#include "lesson/command_ids.h"
 #include "platform/ini_profile.h"
 #include "shell/devices/midi_lamp.h"
 #include "shell/recent_files.h"
@@ -56,6 +56,7 @@ TEST(MidiLamp, ValuesForOpenReleasedAndFailedDevices) {
         SeqDeviceTable table;
         bool released;
         int32_t lamp;
+        // clang-format off
     } cases[] = {
         {Table({}, {}), false, 0},
         {Table({1}, {1, 1}), false, 2},      // all open: green
@@ -65,6 +66,7 @@ TEST(MidiLamp, ValuesForOpenReleasedAndFailedDevices) {
         {Table({1, 3}, {1}), false, 4},      // some inputs open
         {Table({0}, {1}), true, 4},          // an output still open while released
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(MidiLampValue(c.table, c.released), c.lamp);
 }
 

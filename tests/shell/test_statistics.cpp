@@ -3,9 +3,9 @@
 
 #include <QApplication>
 
+#include "gui_test_environment.h"
 #include "lesson/app_settings.h"
 #include "shell/statistics_dialog.h"
-#include "gui_test_environment.h"
 
 namespace vexa {
 namespace {

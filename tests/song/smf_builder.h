@@ -75,8 +75,7 @@ public:
         return *this;
     }
     Track& Tempo(uint32_t delta, uint32_t usPerQuarter) {
-        return Meta(delta, 0x51, {uint8_t(usPerQuarter >> 16), uint8_t(usPerQuarter >> 8),
-                                  uint8_t(usPerQuarter)});
+        return Meta(delta, 0x51, {uint8_t(usPerQuarter >> 16), uint8_t(usPerQuarter >> 8), uint8_t(usPerQuarter)});
     }
     Track& EndOfTrack(uint32_t delta = 0) { return Meta(delta, 0x2F, Bytes{}); }
 
@@ -133,9 +132,7 @@ public:
     explicit File(uint16_t format = 1, uint16_t division = 96) : format_(format), division_(division) {}
 
     File& Add(const Track& t) { return Chunk("MTrk", t.Data()); }
-    File& Chunk(std::string_view id, const Bytes& data) {
-        return Chunk(id, data, uint32_t(data.size()));
-    }
+    File& Chunk(std::string_view id, const Bytes& data) { return Chunk(id, data, uint32_t(data.size())); }
     // A chunk whose length field says `declared`, whatever its data.
     File& Chunk(std::string_view id, const Bytes& data, uint32_t declared) {
         chunks_.insert(chunks_.end(), id.begin(), id.end());

@@ -48,8 +48,7 @@ public:
     TestSong& Key(uint32_t tick, int8_t sharps, uint8_t minor = 0) {
         return Add(TrackNo::KeySig, KeySigTrack, MakeEvent(tick, MakeMessage(uint8_t(sharps), minor)));
     }
-    TestSong& Note(uint32_t tick, uint16_t duration, uint8_t key = 60, int32_t number = 0,
-                   uint8_t velocity = 64) {
+    TestSong& Note(uint32_t tick, uint16_t duration, uint8_t key = 60, int32_t number = 0, uint8_t velocity = 64) {
         return Add(number, MidiTrack, MakeEvent(tick, MakeMessage(0x90, key, velocity), duration));
     }
 

@@ -26,9 +26,7 @@ namespace vexa {
 namespace {
 
 ShownMessage Err(std::string text) { return {std::move(text), "File: Error", MsgIcon::Error, MsgButtons::Ok}; }
-ShownMessage Warn(std::string text) {
-    return {std::move(text), "File: Warning", MsgIcon::Information, MsgButtons::Ok};
-}
+ShownMessage Warn(std::string text) { return {std::move(text), "File: Warning", MsgIcon::Information, MsgButtons::Ok}; }
 const ShownMessage kReadError = Err("Error reading file");
 
 std::vector<Event> EventsOf(const Track* t) {
@@ -43,8 +41,8 @@ struct Note {
     bool operator==(const Note&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Note& n) {
-    return os << "{" << n.tick << ", 0x" << std::hex << int(n.status) << std::dec << ", "
-              << int(n.key) << ", " << n.duration << "}";
+    return os << "{" << n.tick << ", 0x" << std::hex << int(n.status) << std::dec << ", " << int(n.key) << ", "
+              << n.duration << "}";
 }
 std::vector<Note> NotesOf(const Track* t) {
     std::vector<Note> notes;
@@ -73,13 +71,13 @@ protected:
 
 TEST_F(LessonReader, Format0ReadsNotesAndChannelMessagesIntoTrack0) {
     smf::Track t;
-    t.Channel(0, 0xC1, 5)           // program change: one data byte
+    t.Channel(0, 0xC1, 5)  // program change: one data byte
         .Channel(0, 0xB1, 7, 100)
         .On(0, 1, 60, 90)
         .On(10, 1, 64)
         .Channel(5, 0xE1, 0, 64)
         .Off(5, 1, 60)
-        .Channel(0, 0xD1, 33)       // channel pressure: one data byte
+        .Channel(0, 0xD1, 33)  // channel pressure: one data byte
         .Off(20, 1, 64)
         .EndOfTrack();
     ASSERT_TRUE(Read(smf::File(0, 120).Add(t).Build()));
@@ -153,7 +151,7 @@ TEST_F(LessonReader, MetaEventsFillTheSpecialTracksAndTheChannel) {
         .Meta(0, 0x20, {9})
         .Tempo(384, 0x0A1B2C)
         .Meta(0, 0x06, "Part two")
-        .Meta(0, 0x05, "lyric")     // dropped, like every other type
+        .Meta(0, 0x05, "lyric")  // dropped, like every other type
         .Meta(0, 0x7F, {1, 2, 3});
     ASSERT_TRUE(ReadTrack(t));
     EXPECT_TRUE(rec.shown.empty());
@@ -244,9 +242,9 @@ TEST_F(LessonReader, TrackNamesInTrack0AreTitleAndSubTitle) {
     EXPECT_STREQ(T(1)->TrackName, "Right");
     EXPECT_STREQ(T(1)->InstrName, "Piano");
     EXPECT_STREQ(song.Copyright, "(c) one");
-    EXPECT_EQ(rec.shown, (std::vector<ShownMessage>{Warn("TrackName already allocated"),
-                                                    Warn("InstrName already allocated"),
-                                                    Warn("Additional Copyright string ignored")}));
+    EXPECT_EQ(rec.shown,
+              (std::vector<ShownMessage>{Warn("TrackName already allocated"), Warn("InstrName already allocated"),
+                                         Warn("Additional Copyright string ignored")}));
 }
 
 TEST_F(LessonReader, LongMetaEventsKeep126BytesOfNamesAndDropTheRest) {
@@ -279,6 +277,7 @@ TEST_F(LessonReader, NoteOffsPairWithTheOldestWaitingNoteOn) {
         std::vector<Note> notes;
         std::vector<ShownMessage> messages;
     };
+    // clang-format off
     Case cases[] = {
         {"overlapping notes of one key: first on, first off",
          smf::Track().On(0, 0, 60).On(10, 0, 60).Off(10, 0, 60).Off(10, 0, 60),
@@ -297,6 +296,7 @@ TEST_F(LessonReader, NoteOffsPairWithTheOldestWaitingNoteOn) {
          smf::Track().On(0, 0, 60).Channel(5, 0xB0, 64, 127).Off(5, 0, 60),
          {{0, 0x90, 60, 10}, {5, 0xB0, 64, 0}}, {}},
     };
+    // clang-format on
     for (Case& c : cases) {
         TrackList_Clear(&song);
         rec.Clear();
@@ -310,13 +310,19 @@ TEST_F(LessonReader, ManyWaitingNotesPairLikeTheFewDo) {
     // Dozens of held notes of mixed keys and channels, note-offs for keys
     // that have several waiting, and stretches where few are held: the
     // result must be the plain first-on first-off pairing.
-    struct Pending { uint32_t tick; uint8_t channel, key; };
+    struct Pending {
+        uint32_t tick;
+        uint8_t channel, key;
+    };
     std::vector<Pending> pending;
     std::vector<Note> expected;
     int unpaired = 0;
     smf::Track track;
     uint32_t seed = 12345, tick = 0, last = 0;
-    auto next = [&seed] { seed = seed * 1103515245 + 12345; return seed >> 16; };
+    auto next = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return seed >> 16;
+    };
     for (int i = 0; i < 3000; ++i) {
         tick += next() % 4;
         uint8_t channel = uint8_t(next() % 3), key = uint8_t(60 + next() % 12);
@@ -327,9 +333,8 @@ TEST_F(LessonReader, ManyWaitingNotesPairLikeTheFewDo) {
             pending.push_back({tick, channel, key});
         } else {
             track.Off(tick - last, channel, key);
-            auto it = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) {
-                return p.channel == channel && p.key == key;
-            });
+            auto it = std::find_if(pending.begin(), pending.end(),
+                                   [&](const Pending& p) { return p.channel == channel && p.key == key; });
             if (it == pending.end()) {
                 ++unpaired;
             } else {
@@ -446,9 +451,11 @@ TEST_F(LessonReader, BadHeadersAreRefusedBeforeAnythingIsCreated) {
         {"format 0 with no chunk", Header("MThd", 6, 0, 0, 96), {kReadError}},
         {"unknown format", Header("MThd", 6, 3, 1, 96), {kReadError}},
         {"zero ticks per quarter", Header("MThd", 6, 1, 1, 0), {kReadError}},
-        {"time-code division", Header("MThd", 6, 1, 1, 0xE728),
+        {"time-code division",
+         Header("MThd", 6, 1, 1, 0xE728),
          {Err("Cannot Read Time Code / SMPTE file"), kReadError}},
-        {"too many tracks", Header("MThd", 6, 1, 255, 96),
+        {"too many tracks",
+         Header("MThd", 6, 1, 255, 96),
          {Err("File has too many tracks: 255 (at most 254 can be read)"), kReadError}},
     };
     for (const Case& c : cases) {
@@ -480,7 +487,8 @@ TEST_F(LessonReader, BadChunksFailTheFileAndKeepTheTracksMadeSoFar) {
         {"length cut short", {'M', 'T', 'r', 'k', 0, 0}, {kReadError}},
         {"fewer data bytes than the length", ChunkBytes("MTrk", note, 50), {kReadError}},
         {"longer than 65534 bytes", ChunkBytes("MTrk", note, 65535), {Err("File Chunk Data too big"), kReadError}},
-        {"a huge length is refused, not allocated", ChunkBytes("MTrk", note, 0xFFFFFFFF),
+        {"a huge length is refused, not allocated",
+         ChunkBytes("MTrk", note, 0xFFFFFFFF),
          {Err("File Chunk Data too big"), kReadError}},
     };
     for (const Case& c : cases) {
@@ -539,7 +547,7 @@ TEST_F(LessonReader, AChunkOfExactly65534BytesIsRead) {
 // reported, end in "Error reading file" and leave a song that clears cleanly
 // (the sanitizer build checks for leaks).
 std::set<std::string> ReasonsWhenAllocationsFail(const smf::Bytes& file, TrackList& song,
-                                                vexa::RecordingMessageService& rec) {
+                                                 vexa::RecordingMessageService& rec) {
     std::set<std::string> reasons;
     for (int n = 0;; ++n) {
         TrackList_Clear(&song);
@@ -568,10 +576,10 @@ TEST_F(LessonReader, EveryAllocationFailureIsReported) {
     t1.Meta(0, 0x03, "Name").Meta(0, 0x04, "Instr").Meta(0, 0x06, "Marker");
     const smf::Bytes file = smf::File(1, 96).Add(t0).Add(t1).Build();
     std::set<std::string> reasons = ReasonsWhenAllocationsFail(file, song, rec);
-    for (const char* text : {"File Data MemoryAlloc Failed", "Memory alloc fail for Title event",
-                             "Memory alloc fail for SubTitle event", "Memory alloc fail for Copyright",
-                             "Memory alloc fail for Text", "Memory alloc fail for TrackName event",
-                             "Memory alloc fail for InstrName event", "Memory alloc fail for Marker event"})
+    for (const char* text :
+         {"File Data MemoryAlloc Failed", "Memory alloc fail for Title event", "Memory alloc fail for SubTitle event",
+          "Memory alloc fail for Copyright", "Memory alloc fail for Text", "Memory alloc fail for TrackName event",
+          "Memory alloc fail for InstrName event", "Memory alloc fail for Marker event"})
         EXPECT_TRUE(reasons.count(text)) << text;
 }
 
@@ -588,10 +596,17 @@ TEST_F(LessonReader, FailedInsertsAreReportedPerTrack) {
         const char* reason;
     } cases[] = {
         {"tempo", many([](smf::Track& t, int) { t.Tempo(1, 500000); }), "InsertEvent failed in Tempo Track"},
-        {"metre", many([](smf::Track& t, int) { t.Meta(1, 0x58, {4, 2, 24, 8}); }), "InsertEvent failed in Metre Track"},
-        {"key", many([](smf::Track& t, int) { t.Meta(1, 0x59, {1, 0}); }), "InsertEvent failed in KeySig Track"},
+        {"metre", many([](smf::Track& t, int) {
+             t.Meta(1, 0x58, {4, 2, 24, 8});
+         }),
+         "InsertEvent failed in Metre Track"},
+        {"key", many([](smf::Track& t, int) {
+             t.Meta(1, 0x59, {1, 0});
+         }),
+         "InsertEvent failed in KeySig Track"},
         {"marker", many([](smf::Track& t, int) { t.Meta(1, 0x06, "m"); }), "InsertEvent failed in Marker Track"},
-        {"waiting notes", many([](smf::Track& t, int i) { t.On(1, 0, uint8_t(i)); }), "InsertEvent failed in NoteOn Track"},
+        {"waiting notes", many([](smf::Track& t, int i) { t.On(1, 0, uint8_t(i)); }),
+         "InsertEvent failed in NoteOn Track"},
         {"notes", many([](smf::Track& t, int) { t.On(1, 0, 60).Off(1, 0, 60); }), "InsertEvent failed in Track"},
         {"other events", many([](smf::Track& t, int) { t.Channel(1, 0xB0, 1, 2); }),
          "Non-note InsertEvent failed in MIDI Track"},
@@ -607,8 +622,7 @@ TEST_F(LessonReader, FailedInsertsAreReportedPerTrack) {
 // Counts this process's open files when a message is shown.
 class FdCountingRecorder : public vexa::ScopedMessageRecorder {
 public:
-    vexa::MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon,
-                         MsgButtons buttons) override {
+    vexa::MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) override {
         openFiles.push_back(CountOpenFiles());
         return RecordingMessageService::Show(text, caption, icon, buttons);
     }

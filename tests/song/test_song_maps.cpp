@@ -34,7 +34,10 @@ MeasurePos Pos(TrackList* song, uint32_t tick) {
 }
 
 TEST(MetreMeasureLength, FollowsTheIntegerFormula) {
-    struct Case { uint32_t nn, dd, tpq, length; };
+    struct Case {
+        uint32_t nn, dd, tpq, length;
+    };
+    // clang-format off
     const Case cases[] = {
         {4, 2, 480, 1920}, {6, 3, 480, 1440}, {3, 4, 480, 360},
         {3, 4, 100, 75},    // 3/16 at 100: 6 * 100 / 8
@@ -44,8 +47,8 @@ TEST(MetreMeasureLength, FollowsTheIntegerFormula) {
         {255, 8, 480, 0},   // exponent 8 is no metre, whatever the numerator
         {4, 2, 0, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MetreMeasureLength(c.nn, c.dd, c.tpq), c.length) << c.nn << "/2^" << c.dd;
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(MetreMeasureLength(c.nn, c.dd, c.tpq), c.length) << c.nn << "/2^" << c.dd;
 }
 
 TEST(TempoToBpm, DividesSixtyMillionAndDefaultsTo120) {
@@ -76,8 +79,15 @@ TEST(BuildMetreMap, EmptyMetreTrackGetsFourFourAtZero) {
 }
 
 TEST(BuildMetreMap, NumbersChangesByTheWholeMeasuresBeforeThem) {
-    struct Sig { uint32_t tick; uint8_t nn, dd; };
-    struct Case { const char* name; std::vector<Sig> sigs; std::vector<uint32_t> measures; };
+    struct Sig {
+        uint32_t tick;
+        uint8_t nn, dd;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Sig> sigs;
+        std::vector<uint32_t> measures;
+    };
     const Case cases[] = {
         {"3/4 on a barline", {{0, 4, 2}, {3840, 3, 2}}, {0, 2}},
         {"3/4 inside a measure", {{0, 4, 2}, {2400, 3, 2}}, {0, 1}},
@@ -94,8 +104,15 @@ TEST(BuildMetreMap, NumbersChangesByTheWholeMeasuresBeforeThem) {
 }
 
 TEST(BuildMetreMap, RejectsMetresWithoutLength) {
-    struct Sig { uint32_t tick; uint8_t nn, dd; };
-    struct Case { const char* name; uint32_t tpq; std::vector<Sig> sigs; };
+    struct Sig {
+        uint32_t tick;
+        uint8_t nn, dd;
+    };
+    struct Case {
+        const char* name;
+        uint32_t tpq;
+        std::vector<Sig> sigs;
+    };
     const Case cases[] = {
         {"1/64", 480, {{0, 1, 6}}},
         {"1/64 as the last signature", 480, {{0, 4, 2}, {3840, 1, 6}}},
@@ -107,8 +124,8 @@ TEST(BuildMetreMap, RejectsMetresWithoutLength) {
         TestSong s(c.tpq);
         for (const Sig& g : c.sigs) s.Metre(g.tick, g.nn, g.dd);
         EXPECT_FALSE(BuildMetreMap(s.song())) << c.name;
-        EXPECT_EQ(rec.shown, (std::vector<ShownMessage>{
-                                 {"Metre Map Error", "Vexa: Error", MsgIcon::Error, MsgButtons::Ok}}))
+        EXPECT_EQ(rec.shown,
+                  (std::vector<ShownMessage>{{"Metre Map Error", "Vexa: Error", MsgIcon::Error, MsgButtons::Ok}}))
             << c.name;
     }
 }
@@ -125,7 +142,10 @@ TEST(MeasureToTick, StartsMeasuresAfterAMetreChange) {
     TestSong s;
     s.Metre(0, 4, 2).Metre(3840, 3, 2);
     ASSERT_TRUE(BuildMetreMap(s.song()));
-    struct Case { int32_t measure; uint32_t start, length; };
+    struct Case {
+        int32_t measure;
+        uint32_t start, length;
+    };
     const Case cases[] = {{0, 0, 1920}, {1, 1920, 1920}, {2, 3840, 1440}, {3, 5280, 1440}};
     for (const Case& c : cases) {
         uint32_t start = 99, length = 99;
@@ -139,7 +159,9 @@ TEST(MeasureToTick, StartsMeasuresAfterAMetreChange) {
 // its last tick stays in it, and the next measure starts where it ends.
 TEST(MeasureToTick, RoundTripsWithTickToMeasureOverManyMeasures) {
     TestSong s;
-    s.Metre(0, 4, 2).Metre(4 * 1920, 3, 2).Metre(4 * 1920 + 5 * 1440, 6, 3)
+    s.Metre(0, 4, 2)
+        .Metre(4 * 1920, 3, 2)
+        .Metre(4 * 1920 + 5 * 1440, 6, 3)
         .Metre(4 * 1920 + 5 * 1440 + 3 * 1440, 5, 2)
         .Metre(4 * 1920 + 5 * 1440 + 3 * 1440 + 2 * 2400, 7, 4);
     ASSERT_TRUE(BuildMetreMap(s.song()));
@@ -182,12 +204,17 @@ TEST(TickToMeasure, CountsBackwardsBeforeTheFirstMetre) {
     TestSong s;
     s.Metre(5000, 4, 2);
     ASSERT_TRUE(BuildMetreMap(s.song()));
-    struct Case { uint32_t tick; int32_t measure, start, offset; };
+    struct Case {
+        uint32_t tick;
+        int32_t measure, start, offset;
+    };
+    // clang-format off
     const Case cases[] = {
         {4000, 0, 5000, -1000},   // the first negative measure truncates to 0
         {3080, -1, 3080, 0},
         {0, -2, 1160, -1160},
     };
+    // clang-format on
     for (const Case& c : cases) {
         MeasurePos p = Pos(s.song(), c.tick);
         EXPECT_EQ(p.measure, c.measure) << c.tick;
@@ -235,7 +262,10 @@ TEST(FindMetreForMeasure, TakesTheSignatureInForceByMeasure) {
     s.Metre(0, 4, 2).Metre(3840, 3, 2).Metre(3840, 2, 2).Metre(3840 + 2 * 960, 5, 2);
     ASSERT_TRUE(BuildMetreMap(s.song()));
     ASSERT_EQ(StoredMeasures(s.track(TrackNo::Metre)), (std::vector<uint32_t>{0, 2, 2, 4}));
-    struct Case { int32_t measure; uint32_t index; };
+    struct Case {
+        int32_t measure;
+        uint32_t index;
+    };
     // Of the two at one tick the last is in force, as MetreAt takes it.
     const Case cases[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 3}, {50, 3}};
     Track* t = s.track(TrackNo::Metre);
@@ -259,9 +289,13 @@ TEST(SongMaps, TwoTimeSignaturesAtOneTickGiveOneMetre) {
     ASSERT_TRUE(ReadLessonBytes(bytes.data(), bytes.size(), s.song(), 0));
     ASSERT_EQ(s.track(TrackNo::Metre)->Count, 2u);
     ASSERT_TRUE(BuildMetreMap(s.song()));
-    struct Case { uint32_t tick; int32_t measure; int32_t start; };
-    for (const Case& c : {Case{0, 0, 0}, Case{1439, 0, 0}, Case{1440, 1, 1440}, Case{2879, 1, 1440},
-                          Case{2880, 2, 2880}}) {
+    struct Case {
+        uint32_t tick;
+        int32_t measure;
+        int32_t start;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{1439, 0, 0}, Case{1440, 1, 1440}, Case{2879, 1, 1440}, Case{2880, 2, 2880}}) {
         const MeasurePos p = Pos(s.song(), c.tick);
         EXPECT_EQ(p.measure, c.measure) << c.tick;
         EXPECT_EQ(p.start, c.start) << c.tick;
@@ -281,9 +315,12 @@ TEST(SongMaps, TwoTimeSignaturesAtOneTickGiveOneMetre) {
 
 TEST(EventInForce, LastAtOrBeforeTheTickFirstWhenAllLater) {
     TestSong s;
-    s.Tempo(100, 500000).Tempo(1000, 400000).Tempo(1000, 600000)
-        .Key(100, 2).Key(1000, -3, 1);
-    struct Case { uint32_t tick; uint32_t usec; int8_t sharps; };
+    s.Tempo(100, 500000).Tempo(1000, 400000).Tempo(1000, 600000).Key(100, 2).Key(1000, -3, 1);
+    struct Case {
+        uint32_t tick;
+        uint32_t usec;
+        int8_t sharps;
+    };
     const Case cases[] = {
         {0, 500000, 2}, {100, 500000, 2}, {999, 500000, 2}, {1000, 600000, -3}, {90000, 600000, -3},
     };
@@ -312,7 +349,9 @@ protected:
 TEST_F(MarkerMaps, MeasuresAndRanges) {
     EXPECT_EQ(ComputeMarkerMeasures(s.song()), 2u);
     EXPECT_EQ(StoredMeasures(s.track(TrackNo::Marker)), (std::vector<uint32_t>{0, 4}));
-    struct Case { uint32_t index, first, next; };
+    struct Case {
+        uint32_t index, first, next;
+    };
     for (const Case& c : {Case{0, 0, 4}, Case{1, 4, 4}}) {
         uint32_t first = 99, next = 99;
         ASSERT_TRUE(MarkerMeasureRange(s.song(), c.index, &first, &next));
@@ -326,7 +365,10 @@ TEST_F(MarkerMaps, MeasuresAndRanges) {
 TEST_F(MarkerMaps, FindsTheMarkerInForce) {
     ComputeMarkerMeasures(s.song());
     Track* t = s.track(TrackNo::Marker);
-    struct Case { int32_t measure; const char* text; };
+    struct Case {
+        int32_t measure;
+        const char* text;
+    };
     for (const Case& c : {Case{0, "{A}"}, Case{3, "{A}"}, Case{4, "{B}"}, Case{9, "{B}"}}) {
         Event e;
         ASSERT_TRUE(FindMarkerForMeasure(s.song(), c.measure, &e));
@@ -354,13 +396,22 @@ TEST(ComputeMarkerMeasures, MarkerBeforeTheFirstMetreBelongsToMeasureZero) {
 }
 
 TEST(TrackMeasures, FirstAndLastByEventsAndByNoteEnds) {
-    struct Case { const char* name; std::vector<Event> events; int byNoteEnds; uint32_t tick; int32_t measure; };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        int byNoteEnds;
+        uint32_t tick;
+        int32_t measure;
+    };
     const uint32_t on = MakeMessage(0x90, 60, 64);
     const Case cases[] = {
         {"one note of a measure", {MakeEvent(0, on, 1920)}, 1, 1919, 0},
         {"an early long note ends last", {MakeEvent(0, on, 4000), MakeEvent(1920, on, 100)}, 1, 3999, 2},
         {"silent note-ons do not count",
-         {MakeEvent(0, on, 100), MakeEvent(1920, MakeMessage(0x90, 60, 0), 5000)}, 1, 99, 0},
+         {MakeEvent(0, on, 100), MakeEvent(1920, MakeMessage(0x90, 60, 0), 5000)},
+         1,
+         99,
+         0},
         {"no notes", {MakeEvent(3000, MakeMessage(0xC0, 5))}, 1, 0, 0},
         {"by the last event", {MakeEvent(0, on, 4000), MakeEvent(1920, on, 100)}, 0, 1920, 1},
     };
@@ -409,7 +460,10 @@ protected:
 };
 
 TEST_F(NoteAcrossFixture, FindsTheNoteHeldOverTheBarline) {
-    struct Case { int32_t measure, from, noteMeasure; uint32_t noteMeasureStart, measureStart; };
+    struct Case {
+        int32_t measure, from, noteMeasure;
+        uint32_t noteMeasureStart, measureStart;
+    };
     const Case cases[] = {
         {1, 0, 0, 0, 1920},
         {2, 0, 1, 1920, 3840},
@@ -428,7 +482,10 @@ TEST_F(NoteAcrossFixture, FindsTheNoteHeldOverTheBarline) {
 
 TEST_F(NoteAcrossFixture, FailsWhenNothingIsHeld) {
     s.Ensure(1, MidiTrack);
-    struct Case { const char* name; int32_t track, measure, from; };
+    struct Case {
+        const char* name;
+        int32_t track, measure, from;
+    };
     const Case cases[] = {
         {"notes searched end before the barline", 0, 4, 3},
         {"search starts at the measure", 0, 2, 2},

@@ -69,7 +69,10 @@ TEST(TrackAlloc, StartsEmptyLockedWithProgramChangeTemplate) {
 }
 
 TEST(TrackAlloc, EachFailedAllocationReportsAndFreesWhatItHad) {
-    struct Case { int failAfter; const char* text; };
+    struct Case {
+        int failAfter;
+        const char* text;
+    };
     for (Case c : {Case{0, "Track Alloc failed"}, Case{1, "Track Alloc - events alloc failed"}}) {
         ScopedMessageRecorder rec;
         vexa::FailAllocationAfter(c.failAfter);
@@ -156,7 +159,12 @@ TEST(InsertEvent, NullTrackFailsQuietly) {
 // ---- Delete ----
 
 TEST(DeleteEvent, IndexRestsOnFollowerOrNewLast) {
-    struct Case { std::vector<uint32_t> ticks; uint32_t index; std::vector<uint32_t> left; uint32_t after; };
+    struct Case {
+        std::vector<uint32_t> ticks;
+        uint32_t index;
+        std::vector<uint32_t> left;
+        uint32_t after;
+    };
     const Case cases[] = {
         {{7}, 0, {}, 0},
         {{1, 2, 3}, 2, {1, 2}, 1},
@@ -173,7 +181,11 @@ TEST(DeleteEvent, IndexRestsOnFollowerOrNewLast) {
 }
 
 TEST(DeleteEvent, BadIndexReportsAndKeepsTrack) {
-    struct Case { std::vector<uint32_t> ticks; uint32_t index; std::vector<ShownMessage> shown; };
+    struct Case {
+        std::vector<uint32_t> ticks;
+        uint32_t index;
+        std::vector<ShownMessage> shown;
+    };
     const Case cases[] = {
         {{}, 0, {}},
         {{}, 2, {Err("Track index error 0 in DeleteEvent", "Error")}},
@@ -193,10 +205,12 @@ TEST(DeleteEvent, BadIndexReportsAndKeepsTrack) {
 
 // The seeks against their plain meaning, over tracks with runs of equal ticks.
 TEST(Seek, MatchFirstAtOrAfterAndLastAtOrBefore) {
+    // clang-format off
     const std::vector<std::vector<uint32_t>> tracks = {
         {5}, {0, 5, 5, 5, 10}, {0, 10}, {0, 10, 20}, {3, 3, 3}, {0, 0, 4, 8, 8, 8, 8, 12, 20, 20},
         {1, 2, 3, 4, 5, 6, 7, 8, 9}, {2, 4, 6, 8, 10, 12, 14, 16},
     };
+    // clang-format on
     for (const auto& ticks : tracks) {
         TrackPtr t = TrackOf(ticks);
         for (uint32_t q = 0; q <= ticks.back() + 2; ++q) {
@@ -610,7 +624,12 @@ TEST_F(SongList, SeekAllThenSavePlayPositions) {
 }
 
 TEST_F(SongList, DetectChannelsFromChannelMessages) {
-    struct Case { std::vector<uint8_t> statuses; uint8_t before; uint8_t after; };
+    struct Case {
+        std::vector<uint8_t> statuses;
+        uint8_t before;
+        uint8_t after;
+    };
+    // clang-format off
     const Case cases[] = {
         {{}, 5, 1},
         {{0xF0, 0x80, 0xFF}, 5, 1},  // nothing from 0x90 to 0xEF
@@ -618,6 +637,7 @@ TEST_F(SongList, DetectChannelsFromChannelMessages) {
         {{0x9F}, 0, 16},
         {{0x90, 0x91}, 7, 7},
     };
+    // clang-format on
     int32_t n = 0;
     std::vector<Track*> tracks;
     for (const Case& c : cases) {

@@ -101,7 +101,8 @@ track 2 "LH"
                                               {720, 0x90, 58, 90, 48}}));
     const json& lh = TrackOf(doc, 2);
     EXPECT_EQ(lh["instrument"], "Bass");
-    EXPECT_EQ(NotesOf(lh), (std::vector<Note>{{0, 0x91, 48, 80, 288}, {384, 0x91, 43, 80, 192}, {576, 0x91, 48, 80, 192}}));
+    EXPECT_EQ(NotesOf(lh),
+              (std::vector<Note>{{0, 0x91, 48, 80, 288}, {384, 0x91, 43, 80, 192}, {576, 0x91, 48, 80, 192}}));
 
     EXPECT_EQ(TrackOf(doc, 258)["events"], json::parse(R"([
         {"tick":0,"numerator":3,"exponent":2,"clocks":24,"thirtyseconds":8,"measure":0},
@@ -147,8 +148,8 @@ TEST_F(LessonTool, DumpShowsTextsAsWritten) {
     ToolRun text = Run({"dump", Path("lesson.vex")});
     EXPECT_EQ(text.status, 0) << text.err;
     for (const char* line : {"title \"Caf\xC3\xA9 \xC3\xBF\"\n", "copyright \"Copyright \xC2\xA9 2010\"\n",
-                             "marker measure 0 \"\xE2\x82\xAC 5\"\n", "name \"Sp\xC3\xA5r 1\" instrument \"Fl\xC3\xB6te\"",
-                             "name \"\\x01{\""})
+                             "marker measure 0 \"\xE2\x82\xAC 5\"\n",
+                             "name \"Sp\xC3\xA5r 1\" instrument \"Fl\xC3\xB6te\"", "name \"\\x01{\""})
         EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
 }
 
@@ -191,14 +192,26 @@ TEST_F(LessonTool, DumpReportsWhatTheReaderShowed) {
     const json fileError = {{"kind", "error"}, {"caption", "File: Error"}, {"text", "Error reading file"}};
 
     const std::vector<BrokenCase> cases = {
-        {"time code", Lesson(0xE728, {SmfTrackWriter().Chunk()}), false, 1,
+        {"time code",
+         Lesson(0xE728, {SmfTrackWriter().Chunk()}),
+         false,
+         1,
          {{{"kind", "error"}, {"caption", "File: Error"}, {"text", "Cannot Read Time Code / SMPTE file"}}, fileError}},
         {"chunk id", badChunk, false, 1, {fileError}},
-        {"format 0 with two chunks", Lesson(96, {SmfTrackWriter().Chunk(), SmfTrackWriter().Chunk()}, 0), false, 1,
+        {"format 0 with two chunks",
+         Lesson(96, {SmfTrackWriter().Chunk(), SmfTrackWriter().Chunk()}, 0),
+         false,
+         1,
          {fileError}},
-        {"unpaired note-off", Lesson(96, {unpaired.Chunk()}), true, 0,
+        {"unpaired note-off",
+         Lesson(96, {unpaired.Chunk()}),
+         true,
+         0,
          {{{"kind", "information"}, {"caption", "File: Warning"}, {"text", "Unpaired NoteOff in Event Stream"}}}},
-        {"metre map", Lesson(96, {tinyMetre.Chunk()}), true, 1,
+        {"metre map",
+         Lesson(96, {tinyMetre.Chunk()}),
+         true,
+         1,
          {{{"kind", "error"}, {"caption", "Vexa: Error"}, {"text", "Metre Map Error"}}}},
     };
     for (const auto& c : cases) {

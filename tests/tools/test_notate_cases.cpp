@@ -79,16 +79,17 @@ std::vector<std::string> StaffItems(const json& staff) {
 struct Case {
     const char* name;
     Lesson lesson;
-    int grid;      // grid index of the toolbar: 0 quarter ... 3 thirty-second
-    int measure;   // from 1
-    int staff;     // 0 upper, 1 lower
+    int grid;     // grid index of the toolbar: 0 quarter ... 3 thirty-second
+    int measure;  // from 1
+    int staff;    // 0 upper, 1 lower
     std::vector<std::string> items;
     std::vector<int> stemEnds = {};  // of the chords, when checked
 };
 
 std::vector<Note> Notes(uint32_t from, uint32_t step, uint32_t count, std::vector<uint8_t> keys, uint32_t length = 0) {
     std::vector<Note> out;
-    for (uint32_t i = 0; i < count; ++i) out.push_back({from + i * step, keys[i % keys.size()], length ? length : step});
+    for (uint32_t i = 0; i < count; ++i)
+        out.push_back({from + i * step, keys[i % keys.size()], length ? length : step});
     return out;
 }
 
@@ -97,6 +98,7 @@ std::vector<Note> Join(std::vector<Note> a, const std::vector<Note>& b) {
     return a;
 }
 
+// clang-format off
 const Case kCases[] = {
     // 1. A held bass G under moving quarters, through two measures.
     {"held_bass_measure_2", {120, {{0, 4, 4}}, 0, {}, Join({{0, 43, 960}}, Notes(0, 120, 8, {48, 50, 52, 53}))}, 2, 2, 1,
@@ -147,6 +149,7 @@ const Case kCases[] = {
     {"seven_notes", {120, {{0, 4, 4}}, 0, {}, Notes(0, 0, 7, {36, 40, 43, 48, 52, 55, 60}, 480)}, 2, 1, 1,
      {"c0+480/64 g0 36:0 40:0 43:0 48:0 52:0 55:0 60:0"}},
 };
+// clang-format on
 
 class NotateCases : public ToolTest {};
 

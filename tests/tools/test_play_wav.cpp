@@ -31,8 +31,16 @@ struct Wav {
 
 Wav ReadWav(const std::string& bytes) {
     Wav w;
-    auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, bytes.data() + at, 4); return v; };
-    auto u16 = [&](size_t at) { uint16_t v; std::memcpy(&v, bytes.data() + at, 2); return v; };
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    auto u16 = [&](size_t at) {
+        uint16_t v;
+        std::memcpy(&v, bytes.data() + at, 2);
+        return v;
+    };
     if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(8, 8, "WAVEfmt ") ||
         bytes.compare(36, 4, "data"))
         return w;
@@ -125,8 +133,8 @@ TEST_F(PlayWavTest, TempoFactorAndMeasuresShapeTheRendering) {
     std::string file = Path("part.wav");
     // Measures 5 to 8 (counted from 1) at twice the tempo: 4 measures of 4
     // quarters at 160 a minute.
-    ToolRun run = Run({"play", Lesson(), "--wav", file, "--log", "--from", "5", "--to", "8", "--tempo-factor", "200",
-                       "--metronome"});
+    ToolRun run = Run(
+        {"play", Lesson(), "--wav", file, "--log", "--from", "5", "--to", "8", "--tempo-factor", "200", "--metronome"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<Sent> sent = ReadLog(run.out);
     ASSERT_FALSE(sent.empty());

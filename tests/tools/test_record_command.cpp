@@ -124,10 +124,16 @@ TEST_F(RecordCommand, WrongNotesAreCountedAndSortedToTheirStaves) {
 // Standard MIDI File bytes. The start window is a quarter of the 24-tick
 // grid, 6 ticks; both hands come 4 ticks early, then 4 ticks late.
 TEST_F(RecordCommand, NotesShiftedWithinTheStartWindowAreStillCorrect) {
-    struct Note { int start, length, key; };
+    struct Note {
+        int start, length, key;
+    };
     const Note notes[] = {{0, 96, 72}, {96, 96, 74}, {192, 192, 76}, {0, 96, 48}, {96, 96, 47}, {192, 192, 43}};
     for (int shift : {-4, 4}) {
-        struct Edge { int tick; bool on; uint8_t key; };
+        struct Edge {
+            int tick;
+            bool on;
+            uint8_t key;
+        };
         std::vector<Edge> edges;
         for (const Note& n : notes) {
             // Released by the section end, so that nothing is still held.

@@ -218,8 +218,8 @@ TEST_F(ToolCommands, MonitorWithNothingFedEndsWithZeroCounts) {
     EXPECT_GE(seconds, 0.5);  // it listens for the time asked
 
     // Devices named on the command line are used for this run only.
-    ToolRun named = Run({"monitor", "--midi", "virtual", "--in", "Virtual In", "--out", "Virtual Out", "--seconds",
-                         "0.1"});
+    ToolRun named = Run(
+        {"monitor", "--midi", "virtual", "--in", "Virtual In", "--out", "Virtual Out", "--seconds", "0.1"});
     EXPECT_EQ(named.status, 0) << named.err;
     EXPECT_EQ(named.out, "captured 0, echoed 0\n");
     EXPECT_EQ(ReadFile(ini_), kDevices);
@@ -297,7 +297,9 @@ TEST_F(ToolCommands, NotateWritesDottedValuesTiesAndAccidentals) {
     // Spelling and placement: middle C below the treble staff, the bass C in
     // the second space; in F, B natural needs its sign and the B flat after
     // it in the same measure needs the flat back.
-    auto note = [&](int m, int staff, int item) { return doc["measures"][m]["staves"][staff]["items"][item]["notes"][0]; };
+    auto note = [&](int m, int staff, int item) {
+        return doc["measures"][m]["staves"][staff]["items"][item]["notes"][0];
+    };
     EXPECT_EQ(note(0, 0, 0)["letter"], 0);
     EXPECT_EQ(note(0, 0, 0)["octave"], 5);
     EXPECT_EQ(note(0, 0, 0)["position"], 10);
@@ -345,8 +347,9 @@ TEST_F(ToolCommands, StagesFollowTheTrackNamesBraceCommands) {
 
     auto track = [](int number, const char* pm, const char* nm, const char* accomp, bool newStage, bool isAccomp,
                     bool nmActivate) {
-        return json{{"number", number}, {"pm_name", pm}, {"nm_name", nm}, {"accomp_name", accomp},
-                    {"new_stage", newStage}, {"accomp", isAccomp}, {"nm_activate", nmActivate}};
+        return json{{"number", number},         {"pm_name", pm},         {"nm_name", nm},
+                    {"accomp_name", accomp},    {"new_stage", newStage}, {"accomp", isAccomp},
+                    {"nm_activate", nmActivate}};
     };
     const json& one = doc["stages"][0];
     EXPECT_EQ(one["stage"], 1);
@@ -357,7 +360,10 @@ TEST_F(ToolCommands, StagesFollowTheTrackNamesBraceCommands) {
     EXPECT_EQ(one["first_measure"], 0);
     EXPECT_EQ(one["last_measure"], 2);
     auto section = [](int index, int first, int last, const char* caption, bool example) {
-        return json{{"index", index}, {"first_measure", first}, {"last_measure", last}, {"caption", caption},
+        return json{{"index", index},
+                    {"first_measure", first},
+                    {"last_measure", last},
+                    {"caption", caption},
                     {"example", example}};
     };
     EXPECT_EQ(one["sections"]["whole"], json({section(32765, 0, 2, "Section: Full(Measures 1-3)", false)}));

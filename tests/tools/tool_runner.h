@@ -65,8 +65,7 @@ protected:
         if (posix_spawn(&pid, VEXA_TOOL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
             if (!WaitExit(pid, timeoutMs)) {
                 kill(pid, SIGKILL);
-                ADD_FAILURE() << "vexa-lesson " << (args.empty() ? "" : args[0]) << " ran over " << timeoutMs
-                              << " ms";
+                ADD_FAILURE() << "vexa-lesson " << (args.empty() ? "" : args[0]) << " ran over " << timeoutMs << " ms";
             }
             int status = 0;
             waitpid(pid, &status, 0);

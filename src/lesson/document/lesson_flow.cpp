@@ -52,7 +52,8 @@ std::string FlowMessage(int id, const std::string& results) {
     case kMsgShieldsExpired: return "Shields expired.\nTry Again.";
     case kMsgPassedSlower: return "Well Done!\n" + results + "\n\nTry it a bit faster.";
     case kMsgStagePassed:
-        return "Pass!\n" + results + "\n\nListen to the phrase if you wish\nand return to Note Mode for the next Stage.";
+        return "Pass!\n" + results +
+               "\n\nListen to the phrase if you wish\nand return to Note Mode for the next Stage.";
     case kMsgTryFailed: return "OK.\n" + results + "\n\nTry Again.";
     default: return {};
     }
@@ -76,8 +77,7 @@ void LessonFlow::SaveProgress() {
     const int32_t v = ReadStatus(file, section);
     if (s.HighestStagePassed > v || v > s.StageCount)
         ProfileWriteString(file, section, "PhStatus", std::to_string(s.HighestStagePassed));
-    else if (v == 0)
-        ProfileWriteString(file, section, "PhStatus", "0");
+    else if (v == 0) ProfileWriteString(file, section, "PhStatus", "0");
     const int32_t g = s.GridIndexOfLastTry >= 0 && s.GridIndexOfLastTry <= 3 ? 4 << s.GridIndexOfLastTry : 16;
     bool write = stored.passed == 0;
     if (stored.passed == 1 && s.PassedLastTry)

@@ -22,8 +22,8 @@ constexpr int32_t Nothing = 0, NoteMode = 1, Phrase = 2, PassedFull = 3, FailedO
 
 // Flow events.
 namespace FlowEv {
-constexpr int32_t NoteActive = 12, PhraseCommand = 13, PhraseActive = 14, PhraseStart = 17,
-                  NoteUpdate = 18, NotePassed = 21, NoteFailed = 22, TryPassed = 23, TryFailed = 24;
+constexpr int32_t NoteActive = 12, PhraseCommand = 13, PhraseActive = 14, PhraseStart = 17, NoteUpdate = 18,
+                  NotePassed = 21, NoteFailed = 22, TryPassed = 23, TryFailed = 24;
 }  // namespace FlowEv
 
 // The verdict messages, by id.

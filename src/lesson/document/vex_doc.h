@@ -15,8 +15,8 @@
 #include "lesson/lesson_state.h"
 #include "lesson/random_source.h"
 #include "lesson/stages.h"
-#include "notation/source/notation_source.h"
 #include "notation/score_items.h"
+#include "notation/source/notation_source.h"
 #include "ritmo32/ritmo32.h"
 #include "ritmo32/song.h"
 
@@ -124,8 +124,8 @@ public:
     bool EvaluateTry(int32_t trackA, int32_t trackB, long* targetCount, long* correctCount);
     bool ClearResults(int32_t trackA, int32_t trackB);
     uint16_t ResultsFlags(int notify);
-    int NextTargetChords(NotationChord* chordA, NotationChord* chordB, uint32_t* startA,
-                         uint32_t* startB, int* endA, int* endB);
+    int NextTargetChords(NotationChord* chordA, NotationChord* chordB, uint32_t* startA, uint32_t* startB, int* endA,
+                         int* endB);
     // The last judged try as the Phrase Mode view reported it.
     void SetResults(int32_t correct, int32_t targets, int32_t percent);
     int32_t CorrectNotes() const { return correct_; }
@@ -190,9 +190,9 @@ private:
     int roundUp_ = 1;
     int roundDown_ = 1;
 
-    Track* recorded_ = nullptr;        // 261, outside the song's list
-    Track* held_ = nullptr;            // 262, outside the song's list
-    Track* performance_ = nullptr;     // 256 after the last recording
+    Track* recorded_ = nullptr;     // 261, outside the song's list
+    Track* held_ = nullptr;         // 262, outside the song's list
+    Track* performance_ = nullptr;  // 256 after the last recording
     SeqCaptureQueue* queue_ = nullptr;
 };
 

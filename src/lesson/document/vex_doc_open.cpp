@@ -54,9 +54,7 @@ void CVexDoc::NotifyViewsFrom(DocView* sender, int32_t hint) {
         if (int32_t(v->Kind()) == mode) v->OnUpdate(sender, hint, state_);
 }
 
-int CVexDoc::FlowEvent(DocView* sender, int32_t event) {
-    return flow_ ? flow_->FlowEvent(sender, event) : 0;
-}
+int CVexDoc::FlowEvent(DocView* sender, int32_t event) { return flow_ ? flow_->FlowEvent(sender, event) : 0; }
 
 void CVexDoc::FreeRecording() {
     Track_Free(recorded_);

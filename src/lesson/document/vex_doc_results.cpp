@@ -2,8 +2,8 @@
 // the score shows them, and the next target chords of Note Mode.
 #include <cstdlib>
 
-#include "lesson/judge_try.h"
 #include "lesson/document/vex_doc.h"
+#include "lesson/judge_try.h"
 #include "notation/source/chord_extract.h"
 #include "song/track_store.h"
 
@@ -82,8 +82,8 @@ bool CVexDoc::ClearResults(int32_t trackA, int32_t trackB) {
     return ok;
 }
 
-int CVexDoc::NextTargetChords(NotationChord* chordA, NotationChord* chordB, uint32_t* startA,
-                              uint32_t* startB, int* endA, int* endB) {
+int CVexDoc::NextTargetChords(NotationChord* chordA, NotationChord* chordB, uint32_t* startA, uint32_t* startB,
+                              int* endA, int* endB) {
     const SnapSettings snap = Snap();
     const LessonState& s = state_;
     struct Next {
@@ -105,8 +105,7 @@ int CVexDoc::NextTargetChords(NotationChord* chordA, NotationChord* chordB, uint
             n.count = n.advanced = 0;
         }
     }
-    if (next[0].count && next[1].count &&
-        std::abs(int64_t(next[0].start) - int64_t(next[1].start)) > gridResolution_) {
+    if (next[0].count && next[1].count && std::abs(int64_t(next[0].start) - int64_t(next[1].start)) > gridResolution_) {
         // Only the earlier chord is used; the later one is read again next time.
         Next& later = next[0].start > next[1].start ? next[0] : next[1];
         later.track->ReadIndex = later.from;

@@ -32,10 +32,8 @@ void CVexDoc::ApplyRouting() {
         SetPlayState(&song_, s.TargetTrackA, 0);
         SetPlayState(&song_, s.TargetTrackB, 0);
     }
-    if (!midi.ResultsOn)
-        SetPlayState(&song_, TrackNo::Performance, 1);
-    else if (!s.PerformanceHeldMute && s.ListeningAllowed)
-        SetPlayState(&song_, TrackNo::Performance, 0);
+    if (!midi.ResultsOn) SetPlayState(&song_, TrackNo::Performance, 1);
+    else if (!s.PerformanceHeldMute && s.ListeningAllowed) SetPlayState(&song_, TrackNo::Performance, 0);
 
     for (int32_t i = 2; i < s.Stage.TrackCount && i < kMaxStageTracks; ++i) {
         const StageTrackEntry& e = s.Stage.Entries[i];
@@ -71,8 +69,6 @@ bool CVexDoc::KeyAtMeasure(int32_t measure, int32_t* key, int32_t* mode) {
     return KeyOfMeasure(&song_, measure, key, mode);
 }
 
-LessonTextSet CVexDoc::LessonTexts() const {
-    return {song_.Title, song_.SubTitle, song_.Copyright, song_.Text};
-}
+LessonTextSet CVexDoc::LessonTexts() const { return {song_.Title, song_.SubTitle, song_.Copyright, song_.Text}; }
 
 }  // namespace vexa

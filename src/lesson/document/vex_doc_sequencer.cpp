@@ -14,9 +14,7 @@ uint32_t CVexDoc::SequencerState() const { return SeqGetState(); }
 
 uint32_t CVexDoc::SequencerTime() const { return SeqGetTime(); }
 
-void CVexDoc::RegisterMetronomeWindow(WindowHandle window, uint32_t enable) {
-    SeqRegisterMetronomeWnd(window, enable);
-}
+void CVexDoc::RegisterMetronomeWindow(WindowHandle window, uint32_t enable) { SeqRegisterMetronomeWnd(window, enable); }
 
 void CVexDoc::HoldTargetsMute() {
     SetPlayState(&song_, state_.TargetTrackA, 1);

@@ -67,8 +67,8 @@ void CVexDoc::LoadStageSettings(int32_t stage) {
 }
 
 int CVexDoc::UpdateListening(int flag) {
-    state_.ListeningAllowed =
-        flag && (state_.CurrentStage <= state_.HighestStagePassed || state_.SectionIsExample) ? 1 : 0;
+    state_.ListeningAllowed = flag && (state_.CurrentStage <= state_.HighestStagePassed || state_.SectionIsExample) ? 1
+                                                                                                                    : 0;
     return state_.ListeningAllowed;
 }
 
@@ -94,9 +94,7 @@ void CVexDoc::OnScoreOptions() {
     ResultsFlags(1);
 }
 
-bool CVexDoc::NoteModeHintShown() const {
-    return state_.NoteModeHintActive ? state_.Stage.NmActivate : 0;
-}
+bool CVexDoc::NoteModeHintShown() const { return state_.NoteModeHintActive ? state_.Stage.NmActivate : 0; }
 
 void CVexDoc::ShowNoteModeHintOnFrame(int show) {
     if (frame_) frame_->SetNoteModeHint(show ? 1 : 0);

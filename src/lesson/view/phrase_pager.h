@@ -9,10 +9,10 @@
 #include <array>
 #include <cstdint>
 
-#include "notation/source/notation_source.h"
-#include "notation/score_engine.h"
 #include "notation/layout/score_layout.h"
+#include "notation/score_engine.h"
 #include "notation/score_lines.h"
+#include "notation/source/notation_source.h"
 
 namespace vexa {
 

@@ -11,15 +11,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "draw/draw_bitmaps.h"
+#include "framework/pane_status_bar.h"
+#include "framework/view_frame.h"
 #include "lesson/command_ids.h"
 #include "lesson/document/lesson_flow.h"
 #include "lesson/document/vex_doc.h"
 #include "notation/draw/line_draw.h"
 #include "notation/draw/page_render.h"
 #include "notation/draw/score_render_staves.h"
-#include "draw/draw_bitmaps.h"
-#include "framework/pane_status_bar.h"
-#include "framework/view_frame.h"
 #include "platform/message_service.h"
 #include "ritmo32/ritmo32.h"
 #include "song/display_text.h"
@@ -101,9 +101,10 @@ void CPhraseVw::OnInitialUpdate() {
 void CPhraseVw::OnActivateView(bool active) {
     if (!doc_) return;
     if (!panesSet_ && Frame() && Frame()->FrameStatusBar()) {
-        Frame()->FrameStatusBar()->SetPanes(
-            {{kPanePhraseStage, "Stage MMM/MMM"}, {kPanePhraseMeasure, "Meas MMMM"},
-             {kPanePhraseSection, "MMMMMMMMMMMMMMMMMMMMMMMM", true}, {kPanePhraseSessionTime, "HHH:MM:SS"}});
+        Frame()->FrameStatusBar()->SetPanes({{kPanePhraseStage, "Stage MMM/MMM"},
+                                             {kPanePhraseMeasure, "Meas MMMM"},
+                                             {kPanePhraseSection, "MMMMMMMMMMMMMMMMMMMMMMMM", true},
+                                             {kPanePhraseSessionTime, "HHH:MM:SS"}});
         panesSet_ = true;
     }
     if (!active) return;
@@ -570,7 +571,9 @@ void CPhraseVw::DrawPageFrame() {
     for (int32_t i = 0; i < g.linesPerPage && i < kMaxLineStates; ++i) {
         const int32_t top = LineTopY(g, i) + 2;
         const int32_t bottom = top + g.lineHeight - 4;
-        const Colour c = pager_.LineState(i) == 1 ? kCurrentBar : pager_.LineState(i) == 2 ? kNextBar : kPhraseBackground;
+        const Colour c = pager_.LineState(i) == 1   ? kCurrentBar
+                         : pager_.LineState(i) == 2 ? kNextBar
+                                                    : kPhraseBackground;
         dc.FillRect(p.left + 1, top, p.left + 4, bottom, CreateSolidBrush(c));
     }
     dc.SelectPen(nullptr);
@@ -641,7 +644,10 @@ void CPhraseVw::DrawMarker(bool erase) {
     if (!CanDraw()) return;
     BandSpan band;
     if (MeasureSpan(pager_.Cursor(), &band)) {
-        const int bmp = erase ? 0 : (markerFlags_ & 0x0010) ? kBmpMarkerYellow : (markerFlags_ & 0x0001) ? kBmpMarkerGreen : 0;
+        const int bmp = erase                     ? 0
+                        : (markerFlags_ & 0x0010) ? kBmpMarkerYellow
+                        : (markerFlags_ & 0x0001) ? kBmpMarkerGreen
+                                                  : 0;
         FillBand(band, bmp, pager_.Cursor());
     }
     if (pager_.Cursor() + 1 <= pager_.SectionLast() && MeasureSpan(pager_.Cursor() + 1, &band))

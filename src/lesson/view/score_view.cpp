@@ -1,10 +1,10 @@
 #include "lesson/view/score_view.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
-#include "lesson/random_source.h"
 #include "lesson/document/vex_doc.h"
+#include "lesson/random_source.h"
 
 namespace vexa {
 namespace {

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <ctime>
 
-#include "lesson/doc_interfaces.h"
-#include "notation/draw/score_resources.h"
 #include "framework/command_target.h"
 #include "framework/window_timers.h"
+#include "lesson/doc_interfaces.h"
+#include "notation/draw/score_resources.h"
 #include "ritmo32/window_post.h"
 
 namespace vexa {
@@ -29,11 +29,7 @@ using CalendarClock = std::time_t (*)();
 void SetCalendarClock(CalendarClock clock);  // null: std::time
 std::time_t CalendarNow();
 
-class KScoreVw : public QWidget,
-                 public DocView,
-                 public CommandTarget,
-                 public TimerClient,
-                 public WindowMessageSink {
+class KScoreVw : public QWidget, public DocView, public CommandTarget, public TimerClient, public WindowMessageSink {
 public:
     // The view registers with the document and for posted messages; the
     // random source decides the common-time symbols flag of the engine.

@@ -53,8 +53,7 @@ public:
         if (settings_) delete_fluid_settings(settings_);
     }
 
-    MMRESULT Open(const std::string& soundFont, const std::string& driver, int period, int rate,
-                  bool offline) {
+    MMRESULT Open(const std::string& soundFont, const std::string& driver, int period, int rate, bool offline) {
         settings_ = new_fluid_settings();
         if (!settings_) return MMSYSERR_NOMEM;
         fluid_settings_setnum(settings_, "synth.sample-rate", rate);
@@ -109,30 +108,16 @@ private:
         int status = int(message & 0xFF), ch = status & 0x0F;
         int d1 = int(message >> 8 & 0x7F), d2 = int(message >> 16 & 0x7F);
         switch (status & 0xF0) {
-        case 0x80:
-            fluid_synth_noteoff(synth_, ch, d1);
-            break;
+        case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
         case 0x90:
-            if (d2)
-                fluid_synth_noteon(synth_, ch, d1, d2);
-            else
-                fluid_synth_noteoff(synth_, ch, d1);
+            if (d2) fluid_synth_noteon(synth_, ch, d1, d2);
+            else fluid_synth_noteoff(synth_, ch, d1);
             break;
-        case 0xA0:
-            fluid_synth_key_pressure(synth_, ch, d1, d2);
-            break;
-        case 0xB0:
-            fluid_synth_cc(synth_, ch, d1, d2);
-            break;
-        case 0xC0:
-            fluid_synth_program_change(synth_, ch, d1);
-            break;
-        case 0xD0:
-            fluid_synth_channel_pressure(synth_, ch, d1);
-            break;
-        case 0xE0:
-            fluid_synth_pitch_bend(synth_, ch, d1 | d2 << 7);
-            break;
+        case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
+        case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
+        case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
+        case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
+        case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | d2 << 7); break;
         default:  // system messages mean nothing to a synthesizer
             break;
         }
@@ -148,8 +133,8 @@ private:
 }  // namespace vexa::mm
 
 // The module's entry points, found with dlsym by the platform library.
-extern "C" __attribute__((visibility("default"))) vexa::mm::MidiOutputConnection*
-VexaOpenSynth(const char* soundFont, const char* driver, int period, int rate, int offline, uint32_t* error) {
+extern "C" __attribute__((visibility("default"))) vexa::mm::MidiOutputConnection* VexaOpenSynth(
+    const char* soundFont, const char* driver, int period, int rate, int offline, uint32_t* error) {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, vexa::mm::Quiet, nullptr);
     auto* out = new vexa::mm::FluidOutput;

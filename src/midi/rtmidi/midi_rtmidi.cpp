@@ -8,8 +8,8 @@
 
 #include "midi/midi_backend.h"
 #include "midi/midi_device_names.h"
-#include "midi/rtmidi/midi_own_ports.h"
 #include "midi/midi_port_names.h"
+#include "midi/rtmidi/midi_own_ports.h"
 
 namespace vexa::mm {
 namespace {
@@ -135,8 +135,7 @@ public:
         return conn;
     }
 
-    std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key,
-                                                     MMRESULT* error) override {
+    std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key, MMRESULT* error) override {
         if (key == kOwnOutputKey) {
             if (!ServerAvailable()) return Fail<MidiOutputConnection>(error, MMSYSERR_NODRIVER);
             return OpenOwnOutput(which_, error);
@@ -181,9 +180,7 @@ private:
         return nullptr;
     }
 
-    bool ServerAvailable() const {
-        return which_ == MidiBackend::Jack ? ProbeJackServer() : AlsaSequencerAvailable();
-    }
+    bool ServerAvailable() const { return which_ == MidiBackend::Jack ? ProbeJackServer() : AlsaSequencerAvailable(); }
 
     template <class Port>
     std::unique_ptr<Port> Make() const {
@@ -236,8 +233,7 @@ bool ProbeJackServer() {
     jack_set_error_function(Silent);
     jack_set_info_function(Silent);
     jack_status_t status;
-    jack_client_t* client =
-        jack_client_open("Vexa probe", JackNoStartServer, &status);
+    jack_client_t* client = jack_client_open("Vexa probe", JackNoStartServer, &status);
     if (!client) return false;
     jack_client_close(client);
     return true;
@@ -247,12 +243,10 @@ bool ProbeJackServer() {
 }  // namespace vexa::mm
 
 // The module's entry points, found with dlsym by the platform library.
-extern "C" __attribute__((visibility("default"))) vexa::mm::MidiBackendImpl*
-VexaMakeRtMidiBackend(int api) {
+extern "C" __attribute__((visibility("default"))) vexa::mm::MidiBackendImpl* VexaMakeRtMidiBackend(int api) {
     return new vexa::mm::RtMidiBackend(static_cast<vexa::mm::MidiBackend>(api));
 }
 
 extern "C" __attribute__((visibility("default"))) int VexaJackServerRunning() {
     return vexa::mm::ProbeJackServer() ? 1 : 0;
 }
-

@@ -1,10 +1,10 @@
 #include "notation/draw/line_draw.h"
 
-#include "notation/source/chord_extract.h"
-#include "notation/source/held_notes.h"
 #include "notation/draw/measure_draw.h"
 #include "notation/draw/score_render_staves.h"
 #include "notation/measure_notation.h"
+#include "notation/source/chord_extract.h"
+#include "notation/source/held_notes.h"
 #include "ritmo32/song.h"
 
 namespace vexa {
@@ -98,11 +98,11 @@ private:
         if (first)
             for (int32_t k = 0; k < 4; ++k) tieIn_[k] = e_.staves[staff_[k % 2]].leftX + p.tieInX;
         if (flags_ & kShowGridLines)
-            DrawGridLines(e_, dc_, staff_[0], staff_[1], lists[0], frame.contentX,
-                          frame.contentX + frame.contentWidth, e_.grid);
+            DrawGridLines(e_, dc_, staff_[0], staff_[1], lists[0], frame.contentX, frame.contentX + frame.contentWidth,
+                          e_.grid);
         for (int32_t k = 0; k < 2; ++k)
-            tieIn_[k] = DrawMeasure(e_, dc_, staff_[k], lists[k], frame, kCodeBlack, &carry_[k], tieIn_[k],
-                                    last, flags_);
+            tieIn_[k] = DrawMeasure(e_, dc_, staff_[k], lists[k], frame, kCodeBlack, &carry_[k], tieIn_[k], last,
+                                    flags_);
         if (wrong_) {
             const int32_t tracks[2] = {kWrongUpperTrack, kWrongLowerTrack};
             for (int32_t k = 0; k < 2; ++k) {
@@ -129,8 +129,8 @@ private:
 
 }  // namespace
 
-bool DrawLine(ScoreEngine& e, DrawContext& dc, NotationSource& doc, ScoreLine& line, int32_t upper,
-              int32_t lower, const LayoutRange& range, uint16_t flags) {
+bool DrawLine(ScoreEngine& e, DrawContext& dc, NotationSource& doc, ScoreLine& line, int32_t upper, int32_t lower,
+              const LayoutRange& range, uint16_t flags) {
     if (!e.drawing || !StaffAt(e, upper) || !StaffAt(e, lower)) return false;
     LineDrawing drawing(e, dc, doc, upper, lower, range, flags);
     return drawing.Draw(line);

@@ -6,18 +6,18 @@
 #include <cstdint>
 
 #include "notation/draw/score_resources.h"
-#include "notation/source/notation_source.h"
-#include "notation/score_containers.h"
 #include "notation/layout/score_layout.h"
+#include "notation/score_containers.h"
 #include "notation/score_lines.h"
+#include "notation/source/notation_source.h"
 
 namespace vexa {
 
 // Draws the line on staves `upper` and `lower` with the target tracks and
 // section of `range`; the staves, clefs and the line's layout are in place.
 // Stores each header's absolute content x as it goes.
-bool DrawLine(ScoreEngine& e, DrawContext& dc, NotationSource& doc, ScoreLine& line, int32_t upper,
-              int32_t lower, const LayoutRange& range, uint16_t flags);
+bool DrawLine(ScoreEngine& e, DrawContext& dc, NotationSource& doc, ScoreLine& line, int32_t upper, int32_t lower,
+              const LayoutRange& range, uint16_t flags);
 
 // A bar line of the type (0 none, 1 and 2 single, 3 and 4 double, 5
 // thin-thick, 6 thick-thin) at x relative to the upper staff's left x,

@@ -15,8 +15,7 @@ struct Span {
 };
 
 Span VerticalSpan(const ScoreEngine& e, const Staff& u, const Staff& l) {
-    return {std::max(std::min(u.topY, l.topY), e.page.top),
-            std::min(std::max(u.topY, l.topY) + 33, e.page.bottom)};
+    return {std::max(std::min(u.topY, l.topY), e.page.top), std::min(std::max(u.topY, l.topY) + 33, e.page.bottom)};
 }
 
 void Vertical(DrawContext& dc, int32_t x, const Span& s) {
@@ -38,9 +37,21 @@ bool DrawBarLine(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t upper, int3
     int32_t at[3] = {xa, 0, 0};
     int32_t n = 1;
     switch (type) {
-    case 3: case 4: at[1] = xa + 3; n = 2; break;
-    case 5: at[1] = xa + 3; at[2] = xa + 4; n = 3; break;
-    case 6: at[1] = xa + 1; at[2] = xa + 4; n = 3; break;
+    case 3:
+    case 4:
+        at[1] = xa + 3;
+        n = 2;
+        break;
+    case 5:
+        at[1] = xa + 3;
+        at[2] = xa + 4;
+        n = 3;
+        break;
+    case 6:
+        at[1] = xa + 1;
+        at[2] = xa + 4;
+        n = 3;
+        break;
     default: break;
     }
     for (int32_t i = 0; i < n; ++i) Vertical(dc, at[i], span);

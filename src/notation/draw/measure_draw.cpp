@@ -4,8 +4,8 @@
 #include "notation/draw/score_render_chords.h"
 #include "notation/draw/score_render_glyphs.h"
 #include "notation/draw/stems_beams.h"
-#include "notation/measure_notation.h"
 #include "notation/layout/score_layout.h"
+#include "notation/measure_notation.h"
 
 namespace vexa {
 
@@ -35,8 +35,8 @@ int32_t PlaceItems(NotatedMeasure& nm, int32_t x0, int32_t width, int32_t tieInX
     return f;
 }
 
-void DrawMeasureRest(ScoreEngine& e, DrawContext& dc, const Staff& s, const ScoreItem& rest,
-                     const NotatedMeasure& nm, int32_t x0, int32_t width, int32_t code) {
+void DrawMeasureRest(ScoreEngine& e, DrawContext& dc, const Staff& s, const ScoreItem& rest, const NotatedMeasure& nm,
+                     int32_t x0, int32_t width, int32_t code) {
     const bool only = nm.items.size() == 1;
     // A rest filling the measure is written as a whole rest, whatever the metre.
     const uint16_t duration = rest.duration == nm.length ? uint16_t(4 * e.ticksPerQuarter) : rest.duration;
@@ -50,8 +50,8 @@ void DrawMeasureRest(ScoreEngine& e, DrawContext& dc, const Staff& s, const Scor
 }  // namespace
 
 int32_t DrawMeasure(ScoreEngine& e, DrawContext& dc, int32_t staff, const MeasureChordList& list,
-                    const MeasureFrame& frame, int32_t code, NotationChord* carry, int32_t tieInX,
-                    int last, uint16_t flags) {
+                    const MeasureFrame& frame, int32_t code, NotationChord* carry, int32_t tieInX, int last,
+                    uint16_t flags) {
     Staff* s = StaffAt(e, staff);
     if (!s || !carry) return 0;
     const int32_t x0 = s->leftX + frame.contentX, w = frame.contentWidth;
@@ -85,8 +85,8 @@ int32_t DrawMeasure(ScoreEngine& e, DrawContext& dc, int32_t staff, const Measur
 }
 
 int32_t DrawWrongNotes(ScoreEngine& e, DrawContext& dc, int32_t staff, const MeasureChordList& list,
-                       const MeasureFrame& frame, int32_t code, NotationChord* carry, int32_t tieInX,
-                       int, uint16_t flags) {
+                       const MeasureFrame& frame, int32_t code, NotationChord* carry, int32_t tieInX, int,
+                       uint16_t flags) {
     Staff* s = StaffAt(e, staff);
     if (!s || !carry) return 0;
     const int32_t x0 = s->leftX + frame.contentX, w = frame.contentWidth;

@@ -21,8 +21,8 @@ Colour BlueTint(Colour c) {
 }
 }  // namespace
 
-bool DrawWrongHeads(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
-                    int32_t x0, double scale, int32_t code, uint16_t flags) {
+bool DrawWrongHeads(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord, int32_t x0,
+                    double scale, int32_t code, uint16_t flags) {
     Staff* s = StaffAt(e, staff);
     if (!s || !s->visible || code <= 10) return false;
     const int32_t n = std::min(chord.count, kMaxWrittenNotes);
@@ -40,8 +40,8 @@ bool DrawWrongHeads(ScoreEngine& e, DrawContext& dc, int32_t staff, const Notati
     return true;
 }
 
-bool DrawRollBars(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord,
-                  int32_t x0, int32_t width, double scale) {
+bool DrawRollBars(ScoreEngine& e, DrawContext& dc, int32_t staff, const NotationChord& chord, int32_t x0, int32_t width,
+                  double scale) {
     Staff* s = StaffAt(e, staff);
     if (!s || !s->visible || chord.count <= 0) return false;
     const int32_t end = x0 + width;

@@ -8,7 +8,7 @@
 namespace vexa {
 
 bool LayoutPage(ScoreEngine& e, NotationSource& doc, const PageRequest& request, PageGeometry* geometry,
-               LineList* lines) {
+                LineList* lines) {
     if (!geometry || !lines) return false;
     lines->ClearLines();
     const bool fits = ComputePageGeometry(request.width, request.height, request.screenHeight, geometry);
@@ -25,8 +25,8 @@ bool LayoutPage(ScoreEngine& e, NotationSource& doc, const PageRequest& request,
     return LayoutLines(e, range, doc, request.first, lines);
 }
 
-bool DrawPageLines(ScoreEngine& e, DrawContext& dc, NotationSource& doc, const LayoutRange& range,
-                  uint16_t flags, ScoreLine* const* lines, int32_t count) {
+bool DrawPageLines(ScoreEngine& e, DrawContext& dc, NotationSource& doc, const LayoutRange& range, uint16_t flags,
+                   ScoreLine* const* lines, int32_t count) {
     if (!e.drawing || (count > 0 && !lines)) return false;
     for (int32_t i = 0; i < kMaxPageLines; ++i) {
         const bool shown = i < count && lines[i];
@@ -38,8 +38,7 @@ bool DrawPageLines(ScoreEngine& e, DrawContext& dc, NotationSource& doc, const L
     return true;
 }
 
-bool DrawPage(ScoreEngine& e, DrawContext& dc, NotationSource& doc, const PageRequest& request,
-             LineList& lines) {
+bool DrawPage(ScoreEngine& e, DrawContext& dc, NotationSource& doc, const PageRequest& request, LineList& lines) {
     if (!e.drawing) return false;
     SetEraseColour(e, request.background);
     ScoreLine* shown[kMaxPageLines] = {};

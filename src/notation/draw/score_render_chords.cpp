@@ -43,8 +43,8 @@ bool TieOver(int32_t stem, int32_t n, int32_t i, int32_t position) {
 
 // Steps 2 to 6 of a chord drawing; `marks` colours heads by their marks,
 // `ties` draws the ties of the tie code.
-bool DrawChordBody(ScoreEngine& e, DrawContext& dc, Staff& s, int32_t staff, const ChordLayout& lay,
-                   int32_t tie, int32_t tieOutX, int32_t code, uint16_t flags, bool marks, bool ties) {
+bool DrawChordBody(ScoreEngine& e, DrawContext& dc, Staff& s, int32_t staff, const ChordLayout& lay, int32_t tie,
+                   int32_t tieOutX, int32_t code, uint16_t flags, bool marks, bool ties) {
     ScoreDrawingResources& r = *e.drawing;
     SelectionScope keep(dc);
     dc.SelectPen(&r.blackPen);
@@ -133,8 +133,8 @@ bool DrawTie(DrawContext& dc, int32_t x1, int32_t x2, int32_t y, int over) {
     return dc.Arc(x1 + 7, y - d, x2 + 2, y + d + 8, x1 + 3, y + 12, x2 + 2, y + 12) != 0;
 }
 
-bool DrawChord(ScoreEngine& e, DrawContext& dc, int32_t staff, const ChordLayout& layout, int32_t tie,
-               int32_t tieOutX, int32_t code, uint16_t flags) {
+bool DrawChord(ScoreEngine& e, DrawContext& dc, int32_t staff, const ChordLayout& layout, int32_t tie, int32_t tieOutX,
+               int32_t code, uint16_t flags) {
     Staff* s = StaffAt(e, staff);
     if (s == nullptr || !s->visible || e.drawing == nullptr || layout.count <= 0) return false;
     if (layout.x < s->leftX || layout.x + 9 > s->rightX) return false;
@@ -142,8 +142,8 @@ bool DrawChord(ScoreEngine& e, DrawContext& dc, int32_t staff, const ChordLayout
     return DrawChordBody(e, dc, *s, staff, layout, tie, tieOutX, code, flags, true, true);
 }
 
-bool DrawLoneChord(ScoreEngine& e, DrawContext& dc, int32_t staff, NotationChord& chord,
-                   int32_t headKind, int32_t x, int32_t code, uint16_t flags) {
+bool DrawLoneChord(ScoreEngine& e, DrawContext& dc, int32_t staff, NotationChord& chord, int32_t headKind, int32_t x,
+                   int32_t code, uint16_t flags) {
     Staff* s = StaffAt(e, staff);
     if (s == nullptr) return false;
     ChordLayout& lay = chord.layout;

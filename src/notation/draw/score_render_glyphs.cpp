@@ -1,8 +1,8 @@
 #include "notation/draw/score_render_glyphs.h"
 
+#include "draw/draw_bitmaps.h"
 #include "notation/draw/score_render_staff_lines.h"
 #include "notation/metre_table.h"
-#include "draw/draw_bitmaps.h"
 
 namespace vexa {
 
@@ -25,8 +25,7 @@ void EraseDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t do
 
 }  // namespace
 
-bool DrawHead(ScoreEngine& e, DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t dots,
-              int32_t code) {
+bool DrawHead(ScoreEngine& e, DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t dots, int32_t code) {
     if (code < 0 || code >= kHeadCells || e.drawing == nullptr) return false;
     if (code == kCodeErase) {
         EraseArea(e, dc, x, y, x + kHeadCellWidth, y + kHeadCellHeight);
@@ -56,8 +55,8 @@ bool DrawCell(DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_
     return BlitBitmap(dc, cell, x, y, SRCCOPY) != 0;
 }
 
-bool DrawAccidental(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t accidental, int32_t x,
-                    int32_t position, int32_t code) {
+bool DrawAccidental(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t accidental, int32_t x, int32_t position,
+                    int32_t code) {
     Staff* s = StaffAt(e, staff);
     if (s == nullptr || !s->visible || e.drawing == nullptr) return false;
     if (accidental < kNatural || accidental > kDoubleFlat) return false;
@@ -76,14 +75,16 @@ bool DrawAccidental(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t acci
 int32_t FlagKindOf(int32_t value) {
     switch (value) {
     case 2: return kFlagThirtySecond;
-    case 4: case 6: return kFlagSixteenth;
-    case 8: case 12: return kFlagEighth;
+    case 4:
+    case 6: return kFlagSixteenth;
+    case 8:
+    case 12: return kFlagEighth;
     default: return kFlagNone;
     }
 }
 
-bool DrawFlag(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t kind, int32_t stem, int32_t x,
-              int32_t stemEndY, int32_t code) {
+bool DrawFlag(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t kind, int32_t stem, int32_t x, int32_t stemEndY,
+              int32_t code) {
     Staff* s = StaffAt(e, staff);
     if (s == nullptr || !s->visible || e.drawing == nullptr) return false;
     if (kind < kFlagEighth || kind > kFlagThirtySecond || stem == 0) return false;
@@ -106,18 +107,22 @@ RestGlyphInfo RestGlyph(uint16_t duration, int32_t ticksPerQuarter) {
     g.value = ValueCode(duration, ticksPerQuarter);
     switch (g.value) {
     case 2: g.rest = kRestThirtySecond; break;
-    case 4: case 6: g.rest = kRestSixteenth; break;
-    case 8: case 12: g.rest = kRestEighth; break;
-    case 16: case 24: g.rest = kRestQuarter; break;
-    case 32: case 48: g.rest = kRestHalf; break;
+    case 4:
+    case 6: g.rest = kRestSixteenth; break;
+    case 8:
+    case 12: g.rest = kRestEighth; break;
+    case 16:
+    case 24: g.rest = kRestQuarter; break;
+    case 32:
+    case 48: g.rest = kRestHalf; break;
     default: g.rest = kRestWhole; break;
     }
     g.dots = IsDottedValue(g.value) ? 1 : 0;
     return g;
 }
 
-bool DrawRest(ScoreEngine& e, DrawContext& dc, const Bitmap& rest, int32_t x, int32_t y, int32_t dots,
-              int32_t dotY, int32_t code) {
+bool DrawRest(ScoreEngine& e, DrawContext& dc, const Bitmap& rest, int32_t x, int32_t y, int32_t dots, int32_t dotY,
+              int32_t code) {
     if (e.drawing == nullptr) return false;
     if (code == kCodeErase) {
         // The whole glyph: the taller rests reach far below a head's 9 × 8.

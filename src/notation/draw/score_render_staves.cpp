@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "draw/draw_bitmaps.h"
 #include "notation/draw/score_render_glyphs.h"
 #include "notation/pitch_notation.h"
 #include "notation/score_lines.h"
-#include "draw/draw_bitmaps.h"
 
 namespace vexa {
 
@@ -15,8 +15,7 @@ namespace {
 
 constexpr Colour kKey = 0xFFFFFF;
 
-bool DrawSigns(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code,
-               int32_t previousKey) {
+bool DrawSigns(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code, int32_t previousKey) {
     Staff* s = StaffAt(e, staff);
     if (s == nullptr || !s->visible || e.drawing == nullptr) return false;
     if (s->clef != kClefTreble && s->clef != kClefBass) return false;
@@ -35,8 +34,7 @@ bool DrawSigns(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, 
     return true;
 }
 
-void DrawNumber(DrawContext& dc, const Bitmap& digits, const char* text, int32_t width, int32_t x,
-                int32_t y) {
+void DrawNumber(DrawContext& dc, const Bitmap& digits, const char* text, int32_t width, int32_t x, int32_t y) {
     const int32_t n = int32_t(std::strlen(text));
     const int32_t left = x + (width - n) * 10 / 2;
     for (int32_t i = 0; i < n; ++i) {
@@ -103,8 +101,7 @@ bool DrawKeySignature(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xO
     return DrawSigns(e, dc, staff, xOffset, code, kNoKey);
 }
 
-bool DrawKeyChange(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code,
-                   int32_t previousKey) {
+bool DrawKeyChange(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t xOffset, int32_t code, int32_t previousKey) {
     return DrawSigns(e, dc, staff, xOffset, code, previousKey);
 }
 

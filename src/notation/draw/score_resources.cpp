@@ -65,9 +65,7 @@ Colour SetEraseColour(ScoreEngine& e, Colour colour) {
     return colour;
 }
 
-int32_t ColourIndex(int32_t code) {
-    return code == kCodeRed ? 1 : code == kCodeGreen ? 2 : 0;
-}
+int32_t ColourIndex(int32_t code) { return code == kCodeRed ? 1 : code == kCodeGreen ? 2 : 0; }
 
 const Bitmap& HeadStrip(const ScoreEngine& e, int32_t headKind) {
     if (e.drawing == nullptr || headKind < 0 || headKind > 2) return EmptyBitmap();

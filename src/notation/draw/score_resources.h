@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "draw/draw_context.h"
 #include "notation/draw_codes.h"
 #include "notation/score_engine.h"
-#include "draw/draw_context.h"
 
 namespace vexa {
 
@@ -19,7 +19,13 @@ constexpr uint16_t kShowMarks = 0x0100;
 
 // Rest glyphs, in the order of their bitmaps.
 enum RestKind : int32_t {
-    kRestThirtySecond, kRestSixteenth, kRestEighth, kRestQuarter, kRestHalf, kRestWhole, kRestKinds
+    kRestThirtySecond,
+    kRestSixteenth,
+    kRestEighth,
+    kRestQuarter,
+    kRestHalf,
+    kRestWhole,
+    kRestKinds
 };
 // Flag sizes; the direction is the stem's.
 enum FlagKind : int32_t { kFlagNone, kFlagEighth, kFlagSixteenth, kFlagThirtySecond };
@@ -31,8 +37,8 @@ struct ScoreDrawingResources {
     Pen tiePen;
     Pen beamPen;
     Brush eraseBrush;
-    Bitmap heads[3];           // by head kind: whole, half, filled
-    Bitmap flagsUp[3];         // eighth, sixteenth, thirty-second
+    Bitmap heads[3];    // by head kind: whole, half, filled
+    Bitmap flagsUp[3];  // eighth, sixteenth, thirty-second
     Bitmap flagsDown[3];
     Bitmap dots[3];            // black, red, green
     Bitmap accidentals[5][3];  // by accidental code, then black, red, green

@@ -15,8 +15,10 @@ enum BeamClass { kOther, kOneBeam, kTwoBeams, kThreeBeams };
 
 BeamClass ClassOf(int32_t value) {
     switch (value) {
-    case 8: case 12: return kOneBeam;
-    case 4: case 6: return kTwoBeams;
+    case 8:
+    case 12: return kOneBeam;
+    case 4:
+    case 6: return kTwoBeams;
     case 2: return kThreeBeams;
     default: return kOther;
     }
@@ -190,8 +192,7 @@ bool DrawBeams(ScoreEngine& e, DrawContext& dc, int32_t staff, NotatedMeasure& n
             const int32_t end = c->layout.stemEnd;
             dc.MoveTo(x, StemStartY(*s, *c));
             dc.LineTo(x, end);
-            if (!beamed)
-                DrawFlag(e, dc, staff, FlagKindOf(ValueCode(c->duration, q)), c->stem, x, end, kCodeBlack);
+            if (!beamed) DrawFlag(e, dc, staff, FlagKindOf(ValueCode(c->duration, q)), c->stem, x, end, kCodeBlack);
         }
         if (beamed) {
             dc.SelectPen(&e.drawing->beamPen);

@@ -7,17 +7,17 @@
 #include <cstdint>
 #include <string>
 
-#include "notation/source/notation_source.h"
 #include "notation/score_containers.h"
 #include "notation/score_engine.h"
 #include "notation/score_lines.h"
+#include "notation/source/notation_source.h"
 
 namespace vexa {
 
 // Fixed spacing, in pixels.
-constexpr int32_t kClefRoom = 29;         // start of a line's first measure
-constexpr int32_t kSignatureInset = 3;    // signatures start after the running x
-constexpr int32_t kPad = 9;               // before the lead and after the content
+constexpr int32_t kClefRoom = 29;       // start of a line's first measure
+constexpr int32_t kSignatureInset = 3;  // signatures start after the running x
+constexpr int32_t kPad = 9;             // before the lead and after the content
 constexpr int32_t kMinContentWidth = 72;
 constexpr int32_t kRestLeadWidth = 12;
 constexpr int32_t kDefaultLeadWidth = 9;
@@ -45,8 +45,7 @@ struct LayoutRange {
 // line width (at most six lines: the engine has twelve staves). Sets the
 // staves' keys and the engine's time signature as it goes. Returns false only
 // without a line list.
-bool LayoutLines(ScoreEngine& e, const LayoutRange& range, NotationSource& doc, int32_t first,
-                LineList* lines);
+bool LayoutLines(ScoreEngine& e, const LayoutRange& range, NotationSource& doc, int32_t first, LineList* lines);
 
 // The width a line's measures take before justification.
 int32_t NaturalLineWidth(const ScoreLine& line);
@@ -57,8 +56,8 @@ int JustifyLine(ScoreLine& line, int32_t width);
 // Positions of one measure, relative to the upper staff's left x.
 struct MeasurePlaces {
     int32_t startBarX = 0;
-    int32_t keyX = 0;    // key signature (or cancelling naturals)
-    int32_t timeX = 0;   // time signature
+    int32_t keyX = 0;   // key signature (or cancelling naturals)
+    int32_t timeX = 0;  // time signature
     int32_t contentX = 0;
     int32_t endBarX = 0;
     int32_t nextX = 0;   // running x of the next measure
@@ -90,9 +89,9 @@ struct PageGeometry {
     int32_t c = 0;  // gap below the bass staff
     int32_t linesPerPage = 0;
     int32_t lineHeight = 0;
-    int32_t staffLeft = 0;   // extent of the staff lines
+    int32_t staffLeft = 0;  // extent of the staff lines
     int32_t staffRight = 0;
-    PageRect page;           // edges of the staves, top and bottom of the page
+    PageRect page;  // edges of the staves, top and bottom of the page
 };
 // True when at least one line fits (the out record is filled either way).
 bool ComputePageGeometry(int32_t clientWidth, int32_t clientHeight, int32_t screenHeight, PageGeometry* out);

@@ -1,9 +1,9 @@
 #include <algorithm>
 
+#include "notation/layout/score_layout.h"
+#include "notation/pitch_notation.h"
 #include "notation/source/chord_extract.h"
 #include "notation/source/held_notes.h"
-#include "notation/pitch_notation.h"
-#include "notation/layout/score_layout.h"
 
 namespace vexa {
 
@@ -116,8 +116,7 @@ private:
 
 }  // namespace
 
-bool LayoutLines(ScoreEngine& e, const LayoutRange& range, NotationSource& doc, int32_t first,
-                LineList* lines) {
+bool LayoutLines(ScoreEngine& e, const LayoutRange& range, NotationSource& doc, int32_t first, LineList* lines) {
     if (!lines) return false;
     lines->ClearLines();
     // The engine has staves for six lines; a taller page shows no more.

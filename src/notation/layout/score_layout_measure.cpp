@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "notation/measure_notation.h"
 #include "notation/layout/score_layout.h"
+#include "notation/measure_notation.h"
 
 namespace vexa {
 

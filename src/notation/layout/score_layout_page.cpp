@@ -5,9 +5,9 @@
 namespace vexa {
 
 namespace {
-constexpr int32_t kPageMargin = 2;  // above the first line and below the last
-constexpr int32_t kStaffEdge = 16;  // edges of the staves from the window sides
-constexpr int32_t kStaffInset = 12; // staff lines start this far inside the edges
+constexpr int32_t kPageMargin = 2;   // above the first line and below the last
+constexpr int32_t kStaffEdge = 16;   // edges of the staves from the window sides
+constexpr int32_t kStaffInset = 12;  // staff lines start this far inside the edges
 constexpr int32_t kMarkerBand = 7;
 constexpr int32_t kStaffHeight = 32;
 constexpr int32_t kTallScreen = 1024;

@@ -8,8 +8,8 @@ namespace vexa {
 int32_t NaturalLineWidth(const ScoreLine& line) {
     int32_t w = kClefRoom;
     for (const MeasureHeader& h : line.headers)
-        w += BarLineWidth(h.startBar) + BarLineWidth(h.endBar) + TimeSignatureWidth(h) +
-             KeySignatureWidth(h) + h.leadWidth + h.contentWidth + 2 * kPad;
+        w += BarLineWidth(h.startBar) + BarLineWidth(h.endBar) + TimeSignatureWidth(h) + KeySignatureWidth(h) +
+             h.leadWidth + h.contentWidth + 2 * kPad;
     return w;
 }
 

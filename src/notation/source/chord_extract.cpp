@@ -34,8 +34,8 @@ namespace {
 
 // The extraction walk shared by both chord kinds; `add` takes each note.
 template <class Chord, class Add>
-int Extract(TrackList* song, int32_t track, const SnapSettings& snap, Chord* chord, uint32_t* start,
-            int* advanced, Add add) {
+int Extract(TrackList* song, int32_t track, const SnapSettings& snap, Chord* chord, uint32_t* start, int* advanced,
+            Add add) {
     chord->ClearNotes();
     chord->duration = 0;
     int moved = 0;
@@ -72,16 +72,16 @@ int Extract(TrackList* song, int32_t track, const SnapSettings& snap, Chord* cho
 
 }  // namespace
 
-int ExtractChord(TrackList* song, int32_t track, const SnapSettings& snap, JudgingChord* chord,
-                 uint32_t* start, int* advanced) {
+int ExtractChord(TrackList* song, int32_t track, const SnapSettings& snap, JudgingChord* chord, uint32_t* start,
+                 int* advanced) {
     if (!chord) return 0;
     return Extract(song, track, snap, chord, start, advanced, [&](const Event& e, uint32_t index) {
         chord->AddNote(JudgingEntry{EventData1(e), e.duration, int32_t(index)});
     });
 }
 
-int ExtractChord(TrackList* song, int32_t track, const SnapSettings& snap, NotationChord* chord,
-                 uint32_t base, uint32_t* start, int* advanced) {
+int ExtractChord(TrackList* song, int32_t track, const SnapSettings& snap, NotationChord* chord, uint32_t base,
+                 uint32_t* start, int* advanced) {
     if (!chord) return 0;
     uint32_t s = 0;
     const int n = Extract(song, track, snap, chord, &s, advanced, [&](const Event& e, uint32_t) {
@@ -94,8 +94,7 @@ int ExtractChord(TrackList* song, int32_t track, const SnapSettings& snap, Notat
     return n;
 }
 
-int MeasureChords(TrackList* song, int32_t track, int32_t measure, const SnapSettings& snap,
-                  MeasureChordList* list) {
+int MeasureChords(TrackList* song, int32_t track, int32_t measure, const SnapSettings& snap, MeasureChordList* list) {
     if (!list) return 0;
     list->chords.clear();
     list->measure = measure;
@@ -128,8 +127,7 @@ int MeasureChords(NotationSource& src, int32_t track, int32_t measure, MeasureCh
     return MeasureChords(src.Song(), track, measure, src.Snap(), list);
 }
 
-int HeldIntoMeasure(TrackList* song, int32_t track, int32_t measure, const SnapSettings& snap,
-                    NotationChord* chord) {
+int HeldIntoMeasure(TrackList* song, int32_t track, int32_t measure, const SnapSettings& snap, NotationChord* chord) {
     if (!chord) return 0;
     chord->Clear();
     NoteAcross across;

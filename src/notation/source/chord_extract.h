@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "notation/source/notation_source.h"
 #include "notation/score_containers.h"
+#include "notation/source/notation_source.h"
 #include "ritmo32/song.h"
 
 namespace vexa {
@@ -25,21 +25,19 @@ uint32_t EarlyReadTick(uint32_t tick, const SnapSettings& snap);
 // Both read from the track's ReadIndex and leave it on the first event not
 // taken. They return the number of notes; `start` gets the snapped start and
 // `advanced` whether the read index moved.
-int ExtractChord(TrackList* song, int32_t track, const SnapSettings& snap, JudgingChord* chord,
-                 uint32_t* start, int* advanced);
+int ExtractChord(TrackList* song, int32_t track, const SnapSettings& snap, JudgingChord* chord, uint32_t* start,
+                 int* advanced);
 // Note starts (and the chord's start) are made relative to `base`.
-int ExtractChord(TrackList* song, int32_t track, const SnapSettings& snap, NotationChord* chord,
-                 uint32_t base, uint32_t* start, int* advanced);
+int ExtractChord(TrackList* song, int32_t track, const SnapSettings& snap, NotationChord* chord, uint32_t base,
+                 uint32_t* start, int* advanced);
 
 // The chords of a measure of a track, starts relative to the measure start.
-int MeasureChords(TrackList* song, int32_t track, int32_t measure, const SnapSettings& snap,
-                  MeasureChordList* list);
+int MeasureChords(TrackList* song, int32_t track, int32_t measure, const SnapSettings& snap, MeasureChordList* list);
 int MeasureChords(NotationSource& src, int32_t track, int32_t measure, MeasureChordList* list);
 
 // The notes held into a measure from before it, as a carry: start 0,
 // duration from the measure start to the chord's end. Returns their count.
-int HeldIntoMeasure(TrackList* song, int32_t track, int32_t measure, const SnapSettings& snap,
-                    NotationChord* chord);
+int HeldIntoMeasure(TrackList* song, int32_t track, int32_t measure, const SnapSettings& snap, NotationChord* chord);
 int HeldIntoMeasure(NotationSource& src, int32_t track, int32_t measure, NotationChord* chord);
 
 }  // namespace vexa

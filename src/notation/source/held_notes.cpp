@@ -19,8 +19,7 @@ int CarryIntoMeasure(NotationSource& src, int32_t track, int32_t measure, Notati
     const SnapSettings snap = src.Snap();
     // No note lasts longer than an event holds, so nothing struck earlier
     // than this still sounds at the measure.
-    const uint32_t back =
-        uint32_t(kLongestDuration) + uint32_t(std::max(snap.q, 1)) + uint32_t(std::max(snap.d, 1));
+    const uint32_t back = uint32_t(kLongestDuration) + uint32_t(std::max(snap.q, 1)) + uint32_t(std::max(snap.d, 1));
     SeekAllTracks(song, start > back ? start - back : 0);
 
     // The latest stroke of each note before the measure decides whether it

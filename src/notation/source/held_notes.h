@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "notation/source/notation_source.h"
 #include "notation/score_items.h"
+#include "notation/source/notation_source.h"
 
 namespace vexa {
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "notemode/anim_messages.h"
-#include "notemode/view/notemode_bitmaps.h"
 #include "draw/draw_bitmaps.h"
 #include "draw/draw_context.h"
+#include "notemode/anim_messages.h"
+#include "notemode/view/notemode_bitmaps.h"
 #include "platform/message_service.h"
 
 namespace vexa {
@@ -84,9 +84,7 @@ void KBombVw::OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) {
         StopTimer();
         state_ = kAnimPaused;
         break;
-    case AnimResume:
-        StartTimer("Error in BombView Unpause");
-        break;
+    case AnimResume: StartTimer("Error in BombView Unpause"); break;
     case AnimHit:
     case AnimStop:
         StopTimer();
@@ -111,8 +109,7 @@ void KBombVw::OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) {
         if (!graphActive_) ResetGraph();
         AddResponse(int32_t(AnimLow(lParam)));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/pane_status_bar.h"
+#include "framework/view_frame.h"
 #include "lesson/document/vex_doc.h"
 #include "notation/draw/score_render_chords.h"
 #include "notation/draw/score_render_staves.h"
 #include "notation/measure_notation.h"
 #include "notemode/anim_messages.h"
-#include "framework/pane_status_bar.h"
-#include "framework/view_frame.h"
 #include "platform/message_service.h"
 #include "ritmo32/ritmo32.h"
 
@@ -114,29 +114,18 @@ bool CChordVw::OnCommand(uint32_t id) {
     const FlushAtEnd flush(*this);
     switch (id) {
     case kCmdStartStop:
-    case kCmdListen:
-        game_.StartStop();
-        return true;
-    case kCmdPause:
-        game_.Pause();
-        return true;
-    case kCmdRestart:
-        game_.Restart();
-        return true;
-    case kCmdNextBar:
-        game_.NextBar();
-        return true;
-    case kCmdPreviousBar:
-        game_.PreviousBar();
-        return true;
+    case kCmdListen: game_.StartStop(); return true;
+    case kCmdPause: game_.Pause(); return true;
+    case kCmdRestart: game_.Restart(); return true;
+    case kCmdNextBar: game_.NextBar(); return true;
+    case kCmdPreviousBar: game_.PreviousBar(); return true;
     case kCmdPassCriteria:
         if (!passCriteria_) return false;
         game_.Pause();
         passCriteria_();
         game_.LevelSetup();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -147,9 +136,7 @@ bool CChordVw::OnUpdateCommand(CmdUI& ui) {
         ui.SetCheck(game_.State() != kGameIdle && game_.State() != kGamePaused);
         return true;
     case kCmdListen:
-    case kCmdScoreOptions:
-        ui.Enable(false);
-        return true;
+    case kCmdScoreOptions: ui.Enable(false); return true;
     case kCmdExample:
         ui.Enable(false);
         ui.SetCheck(doc_ && doc_->State().SectionIsExample);
@@ -157,9 +144,7 @@ bool CChordVw::OnUpdateCommand(CmdUI& ui) {
     case kCmdPause:
     case kCmdRestart:
     case kCmdNextBar:
-    case kCmdPreviousBar:
-        ui.Enable();
-        return true;
+    case kCmdPreviousBar: ui.Enable(); return true;
     case kPaneStage:
     case kPaneMeasure:
     case kPaneTime:
@@ -172,8 +157,7 @@ bool CChordVw::OnUpdateCommand(CmdUI& ui) {
         ui.Enable();
         ui.SetText(PaneText(ui.id));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -188,24 +172,15 @@ std::string CChordVw::PaneText(uint32_t pane) const {
         std::snprintf(text, sizeof text, "Stage %d/%d", stage, count);
         return text;
     }
-    case kPaneMeasure:
-        return Format("Meas %d", game_.Measure() + 1);
-    case kPaneTime:
-        return FallTimeText(game_.FallTime());
-    case kPaneTargets:
-        return Format("Targets: %d", game_.Targets());
-    case kPaneHits:
-        return Format("+: %d", game_.Hits());
-    case kPaneMisses:
-        return Format("-: %d", game_.Misses());
-    case kPaneShields:
-        return Format("Shields: %d", game_.Shields());
-    case kPanePoints:
-        return Format("Points %d", game_.Points());
-    case kPaneSessionTime:
-        return FormatActiveTime(doc_ ? doc_->Settings().NoteModeSession : 0);
-    default:
-        return {};
+    case kPaneMeasure: return Format("Meas %d", game_.Measure() + 1);
+    case kPaneTime: return FallTimeText(game_.FallTime());
+    case kPaneTargets: return Format("Targets: %d", game_.Targets());
+    case kPaneHits: return Format("+: %d", game_.Hits());
+    case kPaneMisses: return Format("-: %d", game_.Misses());
+    case kPaneShields: return Format("Shields: %d", game_.Shields());
+    case kPanePoints: return Format("Points %d", game_.Points());
+    case kPaneSessionTime: return FormatActiveTime(doc_ ? doc_->Settings().NoteModeSession : 0);
+    default: return {};
     }
 }
 

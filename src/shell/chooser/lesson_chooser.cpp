@@ -24,8 +24,7 @@ QString BestText(const LessonEntry& e) {
 
 }  // namespace
 
-LessonChooserDialog::LessonChooserDialog(const std::string& lessonsDir, const std::string& userFile,
-                                         QWidget* parent)
+LessonChooserDialog::LessonChooserDialog(const std::string& lessonsDir, const std::string& userFile, QWidget* parent)
     : QDialog(parent), lessons_(ListLessons(lessonsDir, userFile)) {
     setWindowTitle("Lessons");
 

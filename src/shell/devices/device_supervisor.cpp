@@ -7,8 +7,7 @@
 
 namespace vexa {
 
-DeviceSupervisor::DeviceSupervisor(AppSettings& settings, DeviceWindow& window)
-    : settings_(settings), window_(window) {
+DeviceSupervisor::DeviceSupervisor(AppSettings& settings, DeviceWindow& window) : settings_(settings), window_(window) {
     handle_ = RegisterWindow(this);
     SetTimer(this, kCheckTimer, kCheckPeriodMs);
 }
@@ -73,10 +72,8 @@ void DeviceSupervisor::OnActivateApp(bool active) {
         }
         return;
     }
-    if (settings_.Midi.ShareMidiDevs == 1)
-        PostWindowMessage(handle_, kMsgReacquireMidi, 0, 0);
-    else
-        UpdateLampAs(false);
+    if (settings_.Midi.ShareMidiDevs == 1) PostWindowMessage(handle_, kMsgReacquireMidi, 0, 0);
+    else UpdateLampAs(false);
 }
 
 void DeviceSupervisor::OnMessage(uint32_t msg, uint32_t wParam, int32_t) {

@@ -32,8 +32,7 @@ void DataExchange::Fail(QWidget* field, const std::string& message) {
 // One number field: shown as decimal text; read with `parse` (its message
 // when the text is no number of that kind), then checked against the range.
 template <class T, class Read>
-void DataExchange::Number(QLineEdit* edit, T& value, int64_t min, int64_t max, Read parse,
-                          const char* parseMessage) {
+void DataExchange::Number(QLineEdit* edit, T& value, int64_t min, int64_t max, Read parse, const char* parseMessage) {
     if (failed_) return;
     if (!save_) {
         edit->setText(QString::number(value));
@@ -129,8 +128,7 @@ void ExchangeDialog::accept() {
 }
 
 QDialogButtonBox* ExchangeDialog::MakeButtons(bool withCancel) {
-    buttons_ = new QDialogButtonBox(withCancel ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel
-                                               : QDialogButtonBox::Ok,
+    buttons_ = new QDialogButtonBox(withCancel ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Ok,
                                     this);
     buttons_->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons_, &QDialogButtonBox::accepted, this, &ExchangeDialog::accept);

@@ -8,8 +8,8 @@
 
 namespace vexa::dialogs {
 
-DeviceField::DeviceField(const std::vector<std::string>& names, uint8_t& port, bool zeroMeansNone,
-                         const char* name, std::function<void()> changed)
+DeviceField::DeviceField(const std::vector<std::string>& names, uint8_t& port, bool zeroMeansNone, const char* name,
+                         std::function<void()> changed)
     : port_(port), zeroMeansNone_(zeroMeansNone), list_(new QComboBox), number_(new QLabel) {
     list_->setObjectName(QString::fromLatin1(name));
     number_->setObjectName(QString::fromLatin1(name) + QStringLiteral("Number"));

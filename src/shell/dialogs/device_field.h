@@ -21,8 +21,8 @@ class DeviceField {
 public:
     // `port` is the dialog's working value; `changed` runs after the user
     // picked an entry.
-    DeviceField(const std::vector<std::string>& names, uint8_t& port, bool zeroMeansNone,
-                const char* name, std::function<void()> changed);
+    DeviceField(const std::vector<std::string>& names, uint8_t& port, bool zeroMeansNone, const char* name,
+                std::function<void()> changed);
 
     QComboBox* List() const { return list_; }
     QLabel* Number() const { return number_; }

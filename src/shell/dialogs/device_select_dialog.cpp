@@ -36,8 +36,7 @@ void Marks(const QListWidget* widget, const std::vector<std::size_t>& rows, Devi
 
 }  // namespace
 
-DeviceSelectDialog::DeviceSelectDialog(const DeviceList& inputs, const DeviceList& outputs,
-                                       QWidget* parent)
+DeviceSelectDialog::DeviceSelectDialog(const DeviceList& inputs, const DeviceList& outputs, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(tr("Vexa Sequencer - Select MIDI devices"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

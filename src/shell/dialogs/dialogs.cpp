@@ -25,8 +25,7 @@ bool RunMidiSettings(AppSettings& settings, CVexDoc* activeDoc, QWidget* parent)
 }
 
 bool RunMetronomeSettings(AppSettings& settings, QWidget* parent) {
-    dialogs::MetronomeDialog dialog(settings.Metronome, dialogs::OutputNames(settings.Midi.Devices),
-                                    parent);
+    dialogs::MetronomeDialog dialog(settings.Metronome, dialogs::OutputNames(settings.Midi.Devices), parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     dialog.Apply(settings);
     return true;

@@ -13,11 +13,11 @@
 namespace vexa::dialogs {
 
 // String resources of the field checks, with their numbers.
-inline constexpr char kMsgParseInt[] = "Please enter an integer.";                       // 61712
-inline constexpr char kMsgRange[] = "Please enter an integer between %1 and %2.";       // 61714
-inline constexpr char kMsgMaxChars[] = "Please enter no more than %1 characters.";      // 61716
-inline constexpr char kMsgParseByte[] = "Please enter an integer between 0 and 255.";   // 61718
-inline constexpr char kMsgParseUint[] = "Please enter a positive integer.";             // 61719
+inline constexpr char kMsgParseInt[] = "Please enter an integer.";                     // 61712
+inline constexpr char kMsgRange[] = "Please enter an integer between %1 and %2.";      // 61714
+inline constexpr char kMsgMaxChars[] = "Please enter no more than %1 characters.";     // 61716
+inline constexpr char kMsgParseByte[] = "Please enter an integer between 0 and 255.";  // 61718
+inline constexpr char kMsgParseUint[] = "Please enter a positive integer.";            // 61719
 // Field messages are the application's own boxes.
 inline constexpr char kFieldCaption[] = "Vexa";
 

@@ -24,9 +24,7 @@ QLabel* InfoLabel(const QString& text, const char* name) {
 
 }  // namespace
 
-QString LessonDisplayText(const char* text) {
-    return text ? QString::fromStdString(DisplayText(text)) : QString();
-}
+QString LessonDisplayText(const char* text) { return text ? QString::fromStdString(DisplayText(text)) : QString(); }
 
 FileInfo FileInfoOf(const CVexDoc& doc) {
     const LessonTextSet t = doc.LessonTexts();
@@ -50,16 +48,15 @@ FileInfoDialog::FileInfoDialog(const FileInfo& info, QWidget* parent) : Exchange
     title_->setFont(bold);
     subTitle_ = InfoLabel(info.subTitle, "fileSubTitle");
     copyright_ = InfoLabel(info.copyright, "fileCopyright");
-    stages_ = InfoLabel(info.stageCount == 1 ? tr("%1 Stage").arg(info.stageCount)
-                                             : tr("%1 Stages").arg(info.stageCount),
-                        "stageCount");
+    stages_ = InfoLabel(
+        info.stageCount == 1 ? tr("%1 Stage").arg(info.stageCount) : tr("%1 Stages").arg(info.stageCount),
+        "stageCount");
     text_ = new QPlainTextEdit(info.text);
     text_->setObjectName(QStringLiteral("fileText"));
     text_->setReadOnly(true);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->setTabChangesFocus(true);
-    text_->setMinimumSize(fontMetrics().horizontalAdvance(QString(48, QChar('x'))),
-                          fontMetrics().lineSpacing() * 7);
+    text_->setMinimumSize(fontMetrics().horizontalAdvance(QString(48, QChar('x'))), fontMetrics().lineSpacing() * 7);
 
     // A lesson without a subtitle or copyright shows no empty lines for them.
     for (QLabel* l : {title_, subTitle_, copyright_}) l->setVisible(!l->text().isEmpty());

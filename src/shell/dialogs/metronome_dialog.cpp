@@ -93,10 +93,9 @@ MetronomeDialog::MetronomeDialog(const SeqMetronome& metronome, const std::vecto
     layout->addWidget(MakeButtons());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    QWidget* order[] = {recordOn_,       playbackOn_,    countIn_,          device_->List(),
-                        accent_.chan,    accent_.pitch,  accent_.duration,  accent_.velocity,
-                        normal_.chan,    normal_.pitch,  normal_.duration,  normal_.velocity,
-                        beatCount_,      beatFlash_};
+    QWidget* order[] = {recordOn_,        playbackOn_,      countIn_,         device_->List(), accent_.chan,
+                        accent_.pitch,    accent_.duration, accent_.velocity, normal_.chan,    normal_.pitch,
+                        normal_.duration, normal_.velocity, beatCount_,       beatFlash_};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     UpdateData(false);
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ritmo32/seq_shared.h"
 #include "shell/dialogs/data_exchange.h"
 #include "shell/dialogs/device_field.h"
-#include "ritmo32/seq_shared.h"
 
 class QCheckBox;
 
@@ -20,8 +20,7 @@ namespace vexa::dialogs {
 
 class MetronomeDialog : public ExchangeDialog {
 public:
-    MetronomeDialog(const SeqMetronome& metronome, const std::vector<std::string>& outputs,
-                    QWidget* parent = nullptr);
+    MetronomeDialog(const SeqMetronome& metronome, const std::vector<std::string>& outputs, QWidget* parent = nullptr);
 
     // After OK: the record into the settings, the "Metronome" section
     // written whole, and the library given the new clicks.

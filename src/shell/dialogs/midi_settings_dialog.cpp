@@ -14,8 +14,8 @@
 
 namespace vexa::dialogs {
 
-MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi,
-                                       const std::vector<std::string>& outputs, QWidget* parent)
+MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi, const std::vector<std::string>& outputs,
+                                       QWidget* parent)
     : ExchangeDialog(parent), midi_(midi) {
     setWindowTitle(tr("MIDI Settings"));
     // A pick re-reads every field at once, so a bad channel shows up then.
@@ -59,8 +59,7 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi,
     thruGrid->setColumnStretch(4, 1);
     // The two groups line their columns up: each column is as wide as the
     // widest of its cells in either group.
-    const int label = std::max(thruOn_->sizeHint().width(),
-                               fontMetrics().horizontalAdvance(tr("Results :")) + 4);
+    const int label = std::max(thruOn_->sizeHint().width(), fontMetrics().horizontalAdvance(tr("Results :")) + 4);
     const int chan = std::max(chanTarget_->minimumWidth(), chanHeader->sizeHint().width());
     for (QGridLayout* g : {grid, thruGrid}) {
         g->setColumnMinimumWidth(0, label);

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "lesson/stages.h"
 #include "lesson/document/vex_doc.h"
+#include "lesson/stages.h"
 #include "shell/dialogs/field_rules.h"
 
 namespace vexa::dialogs {
@@ -26,8 +26,7 @@ StageSectionsDialog::StageSectionsDialog(const CVexDoc& doc, QWidget* parent)
 
     auto* stageBox = new QGroupBox(tr("&Stage"));
     const std::string count = std::to_string(stageCount_);
-    countText_ = new QLabel(QString::fromStdString(
-        FillMessage(stageCount_ == 1 ? kStr41007 : kStr41006, count)));
+    countText_ = new QLabel(QString::fromStdString(FillMessage(stageCount_ == 1 ? kStr41007 : kStr41006, count)));
     countText_->setObjectName(QStringLiteral("stageCount"));
     stageEdit_ = NumberEdit(3, "stage");
     auto* stageGrid = new QGridLayout(stageBox);

@@ -21,6 +21,7 @@ struct KeyNote {
     int key;
     int note;
 };
+// clang-format off
 constexpr KeyNote kKeys[] = {
     {Qt::Key_Z, 60},     {Qt::Key_S, 61},         {Qt::Key_X, 62},      {Qt::Key_D, 63},
     {Qt::Key_C, 64},     {Qt::Key_V, 65},         {Qt::Key_G, 66},      {Qt::Key_B, 67},
@@ -33,6 +34,7 @@ constexpr KeyNote kKeys[] = {
     {Qt::Key_I, 84},     {Qt::Key_9, 85},         {Qt::Key_O, 86},      {Qt::Key_0, 87},
     {Qt::Key_P, 88},     {Qt::Key_BracketLeft, 89}, {Qt::Key_Equal, 90}, {Qt::Key_BracketRight, 91},
 };
+// clang-format on
 
 constexpr int kMaxShift = 3;
 constexpr double kBlackWidth = 0.6;    // of a white key's width
@@ -140,11 +142,12 @@ bool PianoStrip::HandleKeyPress(QKeyEvent* event) {
     if (!TakesKey(event)) return false;
     int key = event->key();
     if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-        if (!event->isAutoRepeat()) shift_ = std::clamp(shift_ + (key == Qt::Key_PageUp ? 1 : -1), -kMaxShift, kMaxShift);
+        if (!event->isAutoRepeat())
+            shift_ = std::clamp(shift_ + (key == Qt::Key_PageUp ? 1 : -1), -kMaxShift, kMaxShift);
         return true;
     }
     int note = NoteForKey(key);
-    if (note < 0) return true;  // shifted past the MIDI range
+    if (note < 0) return true;                                       // shifted past the MIDI range
     if (event->isAutoRepeat() || keyNotes_.count(key)) return true;  // held: no new note
     keyNotes_[key] = note;
     Play(note, true);

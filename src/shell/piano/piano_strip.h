@@ -74,8 +74,8 @@ private:
     int WhiteIndex(int note) const;
     double WhiteWidth() const;
 
-    std::bitset<128> played_;  // by this strip (mouse and keys)
-    std::bitset<128> heard_;   // reported by the inputs
+    std::bitset<128> played_;      // by this strip (mouse and keys)
+    std::bitset<128> heard_;       // reported by the inputs
     std::map<int, int> keyNotes_;  // computer key held -> the note it started
     int mouseNote_ = -1;
     int shift_ = 0;

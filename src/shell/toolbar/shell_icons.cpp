@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QStyle>
 
-#include "lesson/command_ids.h"
 #include "draw/draw_bitmaps.h"
+#include "lesson/command_ids.h"
 
 namespace vexa {
 namespace {

@@ -9,9 +9,7 @@
 
 namespace vexa {
 
-UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::NoFocus);
-}
+UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
 
 void UpDownControl::SetRange(int low, int high) {
     low_ = low;
@@ -44,8 +42,7 @@ void UpDownControl::paintEvent(QPaintEvent*) {
         const bool down = (i == 0 && pressed_ > 0) || (i == 1 && pressed_ < 0);
         b.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
         style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &b, &p, this);
-        style()->drawPrimitive(i == 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &b, &p,
-                               this);
+        style()->drawPrimitive(i == 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &b, &p, this);
     }
 }
 

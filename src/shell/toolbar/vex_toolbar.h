@@ -29,14 +29,14 @@ constexpr uint32_t kIdTargetBox = 507, kIdResultsBox = 508;
 class KVexToolBar : public QToolBar {
 public:
     struct Handlers {
-        std::function<void(uint32_t)> command;      // a button
-        std::function<CmdUI(uint32_t)> update;      // a button's state
-        std::function<void(uint32_t)> prompt;       // the button under the mouse (0: none)
-        std::function<void(int)> gridSelected;      // 502
-        std::function<void(bool)> targetClicked;    // 507
-        std::function<void(bool)> resultsClicked;   // 508
-        std::function<void(int)> stageChanged;      // 501
-        std::function<void(int)> tempoChanged;      // 505
+        std::function<void(uint32_t)> command;     // a button
+        std::function<CmdUI(uint32_t)> update;     // a button's state
+        std::function<void(uint32_t)> prompt;      // the button under the mouse (0: none)
+        std::function<void(int)> gridSelected;     // 502
+        std::function<void(bool)> targetClicked;   // 507
+        std::function<void(bool)> resultsClicked;  // 508
+        std::function<void(int)> stageChanged;     // 501
+        std::function<void(int)> tempoChanged;     // 505
     };
     KVexToolBar(QWidget* parent, Handlers handlers);
 

@@ -30,8 +30,7 @@ constexpr char kHelp[] =
 int RunJudge(int argc, char** argv) {
     ToolArgs args;
     if (auto status = StartCommand(argc, argv, kUsage,
-                                   {{"stage", true}, {"section", true}, {"grid", true}, {"json", false}},
-                                   kHelp, &args))
+                                   {{"stage", true}, {"section", true}, {"grid", true}, {"json", false}}, kHelp, &args))
         return *status;
     std::string error;
     if (args.positional.size() != 2) return UsageError(kUsage, "judge needs a LESSON and a PERFORMANCE.mid");
@@ -62,10 +61,8 @@ int RunJudge(int argc, char** argv) {
     Json out = {{"lesson", lesson}, {"performance", performance}};
     AddTryResults(&out, doc, correct, targets);
     out["messages"] = MessagesJson(messages.shown);
-    if (json)
-        PrintJson(out);
-    else
-        PrintTryResults(out);
+    if (json) PrintJson(out);
+    else PrintTryResults(out);
     return 0;
 }
 

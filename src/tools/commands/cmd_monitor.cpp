@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "ritmo32/window_post.h"
 #include "ritmo32/ritmo32.h"
+#include "ritmo32/window_post.h"
 #include "song/capture_queue.h"
 #include "song/track_store.h"
 #include "tools/tool_commands.h"
@@ -92,17 +92,17 @@ constexpr char kHelp[] =
 
 int RunMonitor(int argc, char** argv) {
     ToolArgs args;
-    if (auto status = StartCommand(argc, argv, kUsage,
-                                   {{"midi", true}, {"in", true}, {"out", true}, {"thru-channel", true},
-                                    {"seconds", true}, {"json", false}},
-                                   kHelp, &args, true))
+    if (auto status = StartCommand(
+            argc, argv, kUsage,
+            {{"midi", true}, {"in", true}, {"out", true}, {"thru-channel", true}, {"seconds", true}, {"json", false}},
+            kHelp, &args, true))
         return *status;
     long channel = 0;
     if (args.Has("thru-channel") && !ParseLongValue(args.Value("thru-channel"), 0, 16, &channel))
         return UsageError(kUsage, "--thru-channel needs 0 to 16");
     double seconds = 10;
-    if (args.Has("seconds") && (!ParseDoubleValue(args.Value("seconds"), &seconds) || !(seconds > 0) ||
-                                seconds > 86400))
+    if (args.Has("seconds") &&
+        (!ParseDoubleValue(args.Value("seconds"), &seconds) || !(seconds > 0) || seconds > 86400))
         return UsageError(kUsage, "--seconds needs a positive number");
     if (!args.positional.empty()) return UsageError(kUsage, "monitor takes no FILE");
     const bool json = args.Has("json");
@@ -153,10 +153,8 @@ int RunMonitor(int argc, char** argv) {
     if (ok) {
         drain();
         captured += PrintPaired(json, sink, records, true);
-        if (json)
-            std::printf("%s\n", JsonDump(Json{{"captured", captured}, {"echoed", gEchoed.load()}}, -1).c_str());
-        else
-            std::printf("captured %u, echoed %u\n", captured, gEchoed.load());
+        if (json) std::printf("%s\n", JsonDump(Json{{"captured", captured}, {"echoed", gEchoed.load()}}, -1).c_str());
+        else std::printf("captured %u, echoed %u\n", captured, gEchoed.load());
     }
     UnregisterWindow(window);
     SeqCloseMidi();

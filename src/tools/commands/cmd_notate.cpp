@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "notation/source/chord_extract.h"
 #include "notation/chord_heads.h"
-#include "notation/source/held_notes.h"
 #include "notation/measure_notation.h"
 #include "notation/pitch_notation.h"
+#include "notation/source/chord_extract.h"
+#include "notation/source/held_notes.h"
 #include "notation/stem_geometry.h"
 #include "song/song_maps.h"
 #include "song/track_store.h"
@@ -77,8 +77,11 @@ Json ItemJson(const NotatedMeasure& nm, const ScoreItem& item, int32_t q) {
     // A rest as long as the measure is written as a whole rest.
     const int32_t value = rest && item.duration == nm.length ? 64 : ValueCode(item.duration, q);
     const ChordGlyphInfo glyph = ChordGlyph(item.duration, q);
-    Json j = {{"kind", rest ? "rest" : "chord"}, {"start", item.start}, {"duration", item.duration},
-              {"value", value}, {"dots", rest && value == 64 ? 0 : glyph.dots}};
+    Json j = {{"kind", rest ? "rest" : "chord"},
+              {"start", item.start},
+              {"duration", item.duration},
+              {"value", value},
+              {"dots", rest && value == 64 ? 0 : glyph.dots}};
     j["tie"] = rest ? 0 : static_cast<const NotationChord&>(item).tie;
     j["stem"] = item.stem;
     const int32_t g = GroupOf(nm, &item);
@@ -88,10 +91,16 @@ Json ItemJson(const NotatedMeasure& nm, const ScoreItem& item, int32_t q) {
         const auto& c = static_cast<const NotationChord&>(item);
         for (int32_t i = 0; i < c.count; ++i) {
             const HeadEntry& h = c.layout.heads[i];
-            notes.push_back({{"note", c.notes[i].note}, {"letter", h.pitch.letter},
-                             {"accidental", h.pitch.accidental}, {"octave", h.pitch.octave},
-                             {"position", h.position}, {"drawn", h.accidental}, {"head_offset", h.headOffset},
-                             {"column", h.column}, {"offset", h.accidentalOffset}, {"tie", c.notes[i].tie}});
+            notes.push_back({{"note", c.notes[i].note},
+                             {"letter", h.pitch.letter},
+                             {"accidental", h.pitch.accidental},
+                             {"octave", h.pitch.octave},
+                             {"position", h.position},
+                             {"drawn", h.accidental},
+                             {"head_offset", h.headOffset},
+                             {"column", h.column},
+                             {"offset", h.accidentalOffset},
+                             {"tie", c.notes[i].tie}});
         }
     }
     j["notes"] = notes;
@@ -148,11 +157,17 @@ public:
             PlaceStems(engine_.staves[s], nm, engine_.ticksPerQuarter);
             Json items = Json::array();
             for (const auto& item : nm.items) items.push_back(ItemJson(nm, *item, engine_.ticksPerQuarter));
-            staves.push_back({{"track", Track(s)}, {"clef", s == 0 ? "treble" : "bass"},
-                              {"shortest", nm.shortest}, {"items", items}, {"carry", CarryJson(carry_[s])}});
+            staves.push_back({{"track", Track(s)},
+                              {"clef", s == 0 ? "treble" : "bass"},
+                              {"shortest", nm.shortest},
+                              {"items", items},
+                              {"carry", CarryJson(carry_[s])}});
         }
-        return {{"measure", m + 1}, {"numerator", TimeSigNumerator(word)},
-                {"denominator", TimeSigDenominator(word)}, {"key", key}, {"staves", staves}};
+        return {{"measure", m + 1},
+                {"numerator", TimeSigNumerator(word)},
+                {"denominator", TimeSigDenominator(word)},
+                {"key", key},
+                {"staves", staves}};
     }
 
 private:
@@ -190,10 +205,10 @@ void PrintMeasureText(const Json& m) {
             std::printf("\n");
             for (const Json& n : it["notes"]) {
                 SpelledPitch p{n["letter"].get<int>(), n["accidental"].get<int>(), n["octave"].get<int>()};
-                std::printf("      %3d %-5s pos %3d drawn %-12s head %2d col %d off %d tie %2d\n",
-                            n["note"].get<int>(), PitchName(p).c_str(), n["position"].get<int>(),
-                            SignName(n["drawn"].get<int>()), n["head_offset"].get<int>(), n["column"].get<int>(),
-                            n["offset"].get<int>(), n["tie"].get<int>());
+                std::printf("      %3d %-5s pos %3d drawn %-12s head %2d col %d off %d tie %2d\n", n["note"].get<int>(),
+                            PitchName(p).c_str(), n["position"].get<int>(), SignName(n["drawn"].get<int>()),
+                            n["head_offset"].get<int>(), n["column"].get<int>(), n["offset"].get<int>(),
+                            n["tie"].get<int>());
             }
         }
         const Json& c = s["carry"];
@@ -242,8 +257,12 @@ constexpr char kHelp[] =
 int RunNotate(int argc, char** argv) {
     ToolArgs args;
     if (auto status = StartCommand(argc, argv, kUsage,
-                                   {{"tracks", true}, {"measures", true}, {"grid", true}, {"no-soften", false},
-                                    {"no-multibeat-rests", false}, {"json", false}},
+                                   {{"tracks", true},
+                                    {"measures", true},
+                                    {"grid", true},
+                                    {"no-soften", false},
+                                    {"no-multibeat-rests", false},
+                                    {"json", false}},
                                    kHelp, &args))
         return *status;
     Options o;

@@ -13,8 +13,8 @@
 
 #include "midi/midi_builtin.h"
 #include "midi/midi_synth.h"
-#include "ritmo32/mm_midi.h"
 #include "platform/mm_timer.h"
+#include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"
 #include "ritmo32/seq_send_hook.h"
 #include "song/song_maps.h"
@@ -52,8 +52,7 @@ std::atomic<int64_t> gRenderedNanos{0};
 constexpr int kWavRate = 44100;
 
 int64_t NowNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -189,8 +188,14 @@ constexpr char kHelp[] =
 int RunPlay(int argc, char** argv) {
     ToolArgs args;
     if (auto status = StartCommand(argc, argv, kUsage,
-                                   {{"midi", true}, {"out", true}, {"list-devices", false}, {"from", true},
-                                    {"to", true}, {"tempo-factor", true}, {"metronome", false}, {"log", false},
+                                   {{"midi", true},
+                                    {"out", true},
+                                    {"list-devices", false},
+                                    {"from", true},
+                                    {"to", true},
+                                    {"tempo-factor", true},
+                                    {"metronome", false},
+                                    {"log", false},
                                     {"wav", true}},
                                    kHelp, &args, true))
         return *status;
@@ -246,8 +251,8 @@ int RunPlay(int argc, char** argv) {
         std::fprintf(stderr, "vexa-lesson: the MIDI devices could not be opened\n");
     if (ok) {
         SeqClearTimers();
-        SeqMetronome metronome{args.Has("metronome") ? 1u : 0u, 0, 0, uint8_t(port + 1), 42, 42, 10, 10,
-                               {}, 1, 1, 120, 60, {}, 0, 0};
+        SeqMetronome metronome{
+            args.Has("metronome") ? 1u : 0u, 0, 0, uint8_t(port + 1), 42, 42, 10, 10, {}, 1, 1, 120, 60, {}, 0, 0};
         SeqSetMetronome(&metronome);
         for (Track* t = song.Head; t; t = t->Next) {
             if (t->Type != MidiTrack) continue;

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "lesson/judge_try.h"
 #include "lesson/document/vex_doc.h"
+#include "lesson/judge_try.h"
 #include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"
 #include "song/track_store.h"
@@ -93,7 +93,9 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    void Start() { thread_ = std::thread([this] { Run(); }); }
+    void Start() {
+        thread_ = std::thread([this] { Run(); });
+    }
     void Stop() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
@@ -153,8 +155,13 @@ constexpr char kHelp[] =
 int RunRecord(int argc, char** argv) {
     ToolArgs args;
     if (auto status = StartCommand(argc, argv, kUsage,
-                                   {{"stage", true}, {"section", true}, {"midi", true}, {"in", true},
-                                    {"out", true}, {"play", true}, {"json", false}},
+                                   {{"stage", true},
+                                    {"section", true},
+                                    {"midi", true},
+                                    {"in", true},
+                                    {"out", true},
+                                    {"play", true},
+                                    {"json", false}},
                                    kHelp, &args))
         return *status;
     std::string error;
@@ -244,10 +251,8 @@ int RunRecord(int argc, char** argv) {
                     out["played"] = play ? Json(player.Played()) : Json(nullptr);
                     out["recorded"] = recorded ? recorded->Count : 0;
                     out["messages"] = MessagesJson(messages.shown);
-                    if (json)
-                        PrintJson(out);
-                    else
-                        PrintTryResults(out);
+                    if (json) PrintJson(out);
+                    else PrintTryResults(out);
                     status = 0;
                 }
             }

@@ -37,10 +37,8 @@ std::vector<Section> SectionsOf(TrackList* song, int32_t a, int32_t b, int32_t m
     auto add = [&](int32_t request) {
         SectionResult r;
         // A marker at the very end starts no measures of the stage.
-        if (!ComputeStageSection(song, a, b, mode, request, length, nullptr, &r) || r.first > r.last)
-            return;
-        const bool example = mode == 1 && r.index != SectionRequest::Whole &&
-                             MarkerIsExample(song, uint32_t(r.index));
+        if (!ComputeStageSection(song, a, b, mode, request, length, nullptr, &r) || r.first > r.last) return;
+        const bool example = mode == 1 && r.index != SectionRequest::Whole && MarkerIsExample(song, uint32_t(r.index));
         out.push_back({r.index, r.first, r.last, SectionCaption(song, mode, length, r.first, r.last), example});
     };
     int32_t low, high;
@@ -60,9 +58,13 @@ Json StageJson(TrackList* song, LessonStages& stages, int32_t stage, int32_t len
     Json list = Json::array();
     for (int32_t i = 0; tracks && i < record.TrackCount; ++i) {
         const StageTrackEntry& e = record.Entries[i];
-        list.push_back({{"number", e.Track}, {"pm_name", JsonText(e.PmName)},
-                        {"nm_name", JsonText(e.NmName)}, {"accomp_name", JsonText(e.AccompName)}, {"new_stage", e.NewStage != 0},
-                        {"accomp", e.Accomp != 0}, {"nm_activate", e.NmActivate != 0}});
+        list.push_back({{"number", e.Track},
+                        {"pm_name", JsonText(e.PmName)},
+                        {"nm_name", JsonText(e.NmName)},
+                        {"accomp_name", JsonText(e.AccompName)},
+                        {"new_stage", e.NewStage != 0},
+                        {"accomp", e.Accomp != 0},
+                        {"nm_activate", e.NmActivate != 0}});
     }
     j["tracks"] = list;
     j["nm_activate"] = tracks && record.NmActivate != 0;
@@ -79,8 +81,11 @@ Json StageJson(TrackList* song, LessonStages& stages, int32_t stage, int32_t len
         Json s = Json::array();
         if (tracks) {
             for (const Section& x : SectionsOf(song, a, b, mode, length))
-                s.push_back({{"index", x.index}, {"first_measure", x.first}, {"last_measure", x.last},
-                             {"caption", DisplayText(x.caption)}, {"example", x.example}});
+                s.push_back({{"index", x.index},
+                             {"first_measure", x.first},
+                             {"last_measure", x.last},
+                             {"caption", DisplayText(x.caption)},
+                             {"example", x.example}});
         }
         sections[kModeNames[mode]] = s;
     }
@@ -90,10 +95,8 @@ Json StageJson(TrackList* song, LessonStages& stages, int32_t stage, int32_t len
 
 void PrintStageText(const Json& s) {
     std::printf("stage %d", s["stage"].get<int>());
-    if (s["first_measure"].is_null())
-        std::printf(" no events");
-    else
-        std::printf(" measures %d-%d", s["first_measure"].get<int>() + 1, s["last_measure"].get<int>() + 1);
+    if (s["first_measure"].is_null()) std::printf(" no events");
+    else std::printf(" measures %d-%d", s["first_measure"].get<int>() + 1, s["last_measure"].get<int>() + 1);
     std::printf(" nm_activate %d\n", s["nm_activate"].get<bool>() ? 1 : 0);
     for (const Json& t : s["tracks"]) {
         std::printf("  track %d pm %s nm %s accomp %s", t["number"].get<int>(),

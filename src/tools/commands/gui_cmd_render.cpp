@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "lesson/judge_try.h"
 #include "lesson/document/vex_doc.h"
+#include "lesson/judge_try.h"
 #include "notation/draw/page_render.h"
 #include "song/lesson_reader.h"
 #include "song/track_store.h"
@@ -78,9 +78,15 @@ constexpr char kHelp[] =
 int RunRender(int argc, char** argv) {
     ToolArgs args;
     if (auto status = StartCommand(argc, argv, kRenderUsage,
-                                   {{"stage", true}, {"tracks", true}, {"measures", true}, {"size", true},
-                                    {"scale", true}, {"flags", true}, {"common-time", false},
-                                    {"performance", true}, {"out", true}},
+                                   {{"stage", true},
+                                    {"tracks", true},
+                                    {"measures", true},
+                                    {"size", true},
+                                    {"scale", true},
+                                    {"flags", true},
+                                    {"common-time", false},
+                                    {"performance", true},
+                                    {"out", true}},
                                    kHelp, &args))
         return *status;
     std::string error;

@@ -11,11 +11,11 @@ namespace vexa::tool {
 
 namespace {
 
-constexpr uint32_t kMaxTick = 0xFFFFFF;      // events carry 24-bit ticks
-constexpr uint32_t kMaxDuration = 0xFFFF;    // note lengths are kept in 16 bits
-constexpr size_t kMaxChunkData = 65534;      // the reader refuses longer chunks
-constexpr size_t kMaxTracks = 254;           // more would collide with the special tracks
-constexpr size_t kMaxMetaText = 127;         // the reader cuts or drops longer meta texts
+constexpr uint32_t kMaxTick = 0xFFFFFF;    // events carry 24-bit ticks
+constexpr uint32_t kMaxDuration = 0xFFFF;  // note lengths are kept in 16 bits
+constexpr size_t kMaxChunkData = 65534;    // the reader refuses longer chunks
+constexpr size_t kMaxTracks = 254;         // more would collide with the special tracks
+constexpr size_t kMaxMetaText = 127;       // the reader cuts or drops longer meta texts
 
 // Order of events that share a tick: the names first, note-offs before
 // anything starts, then the meta events, program changes and note-ons.
@@ -34,10 +34,10 @@ struct TrackState {
     int col = 1;
     uint32_t pos = 0;
     uint32_t barStart = 0;
-    int measure = 1;          // 1-based, as the user counts
+    int measure = 1;  // 1-based, as the user counts
     uint32_t lastDuration = 0;
     uint8_t velocity = 80;
-    uint8_t channel = 0;      // 0-15
+    uint8_t channel = 0;  // 0-15
     bool hasInstrument = false;
 };
 
@@ -45,12 +45,12 @@ struct KeyName {
     const char* name;
     int sharps;
 };
-constexpr KeyName kMajorKeys[] = {{"C", 0},   {"G", 1},   {"D", 2},   {"A", 3},  {"E", 4},
-                                  {"B", 5},   {"F#", 6},  {"C#", 7},  {"F", -1}, {"BB", -2},
+constexpr KeyName kMajorKeys[] = {{"C", 0},   {"G", 1},   {"D", 2},   {"A", 3},   {"E", 4},
+                                  {"B", 5},   {"F#", 6},  {"C#", 7},  {"F", -1},  {"BB", -2},
                                   {"EB", -3}, {"AB", -4}, {"DB", -5}, {"GB", -6}, {"CB", -7}};
-constexpr KeyName kMinorKeys[] = {{"A", 0},   {"E", 1},   {"B", 2},   {"F#", 3}, {"C#", 4},
-                                  {"G#", 5},  {"D#", 6},  {"A#", 7},  {"D", -1}, {"G", -2},
-                                  {"C", -3},  {"F", -4},  {"BB", -5}, {"EB", -6}, {"AB", -7}};
+constexpr KeyName kMinorKeys[] = {{"A", 0},  {"E", 1},  {"B", 2},   {"F#", 3},  {"C#", 4},
+                                  {"G#", 5}, {"D#", 6}, {"A#", 7},  {"D", -1},  {"G", -2},
+                                  {"C", -3}, {"F", -4}, {"BB", -5}, {"EB", -6}, {"AB", -7}};
 
 bool ParseInt(const std::string& s, long* out) {
     if (s.empty() || s.size() > 9) return false;
@@ -89,8 +89,7 @@ bool IsDurationWord(const std::string& w) {
 
 class Compiler {
 public:
-    Compiler(const std::vector<SourceToken>& tokens, SourceError* error)
-        : toks_(tokens), error_(error) {}
+    Compiler(const std::vector<SourceToken>& tokens, SourceError* error) : toks_(tokens), error_(error) {}
 
     bool Run(std::vector<uint8_t>* smf);
 
@@ -180,8 +179,7 @@ bool Compiler::Duration(const SourceToken& item, uint32_t* ticks) {
     uint32_t add = whole / parts, total = add;
     for (size_t i = 1; i < d.text.size(); ++i) {
         if (add % 2 != 0)
-            return Fail(d, "'" + d.text + "' is not a whole number of ticks at division " +
-                               std::to_string(division_));
+            return Fail(d, "'" + d.text + "' is not a whole number of ticks at division " + std::to_string(division_));
         add /= 2;
         total += add;
     }
@@ -232,8 +230,8 @@ bool Compiler::Bar(const SourceToken& bar) {
     if (span != m.length) {
         std::string sig = std::to_string(m.numerator) + "/" + std::to_string(m.denominator);
         return Fail(bar, "measure " + std::to_string(tr.measure) + " is " +
-                             (span > m.length ? "over-full" : "under-full") + ": it holds " +
-                             std::to_string(span) + " ticks, " + sig + " needs " + std::to_string(m.length));
+                             (span > m.length ? "over-full" : "under-full") + ": it holds " + std::to_string(span) +
+                             " ticks, " + sig + " needs " + std::to_string(m.length));
     }
     tr.barStart = tr.pos;
     ++tr.measure;

@@ -27,8 +27,7 @@ void SmfTrackWriter::AddChannel(uint32_t tick, int order, uint8_t status, uint8_
     Add(tick, order, {status, d1});
 }
 
-void SmfTrackWriter::AddChannel(uint32_t tick, int order, uint8_t status, uint8_t d1,
-                                uint8_t d2) {
+void SmfTrackWriter::AddChannel(uint32_t tick, int order, uint8_t status, uint8_t d1, uint8_t d2) {
     Add(tick, order, {status, d1, d2});
 }
 
@@ -64,8 +63,7 @@ std::vector<uint8_t> SmfTrackWriter::Chunk(uint32_t endTick) const {
     return chunk;
 }
 
-std::vector<uint8_t> SmfFile(uint16_t format, uint16_t division,
-                             const std::vector<std::vector<uint8_t>>& chunks) {
+std::vector<uint8_t> SmfFile(uint16_t format, uint16_t division, const std::vector<std::vector<uint8_t>>& chunks) {
     std::vector<uint8_t> file{'M', 'T', 'h', 'd'};
     AppendBig(file, 6, 4);
     AppendBig(file, format, 2);

@@ -34,7 +34,6 @@ private:
 void AppendVarLen(std::vector<uint8_t>& out, uint32_t value);
 
 // The whole file: "MThd" header and the given chunks.
-std::vector<uint8_t> SmfFile(uint16_t format, uint16_t division,
-                             const std::vector<std::vector<uint8_t>>& chunks);
+std::vector<uint8_t> SmfFile(uint16_t format, uint16_t division, const std::vector<std::vector<uint8_t>>& chunks);
 
 }  // namespace vexa::tool

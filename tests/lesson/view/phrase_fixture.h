@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "doc_fakes.h"
+#include "framework/window_timers.h"
 #include "lesson/document/lesson_flow.h"
 #include "lesson/view/phrase_view.h"
-#include "framework/window_timers.h"
 #include "platform/recording_message_service.h"
 #include "two_hands_lesson.h"
 

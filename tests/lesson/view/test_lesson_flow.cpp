@@ -106,13 +106,13 @@ TEST_P(VerdictTest, JudgesShowsTheVerdictAndStoresTheProgress) {
 INSTANTIATE_TEST_SUITE_P(
     Verdicts, VerdictTest,
     ::testing::Values(
-        VerdictCase{"PassAtFullTempo", "", 100, 19, 20, 95, FlowEv::TryPassed, kPass, Flow::PassedFull,
-                    "1 100 16 95", "1", 1},
+        VerdictCase{"PassAtFullTempo", "", 100, 19, 20, 95, FlowEv::TryPassed, kPass, Flow::PassedFull, "1 100 16 95",
+                    "1", 1},
         VerdictCase{"PassBelowFullTempo", "", 80, 19, 20, 95, FlowEv::TryPassed,
-                    "Well Done!\n19 out of 20 = 95% correct.\n\nTry it a bit faster.", Flow::FailedOrSlow,
-                    "1 80 16 95", "0", 0},
-        VerdictCase{"Failed", "", 100, 10, 20, 50, FlowEv::TryFailed,
-                    "OK.\n10 out of 20 = 50% correct.\n\nTry Again.", Flow::FailedOrSlow, "0 100 16 50", "0", 0},
+                    "Well Done!\n19 out of 20 = 95% correct.\n\nTry it a bit faster.", Flow::FailedOrSlow, "1 80 16 95",
+                    "0", 0},
+        VerdictCase{"Failed", "", 100, 10, 20, 50, FlowEv::TryFailed, "OK.\n10 out of 20 = 50% correct.\n\nTry Again.",
+                    Flow::FailedOrSlow, "0 100 16 50", "0", 0},
         // A stored pass is kept unless the new one is faster, finer or better.
         VerdictCase{"BetterPassAtALowerTempoIsWritten", "1 100 16 95", 80, 20, 20, 100, FlowEv::TryPassed,
                     "Well Done!\n20 out of 20 = 100% correct.\n\nTry it a bit faster.", Flow::FailedOrSlow,
@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Flow::PassedFull, "1 100 16 95", "1", 1},
         VerdictCase{"FailureAfterAPassWritesNothing", "1 120 16 97", 100, 0, 20, 0, FlowEv::TryFailed,
                     "OK.\n0 out of 20 = 0% correct.\n\nTry Again.", Flow::FailedOrSlow, "1 120 16 97", "0", 0},
-        VerdictCase{"NothingPlayed", "", 100, 0, 0, 0, FlowEv::TryFailed,
-                    "OK.\n0 out of 0 = 0% correct.\n\nTry Again.", Flow::FailedOrSlow, "0 100 16 0", "0", 0}),
+        VerdictCase{"NothingPlayed", "", 100, 0, 0, 0, FlowEv::TryFailed, "OK.\n0 out of 0 = 0% correct.\n\nTry Again.",
+                    Flow::FailedOrSlow, "0 100 16 0", "0", 0}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
 
 struct StartCase {
@@ -147,8 +147,7 @@ TEST_P(StartTest, TheFirstEventContinuesAtTheStoredStage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Progress, StartTest,
-                         ::testing::Values(StartCase{"", 1, 0, 0}, StartCase{"2", 3, 2, 0},
-                                           StartCase{"7", 3, 3, 1}));
+                         ::testing::Values(StartCase{"", 1, 0, 0}, StartCase{"2", 3, 2, 0}, StartCase{"7", 3, 3, 1}));
 
 TEST_F(FlowTest, AStoredStatusAboveTheStageCountIsOverwrittenAtTheNextSave) {
     OpenWith("7");

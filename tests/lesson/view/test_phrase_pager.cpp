@@ -143,6 +143,7 @@ TEST_F(ThreeLinePagerTest, PagesRollAndTurnAsTheCursorMovesOn) {
         std::pair<int32_t, int32_t> shown0;  // what line 0 shows
     };
     // Measure m is steps[m].
+    // clang-format off
     const Step steps[] = {
         {0, 1, {1, 1, 1}, {0, 3}},   {0, 1, {1, 1, 1}, {0, 3}},   {0, 1, {1, 1, 1}, {0, 3}},
         {0, 1, {1, 1, 1}, {0, 3}},
@@ -157,6 +158,7 @@ TEST_F(ThreeLinePagerTest, PagesRollAndTurnAsTheCursorMovesOn) {
         {0, 0, {1, 0, 0}, {12, 15}}, {0, 0, {1, 0, 0}, {12, 15}}, {0, 0, {1, 0, 0}, {12, 15}},
         {0, 0, {1, 0, 0}, {12, 15}},
     };
+    // clang-format on
     const int32_t startBuffer = pager->CurrentBuffer();
     for (int32_t m = 0; m <= last; ++m) {
         SCOPED_TRACE(testing::Message() << "measure " << m);

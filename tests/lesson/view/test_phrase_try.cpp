@@ -11,12 +11,12 @@
 #include <chrono>
 #include <thread>
 
+#include "framework/pane_status_bar.h"
 #include "lesson/command_ids.h"
 #include "lesson/view/phrase_view.h"
-#include "framework/pane_status_bar.h"
+#include "phrase_fixture.h"
 #include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"
-#include "phrase_fixture.h"
 #include "shell/shell_fixture.h"
 #include "song/track_store.h"
 
@@ -163,11 +163,11 @@ TEST_F(PhraseTryTest, AWholeTry) {
     bool shotDuringTry = false;
     ASSERT_TRUE(WaitFor(
         [&] {
-            const Beat b{view->LastBeat(), view->LastCountIn(), view->BeatColour(),
-                         view->Image().pixel(bandX, bandY)};
+            const Beat b{view->LastBeat(), view->LastCountIn(), view->BeatColour(), view->Image().pixel(bandX, bandY)};
             if (b.beat > 0 && (beats.empty() || beats.back().beat != b.beat || beats.back().countIn != b.countIn))
                 beats.push_back(b);
-            if (beats.size() == 14 && !shotDuringTry) shotDuringTry = true, SaveShot(view->grab().toImage(), "phrase_try_playing.png");
+            if (beats.size() == 14 && !shotDuringTry)
+                shotDuringTry = true, SaveShot(view->grab().toImage(), "phrase_try_playing.png");
             return !messages_.shown.empty();
         },
         30000));

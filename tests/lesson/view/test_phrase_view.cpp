@@ -8,10 +8,10 @@
 
 #include <cstdlib>
 
+#include "gui_test_environment.h"
 #include "lesson/command_ids.h"
 #include "notation/draw/page_render.h"
 #include "phrase_fixture.h"
-#include "gui_test_environment.h"
 
 [[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
 
@@ -227,7 +227,7 @@ TEST_F(ViewTest, TheViewDrawsThePageOfTheRenderCommand) {
     auto off = std::find_if(on, p.end(), [](auto& x) { return x.message == MakeMessage(0x80, 74, 0); });
     p.erase(off);
     p.erase(on);
-    p.push_back({3000, MakeMessage(0x90, 79, 70)});     // one wrong
+    p.push_back({3000, MakeMessage(0x90, 79, 70)});  // one wrong
     p.push_back({3200, MakeMessage(0x80, 79, 0)});
     std::stable_sort(p.begin(), p.end(), [](auto& x, auto& y) { return x.tick < y.tick; });
     Try(p);
@@ -278,8 +278,8 @@ TEST_F(ViewTest, TheViewDrawsThePageThatTheRenderCommandWrites) {
     doc->State().NotationVariant = 0;
     view->OnUpdate(view.get(), HintGridChanged, doc->State());
     const std::string out = (dir_ / "page.png").string();
-    const std::string command = std::string(VEXA_LESSON_TOOL) + " render '" + path + "' --size 700x500 --out '" +
-                                out + "' >/dev/null 2>&1";
+    const std::string command = std::string(VEXA_LESSON_TOOL) + " render '" + path + "' --size 700x500 --out '" + out +
+                                "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     QImage page(QString::fromStdString(out));
     ASSERT_FALSE(page.isNull());
@@ -290,7 +290,8 @@ TEST_F(ViewTest, TheViewDrawsThePageThatTheRenderCommandWrites) {
     int inked = 0, differ = 0;
     for (int y = g.page.top + 1; y < g.page.bottom; ++y) {
         bool band = false;
-        for (int32_t i = 0; i < g.linesPerPage; ++i) band = band || (y >= MarkerBandY(g, i) && y < MarkerBandY(g, i) + 7);
+        for (int32_t i = 0; i < g.linesPerPage; ++i)
+            band = band || (y >= MarkerBandY(g, i) && y < MarkerBandY(g, i) + 7);
         for (int x = g.page.left + 5; x < g.page.right && !band; ++x) {
             const bool inPage = page.pixel(x, y) != qRgb(255, 255, 255);
             // White in the view is paper too: the measure numbers' text box.

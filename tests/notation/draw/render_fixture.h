@@ -45,7 +45,10 @@ protected:
     std::string Runs(int32_t y) const {
         std::string out;
         for (int32_t x = 0; x < image.width();) {
-            if (!Ink(x, y)) { ++x; continue; }
+            if (!Ink(x, y)) {
+                ++x;
+                continue;
+            }
             int32_t end = x;
             while (end + 1 < image.width() && Ink(end + 1, y)) ++end;
             if (end > x) out += (out.empty() ? "" : " ") + std::to_string(x) + "-" + std::to_string(end);

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "gui_test_environment.h"
 #include "notation/draw/line_draw.h"
 #include "notation/draw/measure_draw.h"
 #include "notation/draw/score_render_chords.h"
 #include "notation/draw/score_render_staves.h"
 #include "test_line_draw_fixture.h"
-#include "gui_test_environment.h"
 
 [[maybe_unused]] const bool kGuiApplication = vexa::test::UseEnvironment<vexa::test::GuiEnvironment>();
 
@@ -50,7 +50,10 @@ protected:
 };
 
 TEST_F(BarLineTest, EachTypeDrawsItsLinesThroughBothStaves) {
-    struct Case { int32_t type; const char* columns; };
+    struct Case {
+        int32_t type;
+        const char* columns;
+    };
     const Case cases[] = {
         {1, ".#....."}, {2, ".#....."}, {3, ".#..#.."}, {4, ".#..#.."}, {5, ".#..##."}, {6, ".##..#."},
     };
@@ -82,7 +85,11 @@ TEST_F(BarLineTest, GridLinesAreDottedAtEveryStepBeforeTheLimit) {
     MeasureChordList list;
     list.length = 480;
     DrawStaff(dc, e.staves[0]);
-    struct Case { int32_t c, end; std::vector<int32_t> xs; std::vector<int32_t> none; };
+    struct Case {
+        int32_t c, end;
+        std::vector<int32_t> xs;
+        std::vector<int32_t> none;
+    };
     const Case cases[] = {
         {100, 300, {132, 182, 232, 282}, {157, 332}},
         // The staff's right end less 9 cuts the last step (582 would be past 562).

@@ -103,8 +103,8 @@ inline ::testing::AssertionResult MatchesGolden(const QImage& image, const std::
             if ((golden.pixel(x, y) & 0xFFFFFF) != (image.pixel(x, y) & 0xFFFFFF) && differ++ == 0) fx = x, fy = y;
     if (differ == 0) return ::testing::AssertionSuccess();
     image.save(QString::fromStdString("/tmp/" + name + ".actual.png"), "PNG");
-    return ::testing::AssertionFailure() << name << ": " << differ << " pixels differ, first at (" << fx << ", "
-                                         << fy << "); the drawing is in /tmp/" << name << ".actual.png";
+    return ::testing::AssertionFailure() << name << ": " << differ << " pixels differ, first at (" << fx << ", " << fy
+                                         << "); the drawing is in /tmp/" << name << ".actual.png";
 }
 
 }  // namespace vexa::test

@@ -14,8 +14,8 @@ constexpr QRgb kStaffGrey = 0xFF5C5C5Cu;
 TEST(RollBarTest, TintsWhatIsThereSoThatStaffLinesStayVisible) {
     struct Case {
         int32_t code;
-        int32_t top, bottom;   // rows tinted
-        QRgb white, grey;      // what white and staff-line pixels become
+        int32_t top, bottom;  // rows tinted
+        QRgb white, grey;     // what white and staff-line pixels become
         QRgb mark;
     };
     const Case cases[] = {

@@ -50,7 +50,9 @@ TEST_F(PageRenderTest, KeyAndMetreChangeInsideALine) {
 }
 
 TEST(PageLayoutTest, SixLinesOnALowScreenAndHiddenStavesBelowFewerLines) {
-    struct Case { int32_t h, screen, lines; };
+    struct Case {
+        int32_t h, screen, lines;
+    };
     const Case cases[] = {{960, 960, 6}, {960, 1080, 5}, {400, 960, 2}, {100, 960, 0}};
     for (const Case& c : cases) {
         LessonSong s;

@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <tuple>
 
+#include "draw/draw_bitmaps.h"
 #include "notation/draw/score_render_glyphs.h"
 #include "notation/draw/score_render_staves.h"
-#include "draw/draw_bitmaps.h"
 #include "render_fixture.h"
 
 namespace vexa::test {
@@ -70,10 +70,12 @@ TEST_F(ChordRender, StemLengthAndEnds) {
     struct Case {
         std::initializer_list<int32_t> positions;  // lowest note first
         int32_t stem, length;
+        // clang-format off
     } const cases[] = {
         {{4}, -1, 28}, {{14}, -1, 40}, {{11}, -1, 28}, {{6, 2}, -1, 44},
         {{2}, 1, 28},  {{-6}, 1, 40},  {{-3}, 1, 28},  {{8, 0, -2}, 1, 68},
     };
+    // clang-format on
     const int32_t x = 100;
     for (const Case& c : cases) {
         image.fill(kWhitePixel);
@@ -127,11 +129,13 @@ TEST_F(ChordRender, TiesGoOverOrUnderByStemAndPlaceInChord) {
         std::initializer_list<int32_t> positions;  // lowest note first
         int32_t stem;
         std::vector<int> over;
+        // clang-format off
     } const cases[] = {
         {{4}, -1, {0}}, {{4}, 1, {1}}, {{3}, 0, {1}}, {{4}, 0, {0}},
         {{12, 6, 0, -6}, -1, {0, 0, 1, 1}}, {{12, 6, 0, -6}, 1, {0, 0, 1, 1}},
         {{12, 6}, 0, {0, 1}}, {{12, 6, 0}, -1, {0, 1, 1}},
     };
+    // clang-format on
     const int32_t x = 200, tieIn = x - 45;  // arc height 4, its middle at tieIn + 27
     for (const Case& c : cases) {
         image.fill(kWhitePixel);
@@ -158,12 +162,14 @@ TEST_F(ChordRender, DrawingCodesAndMarksColourTheHead) {
         int32_t code;
         uint16_t marks, flags;
         QRgb head;
+        // clang-format off
     } const cases[] = {
         {kCodeBlack, 0, 0, kBlackPixel},        {kCodeGreen, 0, 0, kGreenPixel},
         {kCodeRed, 0, 0, kRedPixel},            {kCodeBlack, 1, kShowMarks, kGreenPixel},
         {kCodeBlack, 2, kShowMarks, kRedPixel}, {kCodeBlack, 1, 0, kBlackPixel},
         {kCodeRed, 3, kShowMarks, kGreenPixel},
     };
+    // clang-format on
     const int32_t x = 100, y = kTop + 4 * 4 - 4;
     for (const Case& c : cases) {
         image.fill(kWhitePixel);

@@ -37,12 +37,14 @@ TEST(RestGlyphChoice, ValueCodesPickTheRestAndDot) {
     struct Case {
         uint16_t ticks;
         int32_t rest, dots;
+        // clang-format off
     } const cases[] = {
         {15, kRestThirtySecond, 0}, {30, kRestSixteenth, 0}, {45, kRestSixteenth, 1},
         {60, kRestEighth, 0},       {90, kRestEighth, 1},    {120, kRestQuarter, 0},
         {180, kRestQuarter, 1},     {240, kRestHalf, 0},     {360, kRestHalf, 1},
         {480, kRestWhole, 0},       {720, kRestWhole, 1},    {960, kRestWhole, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const RestGlyphInfo g = RestGlyph(c.ticks, 120);
         EXPECT_EQ(g.rest, c.rest) << c.ticks;

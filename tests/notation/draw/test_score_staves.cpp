@@ -1,7 +1,7 @@
 #include "notation/draw/score_render_staves.h"
 
-#include "notation/score_lines.h"
 #include "draw/draw_bitmaps.h"
+#include "notation/score_lines.h"
 #include "render_fixture.h"
 
 namespace vexa::test {
@@ -52,10 +52,16 @@ TEST_F(StaffRender, TimeSignatureDigitsCentredOrSymbol) {
         std::vector<std::tuple<int, int, int, int, int, int>> cells;
     };
     const Case cases[] = {
-        {TimeSigWord(12, 8), 0, {{kBmpTimeDigits, 10, 10, 15, x, kTop + 1}, {kBmpTimeDigits, 20, 10, 15, x + 10, kTop + 1},
-                                 {kBmpTimeDigits, 80, 10, 15, x + 5, kTop + 17}}},
-        {TimeSigWord(3, 16), 0, {{kBmpTimeDigits, 30, 10, 15, x + 5, kTop + 1}, {kBmpTimeDigits, 10, 10, 15, x, kTop + 17},
-                                 {kBmpTimeDigits, 60, 10, 15, x + 10, kTop + 17}}},
+        {TimeSigWord(12, 8),
+         0,
+         {{kBmpTimeDigits, 10, 10, 15, x, kTop + 1},
+          {kBmpTimeDigits, 20, 10, 15, x + 10, kTop + 1},
+          {kBmpTimeDigits, 80, 10, 15, x + 5, kTop + 17}}},
+        {TimeSigWord(3, 16),
+         0,
+         {{kBmpTimeDigits, 30, 10, 15, x + 5, kTop + 1},
+          {kBmpTimeDigits, 10, 10, 15, x, kTop + 17},
+          {kBmpTimeDigits, 60, 10, 15, x + 10, kTop + 17}}},
         {TimeSigWord(3, 4), 1, {{kBmpTimeDigits, 30, 10, 15, x, kTop + 1}, {kBmpTimeDigits, 40, 10, 15, x, kTop + 17}}},
         {kCommonTime, 1, {{kBmpCommonTime, 0, 12, 16, x, kTop + 8}}},
         {TimeSigWord(2, 2), 1, {{kBmpCutTime, 0, 13, 23, x, kTop + 5}}},
@@ -63,7 +69,8 @@ TEST_F(StaffRender, TimeSignatureDigitsCentredOrSymbol) {
     for (const Case& c : cases) {
         image = white;
         EXPECT_TRUE(DrawTimeSignature(dc, treble(), c.word, 40, kCodeBlack, c.common));
-        EXPECT_TRUE(image == WithGlyphs(white, c.cells)) << TimeSigNumerator(c.word) << "/" << TimeSigDenominator(c.word);
+        EXPECT_TRUE(image == WithGlyphs(white, c.cells))
+            << TimeSigNumerator(c.word) << "/" << TimeSigDenominator(c.word);
     }
     image = white;
     EXPECT_FALSE(DrawTimeSignature(dc, treble(), kCommonTime, 40, kCodeErase, 0));
@@ -77,14 +84,16 @@ TEST_F(StaffRender, KeyChangeToNoKeyCancelsWithNaturals) {
     // Naturals where B, E and A flat stood in the treble clef (positions 4, 1, 5).
     const int32_t x = kLeft + 30;
     auto top = [](int p) { return kTop + 4 * p - 12; };
-    EXPECT_TRUE(image == WithGlyphs(white, {{kBmpNatural, 0, 8, 24, x, top(4)}, {kBmpNatural, 0, 8, 24, x + 8, top(1)},
+    EXPECT_TRUE(image == WithGlyphs(white, {{kBmpNatural, 0, 8, 24, x, top(4)},
+                                            {kBmpNatural, 0, 8, 24, x + 8, top(1)},
                                             {kBmpNatural, 0, 8, 24, x + 16, top(5)}}));
 
     // A key change to a key with signs shows that key's own signs.
     image = white;
     treble().SetKey(2);
     ASSERT_TRUE(DrawKeyChange(e, dc, kTreble, 30, kCodeRed, -3));
-    EXPECT_TRUE(image == WithGlyphs(white, {{kBmpSharpRed, 0, 8, 24, x, top(0)}, {kBmpSharpRed, 0, 8, 24, x + 8, top(3)}}));
+    EXPECT_TRUE(image ==
+                WithGlyphs(white, {{kBmpSharpRed, 0, 8, 24, x, top(0)}, {kBmpSharpRed, 0, 8, 24, x + 8, top(3)}}));
 }
 
 TEST_F(StaffRender, ErasingAKeySignatureLeavesOnlyTheStaff) {

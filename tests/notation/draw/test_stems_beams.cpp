@@ -51,13 +51,17 @@ TEST_F(BeamRender, BeamRowsFollowTheBeamUnits) {
         {"eighth pair", {{0, 60, 67}, {60, 60, 67}}, {{kTop - 8, "28-88"}, {kTop - 3, ""}}},
         {"dotted eighth, sixteenth", {{0, 90, 67}, {90, 30, 67}}, {{kTop - 8, "28-118"}, {kTop - 3, "111-118"}}},
         {"sixteenth, dotted eighth", {{0, 30, 67}, {30, 90, 67}}, {{kTop - 8, "28-58"}, {kTop - 3, "28-35"}}},
-        {"four sixteenths", {{0, 30, 67}, {30, 30, 67}, {60, 30, 67}, {90, 30, 67}},
+        {"four sixteenths",
+         {{0, 30, 67}, {30, 30, 67}, {60, 30, 67}, {90, 30, 67}},
          {{kTop - 8, "28-118"}, {kTop - 3, "28-118"}}},
-        {"eighth, two sixteenths", {{0, 60, 67}, {60, 30, 67}, {90, 30, 67}},
+        {"eighth, two sixteenths",
+         {{0, 60, 67}, {60, 30, 67}, {90, 30, 67}},
          {{kTop - 8, "28-118"}, {kTop - 3, "88-118"}}},
-        {"four thirty-seconds, eighth", {{0, 15, 67}, {15, 15, 67}, {30, 15, 67}, {45, 15, 67}, {60, 60, 67}},
+        {"four thirty-seconds, eighth",
+         {{0, 15, 67}, {15, 15, 67}, {30, 15, 67}, {45, 15, 67}, {60, 60, 67}},
          {{kTop - 8, "28-88"}, {kTop - 3, "28-73"}, {kTop + 2, "28-73"}}},
-        {"stems down: sixteenth, dotted eighth", {{0, 30, 77}, {30, 90, 77}},
+        {"stems down: sixteenth, dotted eighth",
+         {{0, 30, 77}, {30, 90, 77}},
          {{kTop + 24, "20-50"}, {kTop + 19, "20-27"}}},
     };
     for (const Case& c : cases) {
@@ -76,6 +80,7 @@ TEST_F(BeamRender, EighthsOfAnX8MeasureShareTheirGroupsBeams) {
         uint16_t word;
         std::vector<Note> notes;
         std::vector<std::pair<int32_t, std::string>> rows;
+        // clang-format off
     } const cases[] = {
         {"three eighths in 3/8", TimeSigWord(3, 8), {{0, 60, 67}, {60, 60, 67}, {120, 60, 67}},
          {{kTop - 8, "28-148"}, {kTop - 3, ""}}},
@@ -88,6 +93,7 @@ TEST_F(BeamRender, EighthsOfAnX8MeasureShareTheirGroupsBeams) {
          {{0, 60, 67}, {60, 60, 67}, {120, 60, 67}, {180, 60, 67}, {240, 60, 67}},
          {{kTop - 8, "28-148 208-268"}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         image.fill(kWhitePixel);
         nm = NotatedMeasure{};

@@ -10,10 +10,10 @@
 
 #include "jack_processes.h"
 #include "platform/device_dialog.h"
-#include "ritmo32/mm_midi.h"
 #include "platform/recording_message_service.h"
-#include "seq_settings_file.h"
+#include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"
+#include "seq_settings_file.h"
 #include "song/capture_queue.h"
 #include "song/track_store.h"
 

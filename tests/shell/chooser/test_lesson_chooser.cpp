@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "gui_test_environment.h"
 #include "platform/ini_profile.h"
 #include "shell/chooser/lesson_chooser.h"
-#include "gui_test_environment.h"
 #include "song/smf_builder.h"
 
 [[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetEnvironment>();
@@ -42,8 +42,8 @@ protected:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    void Write(const std::string& name, const std::string& title, const std::string& subtitle,
-               const std::string& text, int stages) {
+    void Write(const std::string& name, const std::string& title, const std::string& subtitle, const std::string& text,
+               int stages) {
         smf::Track conductor;
         conductor.Meta(0, 0x03, title).Meta(0, 0x03, subtitle).Meta(0, 0x01, text).EndOfTrack();
         smf::File file(1, 480);
@@ -58,9 +58,7 @@ protected:
         std::ofstream(dir_ / "Lessons" / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    static QString Cell(QTreeWidget* list, int row, int column) {
-        return list->topLevelItem(row)->text(column);
-    }
+    static QString Cell(QTreeWidget* list, int row, int column) { return list->topLevelItem(row)->text(column); }
 
     fs::path dir_;
     std::string lessons_, user_;

@@ -73,11 +73,10 @@ struct SettingsSnapshot {
     int32_t level;
     uint32_t pass, start, duration;
 
-    static SettingsSnapshot Of(const vexa::AppSettings& s, const std::string& program,
-                               const std::string& user) {
-        SettingsSnapshot snap{vexa::test::FileBytes(program), vexa::test::FileBytes(user), {}, {},
-                              s.NotePassLevel, s.PassPercentage, s.AccuracyStartPercentage,
-                              s.AccuracyDurationPercentage};
+    static SettingsSnapshot Of(const vexa::AppSettings& s, const std::string& program, const std::string& user) {
+        SettingsSnapshot snap{
+            vexa::test::FileBytes(program), vexa::test::FileBytes(user), {}, {}, s.NotePassLevel, s.PassPercentage,
+            s.AccuracyStartPercentage,      s.AccuracyDurationPercentage};
         std::memcpy(&snap.midi, &s.Midi, sizeof snap.midi);
         std::memcpy(&snap.metronome, &s.Metronome, sizeof snap.metronome);
         return snap;

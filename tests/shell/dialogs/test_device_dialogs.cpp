@@ -12,8 +12,8 @@
 #include "dialog_test_support.h"
 #include "lesson/app_settings.h"
 #include "platform/ini_profile.h"
-#include "ritmo32/mm_midi.h"
 #include "platform/recording_message_service.h"
+#include "ritmo32/mm_midi.h"
 #include "ritmo32/ritmo32.h"
 #include "shell/dialogs/dialogs.h"
 #include "shell/dialogs/metronome_dialog.h"
@@ -129,8 +129,7 @@ std::vector<std::string> TabChain(QWidget* first) {
     QWidget* w = first;
     do {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(first->window()) && w->isEnabled())
-            names.push_back(w->objectName().isEmpty() ? w->metaObject()->className()
-                                                      : w->objectName().toStdString());
+            names.push_back(w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString());
         w = w->nextInFocusChain();
     } while (w != first && names.size() < 40);
     return names;
@@ -141,14 +140,13 @@ TEST(KeyboardUse, TabVisitsTheFieldsInTheirOrder) {
     const std::vector<std::string> outputs{"Out A"};
     dialogs::MetronomeDialog metronome(settings.Metronome, outputs);
     EXPECT_EQ(TabChain(metronome.RecordOn()),
-              (std::vector<std::string>{"recordOn", "playbackOn", "countIn", "port", "accentChan",
-                                        "accentPitch", "accentDur", "accentVel", "normalChan",
-                                        "normalPitch", "normalDur", "normalVel", "showBeatCount",
-                                        "showBeatFlash", "QPushButton", "QPushButton"}));
+              (std::vector<std::string>{"recordOn", "playbackOn", "countIn", "port", "accentChan", "accentPitch",
+                                        "accentDur", "accentVel", "normalChan", "normalPitch", "normalDur", "normalVel",
+                                        "showBeatCount", "showBeatFlash", "QPushButton", "QPushButton"}));
     dialogs::MidiSettingsDialog midi(settings.Midi, outputs);
     EXPECT_EQ(TabChain(midi.Target().List()),
-              (std::vector<std::string>{"portTarget", "chanTarget", "portResult", "chanResult", "thruOn",
-                                        "portThru", "chanThru", "QPushButton", "QPushButton"}));
+              (std::vector<std::string>{"portTarget", "chanTarget", "portResult", "chanResult", "thruOn", "portThru",
+                                        "chanThru", "QPushButton", "QPushButton"}));
 }
 
 // A dialog opens with the focus on its first field (for the levels, the
@@ -197,8 +195,7 @@ TEST(KeyboardUse, MnemonicsReachTheirFields) {
     QWidget* first = QApplication::focusWidget();
     QTest::keyClick(&dialog, Qt::Key_A, Qt::AltModifier);
     QWidget* second = QApplication::focusWidget();
-    EXPECT_EQ(std::set<QWidget*>({first, second}),
-              std::set<QWidget*>({dialog.Accent().chan, dialog.Normal().chan}));
+    EXPECT_EQ(std::set<QWidget*>({first, second}), std::set<QWidget*>({dialog.Accent().chan, dialog.Normal().chan}));
 
     dialogs::PassCriteriaDialog pass(settings);
     pass.show();

@@ -36,8 +36,8 @@ TEST(FieldChecks, PassPercentageOfZeroIsOutOfRange) {
     Type(dialog.PassEdit(), "0");
     PressOk(&dialog);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], (ShownMessage{"Please enter an integer between 1 and 100.", "Vexa",
-                                               MsgIcon::Warning, MsgButtons::Ok}));
+    EXPECT_EQ(messages.shown[0],
+              (ShownMessage{"Please enter an integer between 1 and 100.", "Vexa", MsgIcon::Warning, MsgButtons::Ok}));
     ExpectRefused(dialog, dialog.PassEdit(), "0");
     // Put right, the same OK closes the dialog.
     Type(dialog.PassEdit(), "80");

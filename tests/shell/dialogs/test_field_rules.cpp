@@ -69,6 +69,7 @@ struct PortCase {
 };
 
 TEST(FieldRules, PortsPickTheirDevice) {
+    // clang-format off
     const PortCase cases[] = {
         {2, 3, false, 2, 1, "2"},  {3, 3, false, 3, 2, "3"},   {5, 3, false, 1, 0, "1"},
         {0, 3, false, 1, 0, "1"},  {9, 8, false, 1, 0, "1"},   {1, 0, false, 0, -1, "0"},
@@ -77,6 +78,7 @@ TEST(FieldRules, PortsPickTheirDevice) {
         {0, 3, true, 0, -1, "--"}, {2, 3, true, 2, 1, "2"},    {7, 3, true, 1, 0, "1"},
         {3, 0, true, 0, -1, "--"},
     };
+    // clang-format on
     for (const PortCase& c : cases) {
         const PortChoice got = ChoosePort(c.port, c.count, c.zeroMeansNone);
         EXPECT_EQ(got.port, c.wantPort) << int(c.port) << " of " << c.count;

@@ -181,7 +181,10 @@ TEST_F(LessonDialogs, ScoreOptionsGoThroughTheDocument) {
 
 smf::Bytes LessonWithTexts() {
     smf::Track conductor;
-    conductor.Meta(0, 0x03, "Scales in \xC9" "tude form")  // Latin-1 É
+    conductor
+        .Meta(0, 0x03,
+              "Scales in \xC9"
+              "tude form")  // Latin-1 É
         .Meta(0, 0x03, "Book 2")
         .Meta(0, 0x02, "(c) Vexa lessons")
         .Meta(0, 0x01, "Play slowly.")

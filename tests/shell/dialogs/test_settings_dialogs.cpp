@@ -87,8 +87,8 @@ TEST_F(SettingsFiles, MidiSettingsTakeTheFirstDeviceForAPortPastTheList) {
     const ProfileEntries midi = ProfileGetSection(program_, "MIDI");
     std::vector<std::string> keys;
     for (const auto& [key, value] : midi) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"PortTarget", "ChanTarget", "ShareMidiDevs", "PortResult",
-                                              "ChanResult", "ThruOn", "PortThru", "ChanThru"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"PortTarget", "ChanTarget", "ShareMidiDevs", "PortResult", "ChanResult",
+                                              "ThruOn", "PortThru", "ChanThru"}));
     EXPECT_EQ(Program("MIDI", "PortResult"), "3");
     EXPECT_EQ(Program("MIDI", "ChanTarget"), "3");
     EXPECT_EQ(Program("WindowSettings", "MainWindowState"), "12 0 1");
@@ -181,10 +181,9 @@ TEST_F(SettingsFiles, MetronomeSettingsWriteTheWholeSection) {
     EXPECT_EQ(m.ShowBeatFlash, 0u);
     std::vector<std::string> lines;
     for (const auto& [key, value] : ProfileGetSection(program_, "Metronome")) lines.push_back(key + "=" + value);
-    EXPECT_EQ(lines, (std::vector<std::string>{"PlaybackOn=0", "RecordOn=1", "CountIn=2", "Port=3",
-                                               "AccentPitch=76", "NormalPitch=42", "AccentChan=16",
-                                               "NormalChan=10", "AccentDur=65534", "NormalDur=1",
-                                               "AccentVel=90", "NormalVel=127", "ShowBeatCount=1",
+    EXPECT_EQ(lines, (std::vector<std::string>{"PlaybackOn=0", "RecordOn=1", "CountIn=2", "Port=3", "AccentPitch=76",
+                                               "NormalPitch=42", "AccentChan=16", "NormalChan=10", "AccentDur=65534",
+                                               "NormalDur=1", "AccentVel=90", "NormalVel=127", "ShowBeatCount=1",
                                                "ShowBeatFlash=0"}));
 }
 

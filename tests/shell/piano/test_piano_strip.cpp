@@ -9,9 +9,9 @@
 
 #include "gui_test_environment.h"
 #include "midi/midi_builtin_fixture.h"
+#include "ritmo32/song.h"
 #include "shell/piano/piano_strip.h"
 #include "song/capture_queue.h"
-#include "ritmo32/song.h"
 
 [[maybe_unused]] const bool kWidgetApplication = vexa::test::UseEnvironment<vexa::test::WidgetOnlyEnvironment>();
 
@@ -97,9 +97,9 @@ TEST_F(PianoTest, ComputerKeysPlayTwoOctavesFromC4WithRisingTicksWhileRecording)
     struct Case {
         Qt::Key key;
         int note;
-    } cases[] = {{Qt::Key_Z, 60}, {Qt::Key_S, 61}, {Qt::Key_C, 64}, {Qt::Key_M, 71}, {Qt::Key_Comma, 72},
-                 {Qt::Key_L, 73}, {Qt::Key_Q, 72}, {Qt::Key_2, 73}, {Qt::Key_W, 74}, {Qt::Key_R, 77},
-                 {Qt::Key_I, 84}, {Qt::Key_BracketRight, 91}};
+    } cases[] = {{Qt::Key_Z, 60},     {Qt::Key_S, 61}, {Qt::Key_C, 64}, {Qt::Key_M, 71},
+                 {Qt::Key_Comma, 72}, {Qt::Key_L, 73}, {Qt::Key_Q, 72}, {Qt::Key_2, 73},
+                 {Qt::Key_W, 74},     {Qt::Key_R, 77}, {Qt::Key_I, 84}, {Qt::Key_BracketRight, 91}};
     std::vector<uint32_t> expected;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
@@ -141,10 +141,10 @@ TEST_F(PianoTest, TheWindowsCommandsKeepTheirKeys) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-    } cases[] = {{Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Space, Qt::ShiftModifier}, {Qt::Key_Left, Qt::NoModifier},
-                 {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier},   {Qt::Key_Down, Qt::NoModifier},
-                 {Qt::Key_R, Qt::ControlModifier}, {Qt::Key_O, Qt::ControlModifier}, {Qt::Key_F1, Qt::NoModifier},
-                 {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Z, Qt::AltModifier}};
+    } cases[] = {{Qt::Key_Space, Qt::NoModifier},  {Qt::Key_Space, Qt::ShiftModifier}, {Qt::Key_Left, Qt::NoModifier},
+                 {Qt::Key_Right, Qt::NoModifier},  {Qt::Key_Up, Qt::NoModifier},       {Qt::Key_Down, Qt::NoModifier},
+                 {Qt::Key_R, Qt::ControlModifier}, {Qt::Key_O, Qt::ControlModifier},   {Qt::Key_F1, Qt::NoModifier},
+                 {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier},   {Qt::Key_Z, Qt::AltModifier}};
     for (const Case& c : cases) {
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
         EXPECT_FALSE(strip.TakesKey(&press)) << c.key;
