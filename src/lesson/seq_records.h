@@ -1,5 +1,5 @@
 // The records the application shares with the sequencer library: the
-// metronome record and the device table come from song/seq_shared.h, so
+// metronome record and the device table come from ritmo32/seq_shared.h, so
 // both sides build against one layout; the MIDI device record
 // is the application's device table followed by its "MIDI" settings.
 #pragma once

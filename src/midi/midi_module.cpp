@@ -6,9 +6,9 @@
 
 namespace vexa::mm {
 
-void* OpenPlatformModule(const char* fileName) {
+void* OpenMidiModule(const char* fileName) {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&OpenPlatformModule), &info) && info.dli_fname) {
+    if (dladdr(reinterpret_cast<void*>(&OpenMidiModule), &info) && info.dli_fname) {
         std::string self = info.dli_fname;
         auto slash = self.rfind('/');
         if (slash != std::string::npos)

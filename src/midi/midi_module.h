@@ -1,4 +1,4 @@
-// Modules of the platform library (the RtMidi backends, the synthesizer),
+// Modules of the MIDI library (the RtMidi backends, the synthesizer),
 // loaded on first use from beside the library itself.
 #pragma once
 
@@ -6,6 +6,6 @@ namespace vexa::mm {
 
 // dlopen of `fileName` in this library's folder, else by the plain name
 // (the loader's search path); null when neither loads.
-void* OpenPlatformModule(const char* fileName);
+void* OpenMidiModule(const char* fileName);
 
 }  // namespace vexa::mm

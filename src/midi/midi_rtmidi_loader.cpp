@@ -25,7 +25,7 @@ const RtMidiModule& Module() {
     static RtMidiModule module;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* h = OpenPlatformModule(kModuleName);
+        void* h = OpenMidiModule(kModuleName);
         if (!h) return;
         module.make = reinterpret_cast<MidiBackendImpl* (*)(int)>(dlsym(h, "VexaMakeRtMidiBackend"));
         module.jackRunning = reinterpret_cast<int (*)()>(dlsym(h, "VexaJackServerRunning"));

@@ -28,7 +28,7 @@ const SynthModule& Module() {
     static SynthModule module;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* h = OpenPlatformModule(kModuleName);
+        void* h = OpenMidiModule(kModuleName);
         if (!h) return;
         using Open = MidiOutputConnection* (*)(const char*, const char*, int, int, int, uint32_t*);
         using Render = int (*)(MidiOutputConnection*, int16_t*, size_t);

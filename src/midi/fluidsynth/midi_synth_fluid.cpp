@@ -132,7 +132,7 @@ private:
 }  // namespace
 }  // namespace vexa::mm
 
-// The module's entry points, found with dlsym by the platform library.
+// The module's entry points, found with dlsym by the MIDI library.
 extern "C" __attribute__((visibility("default"))) vexa::mm::MidiOutputConnection* VexaOpenSynth(
     const char* soundFont, const char* driver, int period, int rate, int offline, uint32_t* error) {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})

@@ -242,7 +242,7 @@ bool ProbeJackServer() {
 }  // namespace
 }  // namespace vexa::mm
 
-// The module's entry points, found with dlsym by the platform library.
+// The module's entry points, found with dlsym by the MIDI library.
 extern "C" __attribute__((visibility("default"))) vexa::mm::MidiBackendImpl* VexaMakeRtMidiBackend(int api) {
     return new vexa::mm::RtMidiBackend(static_cast<vexa::mm::MidiBackend>(api));
 }
