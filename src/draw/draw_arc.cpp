@@ -53,6 +53,7 @@ int DrawContext::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, i
     if (top > bottom) std::swap(top, bottom);
     const int64_t W = int64_t(right) - left, H = int64_t(bottom) - top;
     if (W <= 0 || H <= 0 || pen_->style == PenStyle::Null) return 1;
+    if (Scaled()) return ArcScaled(left, top, right, bottom, xStart, yStart, xEnd, yEnd);
     if (W > kMaxArcBox || H > kMaxArcBox) return 0;  // the products below would overflow
 
     // Pixel (x, y) has its centre at doubled (2x + 1, 2y + 1); the ellipse

@@ -38,6 +38,11 @@ public:
     // The runs of every pixel whose RGB differs from the key's.
     const std::vector<Run>& OpaqueRuns(Colour key) const;
 
+    // The resource number a bitmap was loaded from (0: made by the program):
+    // what a scaled context draws from vectors instead of its pixels.
+    int ResourceId() const { return resourceId_; }
+    void SetResourceId(int id) { resourceId_ = id; }
+
 private:
     struct Mask {
         Colour key;
@@ -50,6 +55,7 @@ private:
     using Masks = std::vector<Mask>;
     QImage image_;
     bool mono_ = false;
+    int resourceId_ = 0;
     std::shared_ptr<Masks> masks_ = std::make_shared<Masks>();
 };
 

@@ -25,7 +25,9 @@ Bitmap LoadBitmapResource(int id) {
     auto it = loaded.find(id);
     if (it == loaded.end()) {
         const QImage image(QStringLiteral(":/bitmaps/%1.png").arg(id));
-        it = loaded.emplace(id, Bitmap::FromImage(image)).first;
+        Bitmap bitmap = Bitmap::FromImage(image);
+        bitmap.SetResourceId(id);
+        it = loaded.emplace(id, bitmap).first;
     }
     return it->second;
 }

@@ -2,10 +2,13 @@
 // of glyphs through the bitmap's cached runs of non-key pixels, which give
 // the same pixels as the mask-and-paint sequence of two masks and two work
 // bitmaps without making any of them.
+#include <QPainter>
+
 #include <algorithm>
 
 #include "draw/draw_context.h"
 #include "draw/draw_surface.h"
+#include "draw/glyph_art.h"
 
 namespace vexa {
 
@@ -67,12 +70,50 @@ int Blit(SurfaceWriter& out, const QImage& source, bool srcMono, Colour srcBk, b
     return 1;
 }
 
+// A unit source's part made at the target's scale: the w × h units at
+// (x, y) become the output pixels they cover, smoothed (a monochrome
+// source stays black and white).
+QImage ScaledPart(const QImage& source, bool mono, const DrawContext& target, int32_t x, int32_t y, int32_t sx,
+                  int32_t sy, int32_t w, int32_t h) {
+    const int32_t ox = target.Out(x), oy = target.Out(y);
+    const int32_t ow = target.Out(x + w) - ox, oh = target.Out(y + h) - oy;
+    if (ow <= 0 || oh <= 0) return {};
+    return source.copy(sx, sy, w, h)
+        .scaled(ow, oh, Qt::IgnoreAspectRatio, mono ? Qt::FastTransformation : Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A blit from a unit source onto a scaled target: the source's part made
+// at the output resolution, then combined pixel by pixel.
+int ScaledBlit(DrawContext& target, int32_t x, int32_t y, int32_t w, int32_t h, const QImage& source, bool srcMono,
+               Colour srcBk, int32_t sx, int32_t sy, uint32_t rop) {
+    // The part inside the source first, so that the scaled copy covers units.
+    const int32_t i0 = std::max({0, -sx}), j0 = std::max({0, -sy});
+    const int32_t i1 = std::min(w, source.width() - sx), j1 = std::min(h, source.height() - sy);
+    if (i0 >= i1 || j0 >= j1) return 1;
+    const QImage part = ScaledPart(source, srcMono, target, x + i0, y + j0, sx + i0, sy + j0, i1 - i0, j1 - j0);
+    if (part.isNull()) return 1;
+    SurfaceWriter out(target.Surface(), target.IsMonochrome());
+    return Blit(out, part, srcMono, srcBk, out.Mono(), target.GetTextColor(), target.GetBkColor(), target.Out(x + i0),
+                target.Out(y + j0), part.width(), part.height(), 0, 0, rop);
+}
+
 }  // namespace
 
 int BitBlt(DrawContext& target, int32_t x, int32_t y, int32_t width, int32_t height, const DrawContext& source,
            int32_t sx, int32_t sy, uint32_t rop) {
     const QImage* src = source.Surface();
     if (src == nullptr || !KnownRop(rop)) return 0;
+    if (target.Scaled() && target.Surface() != nullptr) {
+        if (source.Scale() == target.Scale()) {
+            SurfaceWriter out(target.Surface(), target.IsMonochrome());
+            const int32_t ox = target.Out(x), oy = target.Out(y);
+            return Blit(out, *src, source.IsMonochrome(), source.GetBkColor(), out.Mono(), target.GetTextColor(),
+                        target.GetBkColor(), ox, oy, target.Out(x + width) - ox, target.Out(y + height) - oy,
+                        source.Out(sx), source.Out(sy), rop);
+        }
+        return ScaledBlit(target, x, y, width, height, *src, source.IsMonochrome(), source.GetBkColor(), sx, sy, rop);
+    }
     SurfaceWriter out(target.Surface(), target.IsMonochrome());
     return Blit(out, *src, source.IsMonochrome(), source.GetBkColor(), out.Mono(), target.GetTextColor(),
                 target.GetBkColor(), x, y, width, height, sx, sy, rop);
@@ -80,6 +121,9 @@ int BitBlt(DrawContext& target, int32_t x, int32_t y, int32_t width, int32_t hei
 
 int BlitBitmap(DrawContext& target, const Bitmap& bitmap, int32_t x, int32_t y, uint32_t rop) {
     if (bitmap.IsNull() || !KnownRop(rop)) return 0;
+    if (target.Scaled() && target.Surface() != nullptr)
+        return ScaledBlit(target, x, y, bitmap.Width(), bitmap.Height(), bitmap.Image(), bitmap.IsMonochrome(), 0xFFFFFF,
+                          0, 0, rop);
     SurfaceWriter out(target.Surface(), target.IsMonochrome());
     // A memory context's background colour is white until it is changed.
     return Blit(out, bitmap.Image(), bitmap.IsMonochrome(), 0xFFFFFF, out.Mono(), target.GetTextColor(),
@@ -89,6 +133,21 @@ int BlitBitmap(DrawContext& target, const Bitmap& bitmap, int32_t x, int32_t y, 
 int TransparentBlitCell(DrawContext& target, const Bitmap& bitmap, int32_t sx, int32_t sy, int32_t width,
                         int32_t height, int32_t x, int32_t y, Colour key) {
     if (bitmap.IsNull()) return 0;
+    if (target.Scaled() && target.Surface() != nullptr && !target.IsMonochrome()) {
+        // From the glyph's vectors, else from its pixels smoothed.
+        QPainter painter(target.Surface());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.scale(target.Scale(), target.Scale());
+        painter.setClipRect(QRect(x, y, width, height));
+        painter.translate(x - sx, y - sy);
+        if (!PaintGlyphArt(painter, bitmap, sx, sy, width, height, key)) {
+            const int32_t i0 = std::max(sx, 0), j0 = std::max(sy, 0);
+            const int32_t i1 = std::min(sx + width, bitmap.Width()), j1 = std::min(sy + height, bitmap.Height());
+            if (i0 < i1 && j0 < j1)
+                painter.drawImage(QRectF(i0, j0, i1 - i0, j1 - j0), KeyedImage(bitmap, i0, j0, i1 - i0, j1 - j0, key));
+        }
+        return 1;
+    }
     SurfaceWriter out(target.Surface(), target.IsMonochrome());
     if (!out.Ok()) return 0;
     const std::vector<Bitmap::Run>& runs = bitmap.OpaqueRuns(key);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -42,6 +43,14 @@ DrawContext::DrawContext(QImage* target)
         *target_ = target_->convertToFormat(QImage::Format_RGB32);
 }
 
+DrawContext::DrawContext(QImage* target, double scale) : DrawContext(target) {
+    if (scale > 0) scale_ = scale;
+}
+
+int32_t DrawContext::Out(int32_t v) const {
+    return scale_ == 1.0 ? v : int32_t(std::floor(double(v) * scale_ + 0.5));
+}
+
 Bitmap* DrawContext::SelectBitmap(Bitmap* bitmap) {
     if (!memory_) return nullptr;
     return std::exchange(bitmap_, bitmap);
@@ -66,8 +75,8 @@ const QImage* DrawContext::Surface() const {
     return (image != nullptr && !image->isNull()) ? image : nullptr;
 }
 QImage* DrawContext::Surface() { return const_cast<QImage*>(std::as_const(*this).Surface()); }
-int32_t DrawContext::Width() const { return Surface() ? Surface()->width() : 0; }
-int32_t DrawContext::Height() const { return Surface() ? Surface()->height() : 0; }
+int32_t DrawContext::Width() const { return Surface() ? int32_t(Surface()->width() / scale_) : 0; }
+int32_t DrawContext::Height() const { return Surface() ? int32_t(Surface()->height() / scale_) : 0; }
 
 DrawPoint DrawContext::MoveTo(int32_t x, int32_t y) {
     dotPhase_ = 0;
@@ -76,6 +85,7 @@ DrawPoint DrawContext::MoveTo(int32_t x, int32_t y) {
 
 void DrawContext::Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool lastPixel) {
     if (pen_->style == PenStyle::Null) return;
+    if (Scaled()) return StrokeScaled(x0, y0, x1, y1, lastPixel);
     SurfaceWriter out(Surface(), IsMonochrome());
     if (!out.Ok()) return;
     const int32_t width = std::max(pen_->width, 1);
@@ -123,6 +133,10 @@ int DrawContext::FillRect(int32_t left, int32_t top, int32_t right, int32_t bott
     if (!out.Ok()) return 0;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
+    if (Scaled()) {
+        FillScaled(left, top, right, bottom, brush);
+        return 1;
+    }
     for (int32_t y = std::max(top, 0); y < std::min(bottom, out.Height()); ++y)
         FillSpan(out, brush, text_, bk_, left, right, y);
     return 1;
@@ -152,15 +166,37 @@ int DrawContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bot
 
 Colour DrawContext::GetPixel(int32_t x, int32_t y) const {
     const QImage* image = Surface();
+    if (Scaled()) {
+        if (image == nullptr || x < 0 || y < 0 || x >= Width() || y >= Height()) return CLR_INVALID;
+        x = (Out(x) + Out(x + 1) - 1) / 2;
+        y = (Out(y) + Out(y + 1) - 1) / 2;
+    }
     if (image == nullptr || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return CLR_INVALID;
     return FromQRgb(reinterpret_cast<const QRgb*>(image->constScanLine(y))[x]);
 }
 
 Colour DrawContext::SetPixel(int32_t x, int32_t y, Colour colour) {
     SurfaceWriter out(Surface(), IsMonochrome());
+    if (Scaled()) {
+        if (!out.Ok() || x < 0 || y < 0 || x >= Width() || y >= Height()) return CLR_INVALID;
+        FillScaled(x, y, x + 1, y + 1, CreateSolidBrush(colour));
+        return colour & 0xFFFFFF;
+    }
     if (!out.Ok() || !out.Inside(x, y)) return CLR_INVALID;
     out.Put(x, y, ToQRgb(colour));
     return FromQRgb(out.Get(x, y));
+}
+
+int DrawContext::Tint(int32_t left, int32_t top, int32_t right, int32_t bottom, Colour (*tint)(Colour)) {
+    SurfaceWriter out(Surface(), IsMonochrome());
+    if (!out.Ok() || tint == nullptr) return 0;
+    const int32_t x0 = std::max(Out(left), 0), x1 = std::min(Out(right), out.Width());
+    const int32_t y0 = std::max(Out(top), 0), y1 = std::min(Out(bottom), out.Height());
+    for (int32_t y = y0; y < y1; ++y) {
+        QRgb* row = out.Row(y);
+        for (int32_t x = x0; x < x1; ++x) row[x] = ToQRgb(tint(FromQRgb(row[x])));
+    }
+    return 1;
 }
 
 DrawSize DrawContext::GetTextExtent(std::string_view text) const {
@@ -173,6 +209,7 @@ DrawSize DrawContext::GetTextExtent(std::string_view text) const {
 int DrawContext::TextOut(int32_t x, int32_t y, std::string_view text) {
     QImage* image = Surface();
     if (image == nullptr || !FontsAvailable()) return 0;
+    if (Scaled()) return TextOutScaled(x, y, text);
     const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
     const QFontMetrics fm(font_);
     QPainter painter(image);

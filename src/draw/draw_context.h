@@ -4,6 +4,12 @@
 // and bottom edge; a line leaves out its last pixel; raster operations are
 // bitwise on the RGB bits. Selected pens, brushes and bitmaps are not owned
 // and must outlive their selection.
+//
+// A window context may be made at a scale: its image holds `scale` output
+// pixels per unit, every coordinate stays in units, and what is drawn is
+// made at the output resolution (cells of whole units filled, slanted lines,
+// arcs, text and glyphs anti-aliased, tints per output pixel). At scale 1
+// it draws exactly the unit pixels.
 #pragma once
 
 #include <QFont>
@@ -33,6 +39,8 @@ public:
     // A context over the image (made RGB32 when it is not); the image must
     // outlive the context.
     explicit DrawContext(QImage* target);
+    // A context over an image of `scale` output pixels per unit (scale > 0).
+    DrawContext(QImage* target, double scale);
     DrawContext(const DrawContext&) = delete;
     DrawContext& operator=(const DrawContext&) = delete;
 
@@ -57,8 +65,14 @@ public:
     void SetFont(const QFont& font) { font_ = font; }
     const QFont& Font() const { return font_; }
 
+    double Scale() const { return scale_; }
+    bool Scaled() const { return scale_ != 1.0; }
+    // The output pixel where a unit coordinate begins.
+    int32_t Out(int32_t v) const;
+
     bool HasSurface() const { return Surface() != nullptr; }
     bool IsMonochrome() const { return bitmap_ != nullptr && bitmap_->IsMonochrome(); }
+    // In units.
     int32_t Width() const;
     int32_t Height() const;
     const QImage* Surface() const;
@@ -84,7 +98,12 @@ public:
     int Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart, int32_t xEnd,
             int32_t yEnd);
 
-    // CLR_INVALID outside the surface.
+    // Replaces every pixel of l..r − 1 by t..b − 1 by the colour the tint
+    // makes of it; at a scale, every output pixel of the area.
+    int Tint(int32_t left, int32_t top, int32_t right, int32_t bottom, Colour (*tint)(Colour));
+
+    // CLR_INVALID outside the surface; at a scale, the output pixel at the
+    // unit's centre.
     Colour GetPixel(int32_t x, int32_t y) const;
     // The colour set, or CLR_INVALID outside the surface.
     Colour SetPixel(int32_t x, int32_t y, Colour colour);
@@ -99,8 +118,15 @@ private:
     // Strokes (x0, y0)–(x1, y1) with the pen; the last pixel only when
     // asked (a wide pen always draws it).
     void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool lastPixel);
+    // The same at a scale (draw_scaled.cpp).
+    void StrokeScaled(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool lastPixel);
+    void FillScaled(int32_t left, int32_t top, int32_t right, int32_t bottom, const Brush& brush);
+    int ArcScaled(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart,
+                  int32_t xEnd, int32_t yEnd);
+    int TextOutScaled(int32_t x, int32_t y, std::string_view text);
 
     QImage* target_ = nullptr;  // window context
+    double scale_ = 1.0;
     Bitmap* bitmap_ = nullptr;  // memory context
     bool memory_ = false;
     const Pen* pen_;

@@ -25,6 +25,7 @@
 #include "lesson/command_ids.h"
 #include "lesson/document/vex_doc.h"
 #include "lesson/view/score_view.h"
+#include "lesson/view/view_zoom.h"
 #include "platform/ini_profile.h"
 #include "platform/message_service.h"
 #include "shell/child_frames.h"
@@ -131,6 +132,16 @@ CMainFrame::CMainFrame(FrameHost& app) : app_(app), mdi_(new QMdiArea(this)) {
     connect(idle_, &QTimer::timeout, this, [this] { UpdateUserInterface(); });
     idle_->start(150);
     piano_->setVisible(ProfileGetInt(app_.Settings().ProgramFile(), "WindowSettings", "PianoKeyboard", 0) != 0);
+    // The zoom remembered, else the one the screen suggests.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const double dpr = primary ? primary->devicePixelRatio() : 1.0;
+    const int32_t suggested = primary ? DefaultZoomFor(int32_t(primary->geometry().width() * dpr), dpr) : 100;
+    SetViewZoom(ProfileGetInt(app_.Settings().ProgramFile(), "WindowSettings", "Zoom", suggested));
+}
+
+void CMainFrame::SetZoom(int32_t percent) {
+    const int32_t z = SetViewZoom(percent);
+    ProfileWriteInt(app_.Settings().ProgramFile(), "WindowSettings", "Zoom", z);
 }
 
 void CMainFrame::ShowPiano(bool show) {
@@ -337,6 +348,9 @@ bool CMainFrame::OnCommand(uint32_t id) {
     case cmd::ViewToolbar: toolbar_->setVisible(!toolbar_->isVisible()); return true;
     case cmd::ViewStatusBar: status_->setVisible(!status_->isVisible()); return true;
     case kCmdPianoKeyboard: ShowPiano(!piano_->isVisible()); return true;
+    case kCmdZoomIn: SetZoom(ZoomInFrom(ViewZoom())); return true;
+    case kCmdZoomOut: SetZoom(ZoomOutFrom(ViewZoom())); return true;
+    case kCmdActualSize: SetZoom(100); return true;
     case cmd::Cascade: mdi_->cascadeSubWindows(); return true;
     case cmd::TileHorizontal: TileChildren(true); return true;
     case cmd::TileVertical: TileChildren(false); return true;
@@ -383,6 +397,9 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
         ui.Enable(true);
         ui.SetCheck(piano_->isVisible());
         return true;
+    case kCmdZoomIn: ui.Enable(ViewZoom() < kZoomSteps.back()); return true;
+    case kCmdZoomOut: ui.Enable(ViewZoom() > kZoomSteps.front()); return true;
+    case kCmdActualSize: ui.Enable(true); return true;
     default: return false;
     }
 }

@@ -93,6 +93,8 @@ public:
     KVexToolBar* ToolBar() const { return toolbar_; }
     shell::PianoStrip* Piano() const { return piano_; }
     void ShowPiano(bool show);
+    // The zoom of the lesson views, kept in the program's settings file.
+    void SetZoom(int32_t percent);
     PaneStatusBar* StatusBar() const { return status_; }
     // The menu set shown: 2, 4 or 5.
     int MenuSet() const { return menuSet_; }

@@ -23,7 +23,11 @@ std::vector<MenuItemEntry> FileItems(bool withClose) {
 std::vector<MenuItemEntry> ViewItems(bool phrase) {
     std::vector<MenuItemEntry> items{{"&Toolbar", cmd::ViewToolbar, K::Command, true},
                                      {"&Status Bar", cmd::ViewStatusBar, K::Command, true},
-                                     {"&Piano Keyboard", kCmdPianoKeyboard, K::Command, true}};
+                                     {"&Piano Keyboard", kCmdPianoKeyboard, K::Command, true},
+                                     kRule,
+                                     {"Zoom &In\tCtrl++", kCmdZoomIn},
+                                     {"Zoom &Out\tCtrl+-", kCmdZoomOut},
+                                     {"&Actual Size\tCtrl+0", kCmdActualSize}};
     if (phrase) {
         items.push_back(kRule);
         items.push_back({"Show &Results", cmd::ShowResults, K::Command, true});
@@ -137,6 +141,13 @@ const std::vector<ShortcutEntry>& Shortcuts() {
         {int(Qt::CTRL) | int(Qt::Key_X), cmd::EditCut},
         {int(Qt::SHIFT) | int(Qt::Key_Delete), cmd::EditCut},
         {int(Qt::CTRL) | int(Qt::Key_Z), cmd::EditUndo},
+        // Ctrl++ as typed: with Shift on most layouts, without it on the
+        // number pad, and Ctrl+= where + shares the key.
+        {int(Qt::CTRL) | int(Qt::Key_Plus), kCmdZoomIn},
+        {int(Qt::CTRL) | int(Qt::SHIFT) | int(Qt::Key_Plus), kCmdZoomIn},
+        {int(Qt::CTRL) | int(Qt::Key_Equal), kCmdZoomIn},
+        {int(Qt::CTRL) | int(Qt::Key_Minus), kCmdZoomOut},
+        {int(Qt::CTRL) | int(Qt::Key_0), kCmdActualSize},
         {int(Qt::ALT) | int(Qt::Key_Backspace), cmd::EditUndo},
     };
     return table;
@@ -171,6 +182,9 @@ std::string CommandPrompt(uint32_t id) {
         {cmd::FileInfo, "File Information"},
         {cmd::Lessons, "Choose a lesson of the course"},
         {kCmdPianoKeyboard, "Show or hide the on-screen piano keyboard"},
+        {kCmdZoomIn, "Show the music larger"},
+        {kCmdZoomOut, "Show the music smaller"},
+        {kCmdActualSize, "Show the music at its actual size (100 %)"},
         // The framework's standard prompts.
         {cmd::FileOpen, "Open an existing document"},
         {cmd::FileClose, "Close the active document"},

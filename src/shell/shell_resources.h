@@ -13,6 +13,10 @@
 namespace vexa {
 
 constexpr uint32_t kCmdPianoKeyboard = 40031;  // View: the on-screen piano
+// View: the zoom of the lesson views.
+constexpr uint32_t kCmdZoomIn = 40041;
+constexpr uint32_t kCmdZoomOut = 40042;
+constexpr uint32_t kCmdActualSize = 40043;
 
 // Menu 2 while no lesson window is active, 5 for Note Mode, 4 for Phrase Mode.
 const MenuBarTable& MainMenu();

@@ -45,9 +45,10 @@ CPhraseVw::CPhraseVw(CVexDoc* doc, RandomSource& random, QWidget* parent)
 CPhraseVw::~CPhraseVw() { KillTimers(); }
 
 int32_t CPhraseVw::ScreenHeight() const {
-    if (screenHeight_) return screenHeight_;
+    if (screenHeight_) return int32_t(screenHeight_ / OutputScale());
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry().height() : 768;
+    // In units: the screen's own pixels over the zoom.
+    return s ? int32_t(s->geometry().height() * s->devicePixelRatio() / OutputScale()) : 768;
 }
 
 void CPhraseVw::StartTimer(uint32_t id, uint32_t period) {
@@ -114,8 +115,8 @@ void CPhraseVw::OnActivateView(bool active) {
 }
 
 void CPhraseVw::resizeEvent(QResizeEvent*) {
-    ResizeImage(width(), height(), kPhraseBackground);
-    pager_.SetWindowSize(width(), height(), ScreenHeight());
+    ResizeImage(kPhraseBackground);
+    pager_.SetWindowSize(UnitWidth(), UnitHeight(), ScreenHeight());
     if (!doc_ || !doc_->IsOpen()) return;
     if (activated_) {
         pager_.SetCurrentLine(0);
@@ -515,7 +516,7 @@ void CPhraseVw::OnSysColourChange() {
 
 // ---- drawing ----
 
-void CPhraseVw::Show(const QRect& r) { update(r); }
+void CPhraseVw::Show(const QRect& r) { ShowUnits(r); }
 
 bool CPhraseVw::CanDraw() const { return !image_.isNull() && pager_.LinesFit() && doc_ && engine_.drawing; }
 
@@ -525,7 +526,7 @@ void CPhraseVw::DrawWholePage() {
     const PageGeometry& g = pager_.Geometry();
     image_.fill(ToQRgb(kPhraseBackground));
     PlacePageStaves(engine_, g);
-    DrawContext dc(&image_);
+    DrawContext dc = Context();
     const int32_t lpp = std::min(g.linesPerPage, kMaxPageLines);
     ScoreLine* shown[kMaxPageLines] = {};
     for (int32_t i = 0; i < lpp; ++i) shown[i] = pager_.ShownLine(i);
@@ -539,7 +540,7 @@ void CPhraseVw::DrawWholePage() {
 void CPhraseVw::DrawLineAt(int32_t i) {
     const PageGeometry& g = pager_.Geometry();
     if (!CanDraw() || i < 0 || i >= g.linesPerPage || i >= kMaxPageLines) return;
-    DrawContext dc(&image_);
+    DrawContext dc = Context();
     const int32_t top = LineTopY(g, i);
     const int32_t bottom = top + g.lineHeight;
     const Brush bg = CreateSolidBrush(kPhraseBackground);
@@ -551,13 +552,13 @@ void CPhraseVw::DrawLineAt(int32_t i) {
     for (int32_t k = 0; k < kMaxPageLines && k < g.linesPerPage; ++k)
         engine_.staves[2 * k].visible = engine_.staves[2 * k + 1].visible = pager_.ShownLine(k) ? 1 : 0;
     DrawPageFrame();
-    Show(QRect(0, top, width(), bottom - top));
+    Show(QRect(0, top, UnitWidth(), bottom - top));
 }
 
 void CPhraseVw::DrawPageFrame() {
     const PageGeometry& g = pager_.Geometry();
     if (!CanDraw()) return;
-    DrawContext dc(&image_);
+    DrawContext dc = Context();
     const PageRect& p = g.page;
     const Pen frame = CreatePen(PenStyle::Solid, 1, kGroove);
     dc.SelectPen(&frame);
@@ -606,7 +607,7 @@ bool CPhraseVw::MeasureSpan(int32_t measure, BandSpan* out) const {
 
 void CPhraseVw::FillBand(const BandSpan& band, int bitmap, int32_t measure) {
     const PageGeometry& g = pager_.Geometry();
-    DrawContext dc(&image_);
+    DrawContext dc = Context();
     const int32_t x1 = band.x1, x2 = band.x2;
     const int32_t y = MarkerBandY(g, band.line);
     if (bitmap == 0) {
@@ -657,7 +658,7 @@ void CPhraseVw::DrawMarker(bool erase) {
 void CPhraseVw::DrawIndicator(bool flash, bool erase) {
     if (image_.isNull() || (!showBeatCount_ && !showBeatFlash_)) return;
     if (lastBeat_ < 0 || lastBeat_ > 99) return;
-    DrawContext dc(&image_);
+    DrawContext dc = Context();
     const DrawSize size = dc.GetTextExtent("MM");
     const int32_t x = 2, y = 2, w = size.cx + 1 + 2, h = size.cy + 1 + 2;
     Colour fill = kFlashOff;

@@ -66,7 +66,8 @@ public:
     // and the one it flashed in at the last beat.
     Colour IndicatorColour() const { return indicatorColour_; }
     Colour BeatColour() const { return beatColour_; }
-    // The screen height the geometry is computed for (tests set it).
+    // The screen height the geometry is computed for, in screen pixels
+    // (tests set it); the layout takes it in units.
     void SetScreenHeight(int32_t h) { screenHeight_ = h; }
 
 protected:

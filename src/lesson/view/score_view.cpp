@@ -2,6 +2,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+
+#include <cmath>
 
 #include "lesson/document/vex_doc.h"
 #include "lesson/random_source.h"
@@ -56,16 +59,44 @@ int32_t KScoreVw::StopActivity() {
     return s < 0 ? 0 : s;
 }
 
+int32_t KScoreVw::UnitWidth() const { return int32_t(image_.width() / OutputScale()); }
+int32_t KScoreVw::UnitHeight() const { return int32_t(image_.height() / OutputScale()); }
+
+void KScoreVw::ShowUnits(const QRect& units) {
+    const double k = OutputScale() / devicePixelRatioF();
+    if (k == 1.0) return update(units);
+    const int x0 = int(std::floor(units.left() * k)), y0 = int(std::floor(units.top() * k));
+    const int x1 = int(std::ceil((units.right() + 1) * k)), y1 = int(std::ceil((units.bottom() + 1) * k));
+    update(QRect(x0, y0, x1 - x0, y1 - y0));
+}
+
+void KScoreVw::OnZoomChanged() {
+    // The view's layout follows its size in units: as after a resize.
+    QResizeEvent event(size(), size());
+    resizeEvent(&event);
+    update();
+}
+
 void KScoreVw::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
-    if (!image_.isNull()) p.drawImage(r.topLeft(), image_, r);
-    // Beyond the image (while a resize is pending): the view's background.
-    const QRegion rest = QRegion(r) - QRegion(image_.rect());
-    for (const QRect& q : rest) p.fillRect(q, palette().base());
+    const double dpr = devicePixelRatioF();
+    if (dpr == 1.0) {
+        if (!image_.isNull()) p.drawImage(r.topLeft(), image_, r);
+        // Beyond the image (while a resize is pending): the view's background.
+        const QRegion rest = QRegion(r) - QRegion(image_.rect());
+        for (const QRect& q : rest) p.fillRect(q, palette().base());
+        return;
+    }
+    // The image holds the screen's own pixels: one to one.
+    p.fillRect(r, palette().base());
+    if (!image_.isNull())
+        p.drawImage(QRectF(r), image_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
 }
 
-void KScoreVw::ResizeImage(int width, int height, Colour fill) {
+void KScoreVw::ResizeImage(Colour fill) {
+    const double dpr = devicePixelRatioF();
+    int width = int(std::ceil(this->width() * dpr)), height = int(std::ceil(this->height() * dpr));
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     if (image_.width() == width && image_.height() == height) return;

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <ctime>
 
+#include "draw/draw_context.h"
 #include "framework/command_target.h"
 #include "framework/window_timers.h"
 #include "lesson/doc_interfaces.h"
+#include "lesson/view/view_zoom.h"
 #include "notation/draw/score_resources.h"
 #include "ritmo32/window_post.h"
 
@@ -29,7 +31,12 @@ using CalendarClock = std::time_t (*)();
 void SetCalendarClock(CalendarClock clock);  // null: std::time
 std::time_t CalendarNow();
 
-class KScoreVw : public QWidget, public DocView, public CommandTarget, public TimerClient, public WindowMessageSink {
+class KScoreVw : public QWidget,
+                 public DocView,
+                 public CommandTarget,
+                 public TimerClient,
+                 public WindowMessageSink,
+                 public ZoomClient {
 public:
     // The view registers with the document and for posted messages; the
     // random source decides the common-time symbols flag of the engine.
@@ -66,14 +73,26 @@ public:
     int32_t ActivityStart() const { return activityStart_; }
 
     // What the view shows: its own image, drawn by the derived view and
-    // put on screen in paintEvent.
+    // put on screen in paintEvent, at the output resolution: OutputScale()
+    // screen pixels per unit (1 at 100 %, where a unit is a pixel).
     QImage& Image() { return image_; }
     const QImage& Image() const { return image_; }
+    double OutputScale() const { return ViewZoom() / 100.0; }
+    // The view's size in units, what its layout is made for.
+    int32_t UnitWidth() const;
+    int32_t UnitHeight() const;
+    // A drawing context over the image, in units.
+    DrawContext Context() { return DrawContext(&image_, OutputScale()); }
+    // The zoom changed: the view is laid out and drawn again.
+    void OnZoomChanged() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Makes the image the size of the widget (contents kept where they fit).
-    void ResizeImage(int width, int height, Colour fill);
+    // Makes the image the size of the widget at the output resolution
+    // (contents kept where they fit).
+    void ResizeImage(Colour fill);
+    // Puts an area given in units on the screen.
+    void ShowUnits(const QRect& units);
 
     CVexDoc* doc_;
     DrawingScoreEngine engine_;

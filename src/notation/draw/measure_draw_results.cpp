@@ -69,13 +69,8 @@ bool DrawRollBars(ScoreEngine& e, DrawContext& dc, int32_t staff, const Notation
 void RollBar(DrawContext& dc, int32_t x1, int32_t x2, int32_t y, int32_t code, int32_t tie) {
     const bool red = code == kCodeRed;
     const int32_t top = red ? y - 2 : y - 1, bottom = red ? y + 1 : y;
-    for (int32_t row = top; row <= bottom; ++row) {
-        for (int32_t x = x1; x < x2; ++x) {
-            const Colour c = dc.GetPixel(x, row);
-            if (c == CLR_INVALID) continue;
-            dc.SetPixel(x, row, red ? RedTint(c) : BlueTint(c));
-        }
-    }
+    // Tinted per output pixel, so a zoomed page keeps its smooth edges.
+    if (x1 < x2) dc.Tint(x1, top, x2, bottom + 1, red ? RedTint : BlueTint);
     const Colour mark = red ? kRedMark : kBlueMark;
     if (tie == -1 || tie == 2) {
         dc.SetPixel(x1 - 3, y, mark);

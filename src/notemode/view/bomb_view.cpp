@@ -2,7 +2,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QResizeEvent>
+#include <QSplitter>
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +32,6 @@ KBombVw::KBombVw(CVexDoc* /*doc*/, QWidget* parent) : QWidget(parent) {
     texture_ = LoadBitmapResource(kBmpTexture);  // true colour: never the 16-colour picture
     shieldLeft_ = LoadBitmapResource(kBmpShieldLeft);
     shieldLost_ = LoadBitmapResource(kBmpShieldLost);
-    ballSave_ = Bitmap::Create(kBallSize, kBallSize);
-    for (Bitmap& b : graphSave_) b = Bitmap::Create(kBallSize, kBallSize);
     handle_ = RegisterWindow(this);
 }
 
@@ -46,8 +46,79 @@ void KBombVw::Dirty(const QRect& r) { dirty_ = dirty_.united(r); }
 // through the painter's slow general path.
 void KBombVw::FlushDirty() {
     if (dirty_.isEmpty()) return;
-    update(dirty_);
+    const double k = Scale() / devicePixelRatioF();
+    if (k == 1.0) {
+        update(dirty_);
+    } else {
+        const int x0 = int(std::floor(dirty_.left() * k)), y0 = int(std::floor(dirty_.top() * k));
+        const int x1 = int(std::ceil((dirty_.right() + 1) * k)), y1 = int(std::ceil((dirty_.bottom() + 1) * k));
+        update(QRect(x0, y0, x1 - x0, y1 - y0));
+    }
     dirty_ = QRect();
+}
+
+int32_t KBombVw::Out(int32_t v) const { return int32_t(std::floor(v * Scale() + 0.5)); }
+
+QRect KBombVw::OutRect(int32_t x, int32_t y, int32_t w, int32_t h) const {
+    return QRect(Out(x), Out(y), Out(x + w) - Out(x), Out(y + h) - Out(y));
+}
+
+QSize KBombVw::sizeHint() const {
+    const double k = Scale() / devicePixelRatioF();
+    return QSize(int(640 * k), int(112 * k));
+}
+
+void KBombVw::OnZoomChanged() {
+    // In the Note Mode window's splitter the pane asks for its height in
+    // units at the new zoom; the game view below takes the rest.
+    if (auto* split = qobject_cast<QSplitter*>(parentWidget())) {
+        QList<int> sizes = split->sizes();
+        const int i = split->indexOf(this);
+        if (i >= 0 && sizes.size() == 2) {
+            const int total = sizes[0] + sizes[1];
+            const int want = std::clamp(sizeHint().height(), minimumHeight(), std::max(minimumHeight(), total - 50));
+            sizes[1 - i] = total - want;
+            sizes[i] = want;
+            split->setSizes(sizes);
+        }
+    }
+    MakeImage();
+}
+
+void KBombVw::PutBall(const Bitmap& ball, QImage& save, int32_t x, int32_t y) {
+    save = image_.copy(OutRect(x, y, kBallSize, kBallSize));
+    DrawContext dc(&image_, Scale());
+    if (Scale() == 1.0 || ball.IsNull()) {
+        TransparentBlit(dc, ball, x, y, kTransparentRed);
+        return;
+    }
+    // Larger than its pixels: a round ball shaded from its bitmap's
+    // lightest colour to its darkest, anti-aliased.
+    QRgb light = 0, dark = 0xFFFFFF;
+    auto lum = [](QRgb p) { return qRed(p) * 3 + qGreen(p) * 6 + qBlue(p); };
+    for (int j = 0; j < ball.Height(); ++j)
+        for (int i = 0; i < ball.Width(); ++i) {
+            const QRgb p = ball.Image().pixel(i, j) & 0xFFFFFF;
+            if (p == (ToQRgb(kTransparentRed) & 0xFFFFFF)) continue;
+            if (lum(p) > lum(light)) light = p;
+            if (lum(p) < lum(dark)) dark = p;
+        }
+    const double k = Scale();
+    const QRectF r(x * k, y * k, kBallSize * k, kBallSize * k);
+    QRadialGradient shade(r.center() - QPointF(r.width() / 6, r.height() / 6), r.width() * 0.6);
+    shade.setColorAt(0, QColor::fromRgb(light));
+    shade.setColorAt(1, QColor::fromRgb(dark));
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade);
+    p.drawEllipse(r.adjusted(k * 0.25, k * 0.25, -k * 0.25, -k * 0.25));
+}
+
+void KBombVw::TakeBack(const QImage& save, int32_t x, int32_t y) {
+    if (save.isNull()) return;
+    QPainter p(&image_);
+    p.drawImage(OutRect(x, y, kBallSize, kBallSize).topLeft(), save);
 }
 
 // ---- messages ----
@@ -153,30 +224,33 @@ void KBombVw::OnTimer(uint32_t id) {
 
 void KBombVw::RestoreBall() {
     if (!ballDrawn_ || image_.isNull()) return;
-    DrawContext dc(&image_);
-    BlitBitmap(dc, ballSave_, ballX_, ballY_, SRCCOPY);
+    TakeBack(ballSave_, ballX_, ballY_);
     ballDrawn_ = false;
     Dirty(QRect(ballX_, ballY_, kBallSize, kBallSize));
 }
 
 void KBombVw::DrawBall(int32_t y) {
     if (image_.isNull()) return;
-    DrawContext dc(&image_);
-    TransparentBlitSave(dc, ball_, ballSave_, ballX_, y, kTransparentRed);
+    PutBall(ball_, ballSave_, ballX_, y);
     ballDrawn_ = true;
     Dirty(QRect(ballX_, y, kBallSize, kBallSize));
 }
 
 // ---- the level line ----
 
-// Inverts one row with the pattern (drawn twice, the row is as before).
+// Inverts one row of units with the pattern (drawn twice, the row is as
+// before), on every output pixel of it: the pattern keeps its unit cells.
 void KBombVw::InvertLine(int32_t y) {
-    if (image_.isNull() || y < 0 || y >= image_.height() || pattern_.IsNull()) return;
+    if (image_.isNull() || y < 0 || y >= UnitHeight() || pattern_.IsNull()) return;
     const QImage& p = pattern_.Image();
-    auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
     const auto* prow = reinterpret_cast<const QRgb*>(p.constScanLine(y % p.height()));
     const int32_t right = std::max(0, BarLeft());
-    for (int32_t x = 0; x < right; ++x) row[x] ^= prow[x % p.width()] & 0x00FFFFFF;
+    const int32_t outRight = std::min(Out(right), int32_t(image_.width()));
+    const double k = Scale();
+    for (int32_t oy = Out(y); oy < Out(y + 1) && oy < image_.height(); ++oy) {
+        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(oy));
+        for (int32_t ox = 0; ox < outRight; ++ox) row[ox] ^= prow[int32_t(ox / k) % p.width()] & 0x00FFFFFF;
+    }
     Dirty(QRect(0, y, right, 1));
 }
 
@@ -232,11 +306,10 @@ void KBombVw::AddResponse(int32_t v) {
 
 void KBombVw::DrawGraph() {
     if (!graphActive_ || image_.isNull()) return;
-    DrawContext dc(&image_);
     for (int32_t c = 0; c < kGraphPoints; ++c) {
         const int32_t s = (writeSlot_ + c) % kGraphPoints;
         if (graphY_[s] == -1) continue;
-        TransparentBlitSave(dc, graphBall_, graphSave_[s], kBallSize * c, graphY_[s], kTransparentRed);
+        PutBall(graphBall_, graphSave_[s], kBallSize * c, graphY_[s]);
         Dirty(QRect(kBallSize * c, graphY_[s], kBallSize, kBallSize));
     }
     graphDrawn_ = true;
@@ -245,12 +318,11 @@ void KBombVw::DrawGraph() {
 
 void KBombVw::EraseGraph() {
     if (image_.isNull()) return;
-    DrawContext dc(&image_);
     // Newest first, so that overlapping points come back in reverse order.
     for (int32_t c = kGraphPoints - 1; c >= 0; --c) {
         const int32_t s = (eraseSlot_ + c) % kGraphPoints;
         if (graphY_[s] == -1) continue;
-        BlitBitmap(dc, graphSave_[s], kBallSize * c, graphY_[s], SRCCOPY);
+        TakeBack(graphSave_[s], kBallSize * c, graphY_[s]);
         Dirty(QRect(kBallSize * c, graphY_[s], kBallSize, kBallSize));
     }
     graphDrawn_ = false;
@@ -261,6 +333,9 @@ void KBombVw::EraseGraph() {
 void KBombVw::Tile(const Bitmap& bitmap, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (image_.isNull() || bitmap.IsNull() || right <= left || bottom <= top) return;
     QPainter p(&image_);
+    // Units on the image: a texture drawn larger is smoothed.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.scale(Scale(), Scale());
     p.setClipRect(QRect(left, top, right - left, bottom - top));
     for (int32_t y = top; y < bottom; y += bitmap.Height())
         for (int32_t x = left; x < right; x += bitmap.Width()) p.drawImage(x, y, bitmap.Image());
@@ -268,10 +343,10 @@ void KBombVw::Tile(const Bitmap& bitmap, int32_t left, int32_t top, int32_t righ
 }
 
 void KBombVw::DrawShieldBar() {
-    const int32_t h = image_.height();
+    const int32_t h = UnitHeight();
     const int32_t split = (100 - shields_) * h / 100;
-    Tile(shieldLeft_, BarLeft(), split, image_.width(), h);
-    Tile(shieldLost_, BarLeft(), 0, image_.width(), split);
+    Tile(shieldLeft_, BarLeft(), split, UnitWidth(), h);
+    Tile(shieldLost_, BarLeft(), 0, UnitWidth(), split);
 }
 
 void KBombVw::RedrawAll() {
@@ -280,19 +355,24 @@ void KBombVw::RedrawAll() {
     ballDrawn_ = false;
     graphDrawn_ = false;
     line_.drawn = false;
-    Tile(texture_, 0, 0, image_.width(), image_.height());
+    Tile(texture_, 0, 0, UnitWidth(), UnitHeight());
     DrawGraph();
     DrawLevelLine();
     DrawShieldBar();
     update();
 }
 
-void KBombVw::resizeEvent(QResizeEvent* event) {
-    const QSize s = event->size();
-    if (s.width() < 1 || s.height() < 1) return;
-    image_ = QImage(s.width(), s.height(), QImage::Format_RGB32);
+void KBombVw::resizeEvent(QResizeEvent*) { MakeImage(); }
+
+// The image at the output resolution for the pane's size; the fall runs
+// over its height in units.
+void KBombVw::MakeImage() {
+    const double dpr = devicePixelRatioF();
+    const int w = int(std::ceil(width() * dpr)), h = int(std::ceil(height() * dpr));
+    if (w < 1 || h < 1) return;
+    image_ = QImage(w, h, QImage::Format_RGB32);
     image_.fill(Qt::white);
-    height_ = s.height();
+    height_ = UnitHeight();
     ComputeGraphY(true);
     RedrawAll();
 }
@@ -300,7 +380,10 @@ void KBombVw::resizeEvent(QResizeEvent* event) {
 void KBombVw::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
-    if (!image_.isNull()) p.drawImage(r.topLeft(), image_, r);
+    const double dpr = devicePixelRatioF();
+    if (image_.isNull()) return;
+    if (dpr == 1.0) p.drawImage(r.topLeft(), image_, r);
+    else p.drawImage(QRectF(r), image_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
 }
 
 }  // namespace vexa

@@ -12,6 +12,7 @@
 
 #include "draw/draw_bitmap.h"
 #include "framework/window_timers.h"
+#include "lesson/view/view_zoom.h"
 #include "ritmo32/window_post.h"
 
 namespace vexa {
@@ -23,7 +24,7 @@ constexpr int32_t kShieldBarWidth = 16;
 constexpr int32_t kGraphPoints = 7;
 constexpr int32_t kBallSize = 8;
 
-class KBombVw : public QWidget, public TimerClient, public WindowMessageSink {
+class KBombVw : public QWidget, public TimerClient, public WindowMessageSink, public ZoomClient {
 public:
     enum AnimState : int32_t { kAnimIdle = 0, kAnimFalling = 1, kAnimPaused = 2 };
 
@@ -37,11 +38,16 @@ public:
 
     void OnMessage(uint32_t msg, uint32_t wParam, int32_t lParam) override;
     void OnTimer(uint32_t id) override;
-    // A strip above the staves: the ball falls over about a hundred pixels.
-    QSize sizeHint() const override { return QSize(640, 112); }
+    // A strip above the staves: the ball falls over about a hundred units
+    // (640 × 112 at the zoom).
+    QSize sizeHint() const override;
+    // The pane keeps its units: its height follows the zoom.
+    void OnZoomChanged() override;
 
-    // For the tests and the window grabs.
+    // For the tests and the window grabs: the image at the output
+    // resolution (Scale() screen pixels per unit).
     const QImage& Image() const { return image_; }
+    double Scale() const { return ViewZoom() / 100.0; }
     int32_t State() const { return state_; }
     int32_t BallX() const { return ballX_; }
     int32_t BallY() const { return ballY_; }
@@ -75,9 +81,18 @@ private:
     void DrawShieldBar();
     void Tile(const Bitmap& bitmap, int32_t left, int32_t top, int32_t right, int32_t bottom);
     void RedrawAll();
+    void MakeImage();
     void Dirty(const QRect& r);
     void FlushDirty();
-    int32_t BarLeft() const { return image_.width() - kShieldBarWidth; }
+    // Where a unit coordinate begins on the image, and an area of units there.
+    int32_t Out(int32_t v) const;
+    QRect OutRect(int32_t x, int32_t y, int32_t w, int32_t h) const;
+    int32_t UnitWidth() const { return int32_t(image_.width() / Scale()); }
+    int32_t UnitHeight() const { return int32_t(image_.height() / Scale()); }
+    int32_t BarLeft() const { return UnitWidth() - kShieldBarWidth; }
+    // A ball's bitmap at (x, y), saving the image under it first.
+    void PutBall(const Bitmap& ball, QImage& save, int32_t x, int32_t y);
+    void TakeBack(const QImage& save, int32_t x, int32_t y);
 
     WindowHandle handle_ = 0;
     WindowHandle game_ = 0;
@@ -104,8 +119,8 @@ private:
     QRect dirty_;
 
     Bitmap ball_, graphBall_, pattern_, texture_, shieldLeft_, shieldLost_;
-    Bitmap ballSave_;
-    Bitmap graphSave_[kGraphPoints];
+    QImage ballSave_;
+    QImage graphSave_[kGraphPoints];
 };
 
 }  // namespace vexa

@@ -57,7 +57,7 @@ void CChordVw::Dirty(const QRect& r) { dirty_ = dirty_.united(r); }
 
 void CChordVw::FlushDirty() {
     if (dirty_.isEmpty()) return;
-    update(dirty_);
+    ShowUnits(dirty_);
     dirty_ = QRect();
 }
 
@@ -223,7 +223,7 @@ bool CChordVw::DrawChord(int32_t staff, NotationChord& chord, int32_t shape, int
         chord.layout.x = x;
         return false;
     }
-    DrawContext dc(&image_);
+    DrawContext dc = Context();
     const uint16_t flags = doc_ ? doc_->State().DisplayFlags : uint16_t(kShowAccidentals | kShowStems);
     const bool drawn = DrawLoneChord(own_, dc, staff, chord, shape, x, code, flags);
     if (drawn) Dirty(ChordArea(staff, chord));
@@ -232,7 +232,7 @@ bool CChordVw::DrawChord(int32_t staff, NotationChord& chord, int32_t shape, int
 
 void CChordVw::RepairStaffLines(int32_t staff, const NotationChord& chord) {
     if (image_.isNull() || staff < 0 || staff > 1) return;
-    DrawContext dc(&image_);
+    DrawContext dc = Context();
     vexa::RepairStaffLines(own_, dc, staff, chord);
     const Staff& s = own_.staves[staff];
     const int left = chord.layout.x - chord.layout.width;
@@ -268,6 +268,11 @@ void CChordVw::ShowKey(int32_t key) {
 
 // ---- layout and drawing ----
 
+QSize CChordVw::sizeHint() const {
+    const double k = OutputScale() / devicePixelRatioF();
+    return QSize(int(640 * k), int(272 * k));
+}
+
 void CChordVw::Layout(int cx, int cy) {
     own_.page = PageRect{16, 0, cx - 24, cy};
     for (int32_t i = 0; i < 2; ++i) {
@@ -284,7 +289,7 @@ void CChordVw::Layout(int cx, int cy) {
 void CChordVw::RedrawAll() {
     if (image_.isNull() || !laidOut_) return;
     image_.fill(ToQRgb(background_));
-    DrawContext dc(&image_);
+    DrawContext dc = Context();
     DrawAllStaves(own_, dc);
     for (int32_t i = 0; i < 2; ++i) DrawKeySignature(own_, dc, i, kKeyOffset, kCodeBlack);
     game_.SetRedrawFlagsByState();
@@ -292,10 +297,9 @@ void CChordVw::RedrawAll() {
     update();
 }
 
-void CChordVw::resizeEvent(QResizeEvent* event) {
-    const QSize s = event->size();
-    ResizeImage(s.width(), s.height(), background_);
-    Layout(image_.width(), image_.height());
+void CChordVw::resizeEvent(QResizeEvent*) {
+    ResizeImage(background_);
+    Layout(UnitWidth(), UnitHeight());
     RedrawAll();
 }
 

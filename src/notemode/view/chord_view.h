@@ -79,7 +79,8 @@ public:
     bool OnUpdateCommand(CmdUI& ui) override;
 
     // Both staves with the ledger lines below the bass staff.
-    QSize sizeHint() const override { return QSize(640, 272); }
+    // (640 × 272 units, at the zoom.)
+    QSize sizeHint() const override;
 
     // The panes' texts now.
     std::string PaneText(uint32_t pane) const;
