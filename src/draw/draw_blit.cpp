@@ -122,8 +122,8 @@ int BitBlt(DrawContext& target, int32_t x, int32_t y, int32_t width, int32_t hei
 int BlitBitmap(DrawContext& target, const Bitmap& bitmap, int32_t x, int32_t y, uint32_t rop) {
     if (bitmap.IsNull() || !KnownRop(rop)) return 0;
     if (target.Scaled() && target.Surface() != nullptr)
-        return ScaledBlit(target, x, y, bitmap.Width(), bitmap.Height(), bitmap.Image(), bitmap.IsMonochrome(), 0xFFFFFF,
-                          0, 0, rop);
+        return ScaledBlit(target, x, y, bitmap.Width(), bitmap.Height(), bitmap.Image(), bitmap.IsMonochrome(),
+                          0xFFFFFF, 0, 0, rop);
     SurfaceWriter out(target.Surface(), target.IsMonochrome());
     // A memory context's background colour is white until it is changed.
     return Blit(out, bitmap.Image(), bitmap.IsMonochrome(), 0xFFFFFF, out.Mono(), target.GetTextColor(),

@@ -47,9 +47,7 @@ DrawContext::DrawContext(QImage* target, double scale) : DrawContext(target) {
     if (scale > 0) scale_ = scale;
 }
 
-int32_t DrawContext::Out(int32_t v) const {
-    return scale_ == 1.0 ? v : int32_t(std::floor(double(v) * scale_ + 0.5));
-}
+int32_t DrawContext::Out(int32_t v) const { return scale_ == 1.0 ? v : int32_t(std::floor(double(v) * scale_ + 0.5)); }
 
 Bitmap* DrawContext::SelectBitmap(Bitmap* bitmap) {
     if (!memory_) return nullptr;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <set>
 #include <vector>
 
 #include "draw/draw_bitmaps.h"
@@ -189,6 +190,40 @@ TEST_F(BombTest, TimerFailureAndUnexpectedTick) {
     ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown[2].text, "Error in BombVw - OnTimer.");
     EXPECT_EQ(messages.shown[2].caption, "Unexpected timer expiry");
+}
+
+}  // namespace
+
+namespace {
+
+// Zoomed, the pane keeps its units: the same fall over twice the pixels,
+// the ball round and smooth, and what was under it put back exactly.
+TEST_F(BombTest, AtTwiceTheZoomTheBallFallsTheSameUnitsOverTwiceThePixels) {
+    SetViewZoom(200);
+    struct Reset {
+        ~Reset() { SetViewZoom(100); }
+    } reset;
+    Make(800, 216);
+    ASSERT_EQ(view->Image().size(), QSize(800, 216));
+    Send(AnimReset, PackAnim(5, 10));
+    Send(AnimTargetX, 200);
+    Send(AnimFall, 10);
+    const QImage before = view->Image().copy();  // with the level line the fall draws
+    for (int k = 1; k <= 10; ++k) {
+        Tick();
+        ASSERT_EQ(view->BallY(), 10 * k) << k;
+        // The ball's centre, in output pixels, is blue.
+        const QRgb centre = view->Image().pixel(2 * 200 + 8, 2 * 10 * k + 8);
+        EXPECT_GT(qBlue(centre), qRed(centre) + 60) << k;
+    }
+    // Its edge is smooth: shades between the ball and the background.
+    std::set<QRgb> shades;
+    for (int x = 2 * 200; x < 2 * 208; ++x) shades.insert(view->Image().pixel(x, 2 * 100 + 8));
+    EXPECT_GT(shades.size(), 4u);
+    Tick();
+    EXPECT_EQ(view->State(), KBombVw::kAnimIdle);
+    for (int y = 0; y < 216; ++y)
+        for (int x = 380; x < 440; ++x) ASSERT_EQ(view->Image().pixel(x, y), before.pixel(x, y)) << x << "," << y;
 }
 
 }  // namespace

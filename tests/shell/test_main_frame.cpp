@@ -14,9 +14,11 @@
 #include "framework/pane_status_bar.h"
 #include "lesson/command_ids.h"
 #include "lesson/view/score_view.h"
+#include "lesson/view/view_zoom.h"
 #include "notemode/view/chord_view.h"
 #include "ritmo32/ritmo32.h"
 #include "shell/shell_fixture.h"
+#include "shell/shell_resources.h"
 #include "shell/toolbar/text_pane.h"
 #include "shell/toolbar/up_down.h"
 #include "shell/toolbar/vex_toolbar.h"
@@ -217,6 +219,52 @@ TEST_F(MainFrameTest, MenusOpenWithTheirMnemonics) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QStringLiteral("&Settings"));
     menu->close();
+}
+
+// View > Zoom In, Zoom Out and Actual Size, by their keys as typed: the
+// view lays out for the units left, and the zoom is there at the next start.
+TEST_F(MainFrameTest, ZoomKeysStepTheViewsAndTheNextStartKeepsTheZoom) {
+    struct Reset {
+        ~Reset() { SetViewZoom(100); }
+    } reset;
+    Frame().RouteCommand(cmd::PhraseMode);
+    KScoreVw* view = Frame().ActiveView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(ViewZoom(), 100);
+    const int width = view->width();
+    ASSERT_EQ(view->UnitWidth(), width);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int32_t zoom;
+    } keys[] = {
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 125},
+        {Qt::Key_Equal, Qt::ControlModifier, 150},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 175},
+        {Qt::Key_Minus, Qt::ControlModifier, 150},
+        {Qt::Key_0, Qt::ControlModifier, 100},
+        {Qt::Key_Minus, Qt::ControlModifier, 100},
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(view, k.key, k.modifiers);
+        ASSERT_EQ(ViewZoom(), k.zoom) << k.key;
+        EXPECT_EQ(view->UnitWidth(), int(view->width() * 100 / k.zoom)) << k.key;
+    }
+    for (int i = 0; i < 8; ++i) Frame().RouteCommand(kCmdZoomIn);
+    EXPECT_EQ(ViewZoom(), 300);
+    EXPECT_FALSE(Frame().UpdateCommand(kCmdZoomIn).enabled);
+    Frame().RouteCommand(kCmdZoomOut);
+    Stop();
+    SetViewZoom(100);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(ViewZoom(), 250);
+    // The View menu names the three with their keys.
+    QStringList texts;
+    for (QAction* menu : Frame().menuBar()->actions())
+        if (menu->text() == QStringLiteral("&View"))
+            for (QAction* item : menu->menu()->actions()) texts << item->text();
+    for (const char* want : {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Actual Size\tCtrl+0"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want << " in " << texts.join('|').toStdString();
 }
 
 TEST_F(MainFrameTest, OnlyTheMainWindowsStatusBarSaysReady) {
