@@ -93,6 +93,8 @@ public:
     KVexToolBar* ToolBar() const { return toolbar_; }
     shell::PianoStrip* Piano() const { return piano_; }
     void ShowPiano(bool show);
+    // The keyboard to the active lesson view (else the window itself).
+    void FocusLesson();
     PaneStatusBar* StatusBar() const { return status_; }
     // The menu set shown: 2, 4 or 5.
     int MenuSet() const { return menuSet_; }

@@ -106,12 +106,13 @@ TEST_F(BuiltInTest, KeyboardNotesAreRecordedWithRisingSongTicksAndEchoed) {
     Open({"Computer Keyboard"}, {"Virtual Out"});
     Observed observed;
     mm::SetMidiInputObserver(&Observed::Take, &observed);
-    // Open but not started: the input takes nothing, the observer sees it.
-    EXPECT_FALSE(mm::ComputerKeyboardSend(MakeMessage(0x90, 62, 90)));
-    EXPECT_EQ(observed.messages, std::vector<uint32_t>{MakeMessage(0x90, 62, 90)});
-    observed.messages.clear();
-
+    // Opened by the library: the input takes it at once, the observer sees it.
     ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+    mm::virt::ClearSent(0);
+    EXPECT_TRUE(mm::ComputerKeyboardSend(MakeMessage(0x90, 62, 90)));
+    EXPECT_TRUE(mm::ComputerKeyboardSend(MakeMessage(0x80, 62, 0)));
+    EXPECT_EQ(observed.messages, (std::vector<uint32_t>{MakeMessage(0x90, 62, 90), MakeMessage(0x80, 62, 0)}));
+    observed.messages.clear();
     mm::virt::ClearSent(0);
     SeqCaptureQueue* queue = CaptureQueue_Create(100);
     ASSERT_EQ(SeqStartRecord(0, queue), 1u);
@@ -214,7 +215,13 @@ TEST_F(BuiltInTest, AMissingSoundFontSaysWhatToInstallAndTheRestGoesOn) {
     std::vector<uint32_t> notes;
     for (const auto& sent : mm::virt::Sent(0))
         if ((sent.message & 0xE0) == 0x80) notes.push_back(sent.message);
-    // Echoed, and released when the inputs stopped.
+    // Echoed, and still held after the recording: the key was not released.
+    EXPECT_EQ(notes, (std::vector<uint32_t>{MakeMessage(0x90, 60, 80)}));
+    SeqCloseMidi();
+    notes.clear();
+    for (const auto& sent : mm::virt::Sent(0))
+        if ((sent.message & 0xE0) == 0x80) notes.push_back(sent.message);
+    // Released when the devices closed.
     EXPECT_EQ(notes, (std::vector<uint32_t>{MakeMessage(0x90, 60, 80), MakeMessage(0x80, 60, 0)}));
 }
 
