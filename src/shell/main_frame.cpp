@@ -482,8 +482,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         // A menu closed with Esc leaves the menu bar under the keyboard;
         // with the piano shown the keys go back to the lesson instead.
         QTimer::singleShot(0, this, [this] {
-            if (piano_->isVisible() && menuBar()->hasFocus() && !QApplication::activePopupWidget())
-                FocusLesson();
+            if (piano_->isVisible() && menuBar()->hasFocus() && !QApplication::activePopupWidget()) FocusLesson();
         });
     }
     if (type == QEvent::KeyRelease && piano_->HandleKeyRelease(static_cast<QKeyEvent*>(event))) {
