@@ -36,6 +36,7 @@
 #include "shell/child_frames.h"
 #include "shell/dialogs/dialogs.h"
 #include "shell/frame_host.h"
+#include "shell/help_text.h"
 #include "shell/piano/piano_strip.h"
 #include "shell/recent_files.h"
 #include "shell/shell_resources.h"
@@ -590,17 +591,7 @@ void CMainFrame::ShowBusy(bool busy) {
     else QApplication::restoreOverrideCursor();
 }
 
-void CMainFrame::ShowHelp() {
-    ShowMessage(
-        "Note Mode: press Space to start the game. Play the notes of the chord shown before the ball "
-        "lands; wrong notes cost shields. Pass the stage and the passage follows in Phrase Mode.\n\n"
-        "Phrase Mode: R or Space records a try after the metronome's count-in; L or Shift+Space listens "
-        "once the stage is passed; W or Home rewinds; the arrow keys move by a bar; C clears the results.\n\n"
-        "Settings: choose your MIDI keyboard and sound with Select MIDI Devices and MIDI; the metronome, "
-        "the stage and its sections, the score and the pass criteria have dialogs of their own.\n\n"
-        "The status bar names the command under the mouse.",
-        "Vexa Help", MsgIcon::Information);
-}
+void CMainFrame::ShowHelp() { ShowMessage(HelpText(piano_->isVisible()), "Vexa Help", MsgIcon::Information); }
 
 void CMainFrame::ShowStatistics() {
     StatisticsDialog dialog(app_.Settings(), this);

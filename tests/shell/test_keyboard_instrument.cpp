@@ -272,5 +272,23 @@ TEST_F(KeyboardInstrumentTest, KeysPlayAfterMenusAndDialogsButNotInATextField) {
     EXPECT_EQ(field->text(), QStringLiteral("z"));
 }
 
+// Help names the keys that act: with the piano shown the letters R, L, W
+// and C play notes, and its layout is listed.
+TEST_F(KeyboardInstrumentTest, HelpTellsWhichKeysActWithThePianoShownOrNot) {
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "piano shown" : "piano hidden");
+        Frame().ShowPiano(shown);
+        messages_.Clear();
+        Frame().RouteCommand(cmd::UsingHelp);
+        ASSERT_EQ(messages_.shown.size(), 1u);
+        const std::string& text = messages_.shown[0].text;
+        EXPECT_EQ(messages_.shown[0].caption, "Vexa Help");
+        EXPECT_EQ(text.find("R or Space records") == std::string::npos, shown);
+        EXPECT_EQ(text.find("Space records a try") != std::string::npos, true);
+        EXPECT_EQ(text.find("Z X C V B N M , . / are the white keys C4 to E5") != std::string::npos, shown);
+        EXPECT_EQ(text.find("Page Up and Page Down") != std::string::npos, shown);
+    }
+}
+
 }  // namespace
 }  // namespace vexa::test
