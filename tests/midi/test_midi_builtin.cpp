@@ -2,9 +2,12 @@
 // rendered offline (no audio driver), the Computer Keyboard's notes on the
 // input path of any MIDI input, and the lists that offer them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -223,6 +226,33 @@ TEST_F(BuiltInTest, AMissingSoundFontSaysWhatToInstallAndTheRestGoesOn) {
         if ((sent.message & 0xE0) == 0x80) notes.push_back(sent.message);
     // Released when the devices closed.
     EXPECT_EQ(notes, (std::vector<uint32_t>{MakeMessage(0x90, 60, 80), MakeMessage(0x80, 60, 0)}));
+}
+
+// The [Synth] section as a user writes it; what is missing or out of range
+// takes the default.
+TEST(SynthConfigTest, TheSynthSectionIsReadWithItsDefaults) {
+    struct Case {
+        const char* section;
+        int periodFrames;
+        bool autoConnect;
+    } cases[] = {
+        {"", 128, true},
+        {"AutoConnect=0\n", 128, false},
+        {"AutoConnect=1\nPeriodFrames=64\n", 64, true},
+        {"PeriodFrames=4096\nAutoConnect=no\n", 256, false},
+    };
+    char dir[] = "/tmp/vexa-synth-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string ini = std::string(dir) + "/vexa.INI";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        std::ofstream(ini) << "[Synth]\n" << c.section;
+        const mm::SynthConfig config = mm::ReadSynthConfig(ini);
+        EXPECT_EQ(config.periodFrames, c.periodFrames);
+        EXPECT_EQ(config.autoConnect, c.autoConnect);
+    }
+    std::remove(ini.c_str());
+    rmdir(dir);
 }
 
 }  // namespace
