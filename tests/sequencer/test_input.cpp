@@ -154,8 +154,8 @@ TEST_F(InputTest, InputsDeliverFromOpeningToClosingAndThruSoundsInEveryState) {
         ASSERT_TRUE(virt::FeedInput(0, Msg(0x90, key, 100)));
         EXPECT_EQ(TakeSent(), (std::vector<SentAt>{{0, 0, Msg(0x90, key, 100)}}));
         EXPECT_EQ(Captured().size(), step.posted ? 1u : 0u);
-        EXPECT_EQ(Messages(queue.Drain()), step.recorded ? std::vector<uint32_t>{Msg(0x90, key, 100)}
-                                                        : std::vector<uint32_t>{});
+        EXPECT_EQ(Messages(queue.Drain()),
+                  step.recorded ? std::vector<uint32_t>{Msg(0x90, key, 100)} : std::vector<uint32_t>{});
         ++key;
     }
     // Nothing was released when capture and the recording ended: the keys
