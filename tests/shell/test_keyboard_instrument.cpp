@@ -145,19 +145,22 @@ TEST_F(KeyboardInstrumentTest, AHeldKeyIsOneNoteHeardInEveryModeAndState) {
         return game ? game->Game().State() : -1;
     };
     auto phrase = [&] { return Frame().ActiveView() && Frame().ActiveView()->Kind() == ViewKind::PhraseMode; };
+    auto command = [&](uint32_t id) { return [this, id] { Frame().RouteCommand(id); }; };
     struct State {
         const char* what;
-        uint32_t command;  // 0: none
+        std::function<void()> enter;
         std::function<bool()> entered;
     } states[] = {
-        {"Note Mode idle", 0, [&] { return gameState() == kGameIdle; }},
-        {"Note Mode game", cmd::StartStop, [&] { return gameState() == kGameFalling; }},
-        {"Phrase Mode idle", cmd::PhraseMode, [&] { return phrase() && !(SeqGetState() & kSeqRecording); }},
-        {"Phrase Mode try", cmd::StartStop, [&] { return phrase() && (SeqGetState() & kSeqRecording); }},
+        {"Note Mode idle", [] {}, [&] { return gameState() == kGameIdle; }},
+        {"Note Mode game", command(cmd::StartStop), [&] { return gameState() == kGameFalling; }},
+        {"Phrase Mode idle", command(cmd::PhraseMode), [&] { return phrase() && !(SeqGetState() & kSeqRecording); }},
+        {"Phrase Mode idle, the piano strip clicked into", [&] { Frame().Piano()->setFocus(); },
+         [&] { return Frame().Piano()->hasFocus(); }},
+        {"Phrase Mode try", command(cmd::StartStop), [&] { return phrase() && (SeqGetState() & kSeqRecording); }},
     };
     for (const State& state : states) {
         SCOPED_TRACE(state.what);
-        if (state.command) Frame().RouteCommand(state.command);
+        state.enter();
         ASSERT_TRUE(WaitFor(state.entered));
         TakeThru();
         for (Repeats how : {Repeats::Marked, Repeats::Unmarked}) {
