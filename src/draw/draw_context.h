@@ -118,7 +118,7 @@ private:
     // Strokes (x0, y0)–(x1, y1) with the pen; the last pixel only when
     // asked (a wide pen always draws it).
     void Stroke(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool lastPixel);
-    // The same at a scale (draw_scaled.cpp).
+    // The same at a scale (draw_context_scaled.cpp).
     void StrokeScaled(int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool lastPixel);
     void FillScaled(int32_t left, int32_t top, int32_t right, int32_t bottom, const Brush& brush);
     int ArcScaled(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t xStart, int32_t yStart,

@@ -24,22 +24,6 @@ void GiveQueue(SeqCaptureQueue* queue) {
         if (g.inputData[i]) g.inputData[i]->queue.store(queue, std::memory_order_release);
 }
 
-// Inputs deliver only while started; either capture or recording starts them.
-void StartInputs() {
-    for (uint32_t i = 0; i < kSeqMaxDevices; ++i) {
-        mm::HMIDIIN in = g.inputs[i].load();
-        if (!in) continue;
-        if (mm::midiInStart(in) != mm::MMSYSERR_NOERROR) return;
-    }
-}
-
-// Keys still held when the inputs stop would never see their release.
-void StopInputs() {
-    for (uint32_t i = 0; i < kSeqMaxDevices; ++i)
-        if (mm::HMIDIIN in = g.inputs[i].load()) mm::midiInStop(in);
-    ReleaseThruNotes();
-}
-
 }  // namespace
 }  // namespace vexa::seq
 
@@ -81,13 +65,11 @@ void SeqMidiInHandler(mm::HMIDIIN, uint32_t kind, uintptr_t instance, uintptr_t 
 uint32_t SeqCaptureOn(vexa::WindowHandle window) {
     if (!window) return 0;
     g.captureWindow.store(window);
-    vexa::seq::StartInputs();
     g.state.fetch_or(uint8_t(kSeqCapturing));
     return 1;
 }
 
 uint32_t SeqCaptureOff() {
-    vexa::seq::StopInputs();
     g.state.fetch_and(uint8_t(~kSeqCapturing));
     return 1;
 }
@@ -99,23 +81,24 @@ uint32_t SeqStartRecord(uint32_t end, SeqCaptureQueue* queue) {
     g.captureQueue = queue;
     vexa::seq::GiveQueue(queue);
     g.state.fetch_or(uint8_t(kSeqRecording));
-    vexa::seq::StartInputs();
     SeqStartPlay(now, end, 0);
     return 1;
 }
 
 uint32_t SeqStopRecord() {
-    vexa::seq::StopInputs();
     g.state.fetch_and(uint8_t(~kSeqRecording));
     SeqStopPlay();
     return 1;
 }
 
-uint32_t SeqSetMidiThru(uint32_t enable, uint32_t device, uint32_t channel) {
+namespace vexa::seq {
+namespace {
+
+uint32_t SetThru(uint32_t enable, uint32_t device, uint32_t channel) {
     g.thruChannel.store(channel);
     g.thruOn.store(enable);
     if (!enable) return 1;
-    uint32_t open = vexa::seq::OpenOutputCount();
+    uint32_t open = OpenOutputCount();
     if (open == 0) {
         g.thruDevice.store(0);
         return 1;
@@ -123,10 +106,21 @@ uint32_t SeqSetMidiThru(uint32_t enable, uint32_t device, uint32_t channel) {
     if (device < 1 || device > open || device > kSeqMaxDevices) {
         g.thruDevice.store(0);
         g.thruOn.store(0);
-        vexa::ShowMessage("Invalid MIDI Device for Through-routing", vexa::seq::kSeqCaption,
-                          vexa::MsgIcon::Information);
+        ShowMessage("Invalid MIDI Device for Through-routing", kSeqCaption, MsgIcon::Information);
         return 0;
     }
     g.thruDevice.store(device - 1);
     return 1;
+}
+
+}  // namespace
+}  // namespace vexa::seq
+
+uint32_t SeqSetMidiThru(uint32_t enable, uint32_t device, uint32_t channel) {
+    const uint32_t wasOn = g.thruOn.load(), wasDevice = g.thruDevice.load(), wasChannel = g.thruChannel.load();
+    const uint32_t result = vexa::seq::SetThru(enable, device, channel);
+    // The keys held through the old routing would never see their release.
+    if (wasOn != g.thruOn.load() || wasDevice != g.thruDevice.load() || wasChannel != g.thruChannel.load())
+        vexa::seq::ReleaseThruNotes();
+    return result;
 }

@@ -133,13 +133,15 @@ uint32_t AwaitedCount() {
     return n;
 }
 
-// An input that arrives joins what runs: it delivers while capture or a
-// recording is on, into the recording's queue.
+// An input that arrives joins what runs: a recording's queue.
 void JoinRun(uint32_t i) {
-    const uint8_t state = g.state.load();
-    if (state & kSeqRecording) g.inputData[i]->queue.store(g.captureQueue, std::memory_order_release);
-    if (state & (kSeqRecording | kSeqCapturing)) mm::midiInStart(g.inputs[i].load());
+    if (g.state.load() & kSeqRecording) g.inputData[i]->queue.store(g.captureQueue, std::memory_order_release);
 }
+
+// An open input delivers until it closes: what is played sounds through
+// thru in every state, and capture and recording only choose where else
+// it goes.
+void StartInput(uint32_t i) { mm::midiInStart(g.inputs[i].load()); }
 
 // What tells the two kinds of device apart here: their entries, handles,
 // callback data and awaited flags.
@@ -156,6 +158,7 @@ struct InputKind {
     static void FreeData(uint32_t i) { FreeInputData(i); }
     static mm::MMRESULT Open(uint32_t i) { return OpenInput(i); }
     static void Reset(uint32_t i) { mm::midiInReset(g.inputs[i].load()); }
+    static void Start(uint32_t i) { StartInput(i); }
     static void Arrived(uint32_t i) { JoinRun(i); }
 };
 
@@ -172,6 +175,7 @@ struct OutputKind {
     static void FreeData(uint32_t i) { FreeOutputData(i); }
     static mm::MMRESULT Open(uint32_t i) { return OpenOutput(i); }
     static void Reset(uint32_t i) { mm::midiOutReset(g.outputs[i].load()); }
+    static void Start(uint32_t) {}
     static void Arrived(uint32_t) {}
 };
 
@@ -199,6 +203,7 @@ void OpenArrived(uint32_t i) {
     Opened(entry, nullptr);
     Kind::Reset(i);
     Kind::Arrived(i);
+    Kind::Start(i);
 }
 
 template <class Kind>
@@ -229,6 +234,7 @@ void OpenAll() {
         }
         Opened(entry, nullptr);
         Kind::Reset(i);
+        Kind::Start(i);
     }
 }
 
@@ -253,6 +259,8 @@ void Resume(SeqDeviceTable* caller) {
         }
         Kind::Awaited(i).store(false);
         Opened(entry, copy);
+        Kind::Arrived(i);
+        Kind::Start(i);
     }
 }
 

@@ -156,8 +156,9 @@ bool Send(uint32_t device, uint32_t message);
 uint32_t OpenOutputCount();
 
 // Notes held through thru: the input callback notes what it sent on (keys
-// and the sustain pedal); once the inputs have stopped, the releases of
-// those still sounding are sent, before any output closes.
+// and the sustain pedal); once the inputs have closed, or thru goes to
+// another device or channel (or off), the releases of those still sounding
+// are sent, before any output closes.
 void NoteThru(uint32_t device, uint32_t message);
 void ReleaseThruNotes();
 

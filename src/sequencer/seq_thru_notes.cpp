@@ -1,7 +1,8 @@
 // The notes that through-routing left sounding: a key bit per output
 // device and channel, and the sustain pedal per channel, set and cleared as
-// the input callback sends them on. Once the inputs stop, no key's release
-// can come through any more, so the library sends them itself.
+// the input callback sends them on. Once the inputs close or the routing
+// changes, no key's release can come through to them any more, so the
+// library sends them itself.
 #include <bit>
 
 #include "sequencer/seq_state.h"

@@ -3,17 +3,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -31,6 +37,7 @@
 #include "shell/child_frames.h"
 #include "shell/dialogs/dialogs.h"
 #include "shell/frame_host.h"
+#include "shell/help_text.h"
 #include "shell/piano/piano_strip.h"
 #include "shell/recent_files.h"
 #include "shell/shell_resources.h"
@@ -76,6 +83,14 @@ ScreenMetrics Metrics(const QWidget* w) {
     const int sb = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     m.cxVScroll = m.cyHScroll = sb > 0 ? sb : 16;
     return m;
+}
+
+// A widget that takes typed text keeps the computer keys.
+bool TakesTyping(const QWidget* w) {
+    if (auto* edit = qobject_cast<const QLineEdit*>(w)) return !edit->isReadOnly();
+    if (auto* box = qobject_cast<const QComboBox*>(w)) return box->isEditable();
+    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w);
 }
 
 }  // namespace
@@ -142,6 +157,11 @@ CMainFrame::CMainFrame(FrameHost& app) : app_(app), mdi_(new QMdiArea(this)) {
 void CMainFrame::SetZoom(int32_t percent) {
     const int32_t z = SetViewZoom(percent);
     ProfileWriteInt(app_.Settings().ProgramFile(), "WindowSettings", "Zoom", z);
+}
+
+void CMainFrame::FocusLesson() {
+    if (KScoreVw* v = ActiveView()) v->setFocus();
+    else setFocus();
 }
 
 void CMainFrame::ShowPiano(bool show) {
@@ -476,25 +496,36 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     const QEvent::Type type = event->type();
+    if (type == QEvent::Hide && qobject_cast<QMenu*>(watched)) {
+        // A menu closed with Esc leaves the menu bar under the keyboard;
+        // with the piano shown the keys go back to the lesson instead.
+        QTimer::singleShot(0, this, [this] {
+            if (piano_->isVisible() && menuBar()->hasFocus() && !QApplication::activePopupWidget()) FocusLesson();
+        });
+    }
+    if (type == QEvent::KeyRelease && piano_->HandleKeyRelease(static_cast<QKeyEvent*>(event))) {
+        // A note key held down ends wherever its release goes: a menu or a
+        // dialog may have the keyboard by then.
+        return true;
+    }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
         // Keys act in the main window, not in its dialogs.
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != this || QApplication::activeModalWidget()) return false;
-        // The menu bar walked with the keyboard (after Alt) keeps its arrows,
-        // Space and letters.
-        if (qobject_cast<QMenuBar*>(w)) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const int combined = int(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) |
                              key->key();
+        // The menu bar walked with the keyboard (after Alt) keeps its arrows,
+        // Space and letters.
+        if (qobject_cast<QMenuBar*>(w)) return false;
         // While the piano is shown, its keys play notes first: the letter
-        // shortcuts give way to them.
-        if (piano_->isVisible()) {
+        // shortcuts give way to them. A text field keeps its keys.
+        if (piano_->isVisible() && !TakesTyping(w)) {
             if (type == QEvent::ShortcutOverride && piano_->TakesKey(key)) {
                 event->accept();
                 return false;
             }
             if (type == QEvent::KeyPress && piano_->HandleKeyPress(key)) return true;
-            if (type == QEvent::KeyRelease && piano_->HandleKeyRelease(key)) return true;
         }
         if (type == QEvent::ShortcutOverride) {
             // The table's keys come to us as key presses, before Qt's own
@@ -567,6 +598,8 @@ void CMainFrame::ShowMidiLamp(int32_t) {
 }
 
 void CMainFrame::ApplyDeviceRouting() {
+    // The devices were closed and opened again: no key they showed is held.
+    piano_->ReleaseAll();
     if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
 }
 
@@ -575,17 +608,7 @@ void CMainFrame::ShowBusy(bool busy) {
     else QApplication::restoreOverrideCursor();
 }
 
-void CMainFrame::ShowHelp() {
-    ShowMessage(
-        "Note Mode: press Space to start the game. Play the notes of the chord shown before the ball "
-        "lands; wrong notes cost shields. Pass the stage and the passage follows in Phrase Mode.\n\n"
-        "Phrase Mode: R or Space records a try after the metronome's count-in; L or Shift+Space listens "
-        "once the stage is passed; W or Home rewinds; the arrow keys move by a bar; C clears the results.\n\n"
-        "Settings: choose your MIDI keyboard and sound with Select MIDI Devices and MIDI; the metronome, "
-        "the stage and its sections, the score and the pass criteria have dialogs of their own.\n\n"
-        "The status bar names the command under the mouse.",
-        "Vexa Help", MsgIcon::Information);
-}
+void CMainFrame::ShowHelp() { ShowMessage(HelpText(piano_->isVisible()), "Vexa Help", MsgIcon::Information); }
 
 void CMainFrame::ShowStatistics() {
     StatisticsDialog dialog(app_.Settings(), this);

@@ -95,6 +95,8 @@ public:
     void ShowPiano(bool show);
     // The zoom of the lesson views, kept in the program's settings file.
     void SetZoom(int32_t percent);
+    // The keyboard to the active lesson view (else the window itself).
+    void FocusLesson();
     PaneStatusBar* StatusBar() const { return status_; }
     // The menu set shown: 2, 4 or 5.
     int MenuSet() const { return menuSet_; }

@@ -119,8 +119,9 @@ TEST_F(RecordTest, FlushDropsNotesWithoutLengthAndKeepsLongOnes) {
 }
 
 // Stopping: held notes end at the section end plus two duration windows,
-// the notes go to the performance track, the held mutes are released and
-// the through channel is silenced.
+// the notes go to the performance track and the held mutes are released;
+// the through channel is not silenced (a key still held sounds on until
+// its release).
 TEST_F(RecordTest, StopMergesThePerformanceAndReleasesTheMutes) {
     LessonState& s = doc->State();
     s.TargetsHeldMute = s.PerformanceHeldMute = 1;
@@ -140,10 +141,7 @@ TEST_F(RecordTest, StopMergesThePerformanceAndReleasesTheMutes) {
     EXPECT_EQ(s.PerformanceHeldMute, 0);
     EXPECT_EQ(PlayState(1), 0);
     EXPECT_EQ(PlayState(256), 0);
-    const std::vector<uint32_t> sent = TakeSent();
-    ASSERT_GE(sent.size(), 128u);
-    EXPECT_EQ(sent[sent.size() - 128], 0x82u);  // note-off of key 0 on channel 3
-    EXPECT_EQ(sent.back(), 0x7F82u);
+    EXPECT_EQ(TakeSent(), std::vector<uint32_t>{});
 }
 
 TEST_F(RecordTest, StopWithNothingPlayedLeavesThePerformanceEmpty) {

@@ -159,6 +159,31 @@ TEST_F(RecordTryTest, CountInHoldsTheClockAndTheTargetsStaySilent) {
     for (uint32_t m : SentNoteOns()) EXPECT_EQ(m & 0xFF, kClick) << std::hex << m;
 }
 
+// A key held through the end of a try sounds on, as on a digital piano,
+// until it is released: thru keeps what it sent, and only the key's own
+// release ends it.
+TEST_F(RecordTryTest, AKeyHeldThroughTheEndOfATrySoundsUntilItsRelease) {
+    settings->Midi.ThruOn = 1;
+    settings->Midi.PortThru = 1;
+    doc->ApplyRouting();
+    ASSERT_TRUE(doc->RecordToggle());
+    CountIn();
+    StepTo(kBar);
+    ASSERT_TRUE(vexa::mm::virt::FeedInput(0, On(43)));
+    StepTo(kEnd);
+    ASSERT_TRUE(doc->RecordToggle());
+    ASSERT_FALSE(SeqGetState() & kSeqRecording);
+    auto sentFor = [](uint8_t key) {
+        std::vector<uint32_t> m;
+        for (const auto& s : vexa::mm::virt::Sent(0))
+            if ((s.message & 0xE0) == 0x80 && (s.message >> 8 & 0x7F) == key) m.push_back(s.message & 0xF0);
+        return m;
+    };
+    EXPECT_EQ(sentFor(43), std::vector<uint32_t>{0x90});
+    ASSERT_TRUE(vexa::mm::virt::FeedInput(0, Off(43)));
+    EXPECT_EQ(sentFor(43), (std::vector<uint32_t>{0x90, 0x80}));
+}
+
 struct TryCase {
     const char* name;
     std::vector<Played> played;

@@ -2,9 +2,12 @@
 // rendered offline (no audio driver), the Computer Keyboard's notes on the
 // input path of any MIDI input, and the lists that offer them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -106,12 +109,13 @@ TEST_F(BuiltInTest, KeyboardNotesAreRecordedWithRisingSongTicksAndEchoed) {
     Open({"Computer Keyboard"}, {"Virtual Out"});
     Observed observed;
     mm::SetMidiInputObserver(&Observed::Take, &observed);
-    // Open but not started: the input takes nothing, the observer sees it.
-    EXPECT_FALSE(mm::ComputerKeyboardSend(MakeMessage(0x90, 62, 90)));
-    EXPECT_EQ(observed.messages, std::vector<uint32_t>{MakeMessage(0x90, 62, 90)});
-    observed.messages.clear();
-
+    // Opened by the library: the input takes it at once, the observer sees it.
     ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+    mm::virt::ClearSent(0);
+    EXPECT_TRUE(mm::ComputerKeyboardSend(MakeMessage(0x90, 62, 90)));
+    EXPECT_TRUE(mm::ComputerKeyboardSend(MakeMessage(0x80, 62, 0)));
+    EXPECT_EQ(observed.messages, (std::vector<uint32_t>{MakeMessage(0x90, 62, 90), MakeMessage(0x80, 62, 0)}));
+    observed.messages.clear();
     mm::virt::ClearSent(0);
     SeqCaptureQueue* queue = CaptureQueue_Create(100);
     ASSERT_EQ(SeqStartRecord(0, queue), 1u);
@@ -214,8 +218,41 @@ TEST_F(BuiltInTest, AMissingSoundFontSaysWhatToInstallAndTheRestGoesOn) {
     std::vector<uint32_t> notes;
     for (const auto& sent : mm::virt::Sent(0))
         if ((sent.message & 0xE0) == 0x80) notes.push_back(sent.message);
-    // Echoed, and released when the inputs stopped.
+    // Echoed, and still held after the recording: the key was not released.
+    EXPECT_EQ(notes, (std::vector<uint32_t>{MakeMessage(0x90, 60, 80)}));
+    SeqCloseMidi();
+    notes.clear();
+    for (const auto& sent : mm::virt::Sent(0))
+        if ((sent.message & 0xE0) == 0x80) notes.push_back(sent.message);
+    // Released when the devices closed.
     EXPECT_EQ(notes, (std::vector<uint32_t>{MakeMessage(0x90, 60, 80), MakeMessage(0x80, 60, 0)}));
+}
+
+// The [Synth] section as a user writes it; what is missing or out of range
+// takes the default.
+TEST(SynthConfigTest, TheSynthSectionIsReadWithItsDefaults) {
+    struct Case {
+        const char* section;
+        int periodFrames;
+        bool autoConnect;
+    } cases[] = {
+        {"", 128, true},
+        {"AutoConnect=0\n", 128, false},
+        {"AutoConnect=1\nPeriodFrames=64\n", 64, true},
+        {"PeriodFrames=4096\nAutoConnect=no\n", 256, false},
+    };
+    char dir[] = "/tmp/vexa-synth-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string ini = std::string(dir) + "/vexa.INI";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        std::ofstream(ini) << "[Synth]\n" << c.section;
+        const mm::SynthConfig config = mm::ReadSynthConfig(ini);
+        EXPECT_EQ(config.periodFrames, c.periodFrames);
+        EXPECT_EQ(config.autoConnect, c.autoConnect);
+    }
+    std::remove(ini.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

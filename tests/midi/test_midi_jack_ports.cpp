@@ -30,6 +30,8 @@ namespace mm = vexa::mm;
 
 std::string Ports() { return CommandOutput("jack_lsp"); }
 bool HasPort(const std::string& port) { return Ports().find(port + "\n") != std::string::npos; }
+// jack_lsp -c: the port's line, then one indented line per connection.
+std::string Connections(const std::string& port) { return CommandOutput("jack_lsp -c '" + port + "'"); }
 
 size_t DumpedNoteOns(const std::string& log) {
     static const std::regex line(R"(: 9[0-9a-f] [0-9a-f]{2} [1-9a-f][0-9a-f] note on)");
@@ -177,8 +179,11 @@ TEST_F(JackPortsTest, APeerMissingAtStartIsOpenedWhenItComes) {
 }
 
 // The synthesizer in real time, through FluidSynth's JACK audio driver:
-// jack_rec records its left output while the Computer Keyboard plays it.
-TEST_F(JackPortsTest, TheSynthesizerSoundsThroughAnAudioDriver) {
+// its ports are connected to the system's playback ports as it opens, and
+// jack_rec records its left output while the Computer Keyboard plays it,
+// heard at once without a capture or a recording. With [Synth]
+// AutoConnect=0 the ports are left for a patchbay.
+TEST_F(JackPortsTest, TheSynthesizerIsConnectedToThePlaybackPortsAndSoundsAfterAKey) {
     std::unique_ptr<ChildProcess> jackd = StartServer("44100", "128");
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Virtual));
@@ -197,20 +202,21 @@ TEST_F(JackPortsTest, TheSynthesizerSoundsThroughAnAudioDriver) {
     ASSERT_EQ(SeqInitMidi(0), 1u) << ::testing::PrintToString(messages.Texts());
     ASSERT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
     ASSERT_TRUE(PollUntil([] { return HasPort("Vexa Synthesizer:left"); }, 10s)) << Ports();
+    for (const char* side : {"left", "right"}) {
+        const std::string port = std::string("Vexa Synthesizer:") + side;
+        EXPECT_TRUE(PollUntil([&] { return Connections(port).find("   system:playback_") != std::string::npos; }, 10s))
+            << CommandOutput("jack_lsp -c");
+    }
 
     std::string wav = logs + "/synth.wav";
     ChildProcess rec({"jack_rec", "-f", wav, "-d", "2", "Vexa Synthesizer:left"}, logs + "/rec.log");
     ASSERT_TRUE(PollUntil([] { return Ports().find("jackrec") != std::string::npos; }, 10s)) << Ports();
     SeqInit();
-    window = vexa::RegisterWindow(&sink);
     ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
-    ASSERT_EQ(SeqCaptureOn(window), 1u);
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(mm::ComputerKeyboardSend(0x90 | 60 << 8 | 100 << 16));
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(mm::ComputerKeyboardSend(0x80 | 60 << 8));
-    SeqCaptureOff();
-    vexa::UnregisterWindow(window);
     ASSERT_TRUE(PollUntil([&] { return !rec.Running(); }, 10s));
 
     // Somewhere in the file's data, the note: samples far above silence.
@@ -227,6 +233,15 @@ TEST_F(JackPortsTest, TheSynthesizerSoundsThroughAnAudioDriver) {
     int before = peak(0, 4410), during = peak(4410, 88200);
     EXPECT_LT(before, 8);
     EXPECT_GT(during, 300) << "before the note " << before;
+
+    SeqCloseMidi();
+    ASSERT_TRUE(PollUntil([] { return !HasPort("Vexa Synthesizer:left"); }, 10s)) << Ports();
+    synth.autoConnect = false;
+    mm::SetSynthConfig(synth);
+    ASSERT_EQ(SeqInitMidi(0), 1u) << ::testing::PrintToString(messages.Texts());
+    ASSERT_TRUE(PollUntil([] { return HasPort("Vexa Synthesizer:left"); }, 10s)) << Ports();
+    std::this_thread::sleep_for(200ms);  // an autoconnection would have been made as the port came
+    EXPECT_EQ(Connections("Vexa Synthesizer:left").find("   "), std::string::npos) << CommandOutput("jack_lsp -c");
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(DeviceTest, RememberedDevicesMissingAtStartAreOpenedWhenTheyCome) {
     EXPECT_EQ(t.outputs[0].state, 1u);
     EXPECT_STREQ(t.outputs[0].status, "Opened");
     virt::ClearSent(0);                        // the reset on opening
-    EXPECT_TRUE(virt::FeedInput(0, kNoteOn));  // started: capture is on
+    EXPECT_TRUE(virt::FeedInput(0, kNoteOn));  // an input delivers from its opening
     EXPECT_TRUE(CameOut(0, kNoteOn));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(FileBytes(), file);
@@ -145,7 +145,8 @@ TEST_F(DeviceTest, DeviceMissingAtStartKeepsTheIndicesOfTheOthers) {
     EXPECT_TRUE(virt::FeedInput(2, kNoteOn));
     EXPECT_TRUE(CameOut(3, kNoteOn));
     ASSERT_EQ(SeqAllNotesOff(3, 1), 1u);
-    EXPECT_EQ(virt::Sent(2).size(), 129u);
+    // The note-on, its release when thru moved away, and the 128 releases.
+    EXPECT_EQ(virt::Sent(2).size(), 130u);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -338,7 +339,7 @@ TEST_F(DeviceTest, MissingCallbackDataIsReportedAndTheInputStaysClosed) {
     EXPECT_EQ(t.outputs[0].state, 1u);
 }
 
-TEST_F(DeviceTest, SuspendClosesAndResumeReopensWithoutStartingTheInputs) {
+TEST_F(DeviceTest, SuspendClosesAndResumeReopensAndStartsTheInputs) {
     settings.Write({"In 1", "In 2"}, {"Out A"});
     ASSERT_EQ(SeqInitMidi(0), 1u);
     SeqDeviceTable copy = Devices();
@@ -360,8 +361,7 @@ TEST_F(DeviceTest, SuspendClosesAndResumeReopensWithoutStartingTheInputs) {
         EXPECT_STREQ(e->status, "Opened");
     }
     EXPECT_EQ(copy.handle, &copy);
-    EXPECT_FALSE(virt::FeedInput(0, 0x403C90));  // open, not started
-    ASSERT_EQ(SeqCaptureOn(1), 1u);
+    // What is played is heard again at once, without a capture.
     EXPECT_TRUE(virt::FeedInput(0, 0x403C90));
     EXPECT_TRUE(virt::FeedInput(1, 0x403C90));
     EXPECT_TRUE(messages.shown.empty());

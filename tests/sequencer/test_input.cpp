@@ -1,5 +1,6 @@
 // MIDI input through the library's callback, fed by the virtual input:
 // through-routing, capture for a window, recording into a capture queue.
+#include <functional>
 #include <thread>
 
 #include "platform/recording_message_service.h"
@@ -80,6 +81,7 @@ TEST_F(InputTest, ThruSendsToItsDeviceAndForcesOnlyChannelMessages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.in << " channel " << std::dec << c.channel);
         ASSERT_EQ(SeqSetMidiThru(1, c.device, c.channel), 1u);
+        TakeSent();  // the release of the previous case's key
         ASSERT_TRUE(virt::FeedInput(0, c.in));
         EXPECT_EQ(TakeSent(), (std::vector<SentAt>{{c.outDevice, 0, c.out}}));
         // The window gets the message as played.
@@ -124,14 +126,41 @@ TEST_F(InputTest, ActiveSensingIsNeitherEchoedNorPostedNorRecorded) {
     EXPECT_EQ(queue.q->count.load(), 0u);
 }
 
-TEST_F(InputTest, CaptureOffStopsTheInputsEvenWhileRecording) {
+// What is played is heard in every state, as on a digital piano; capture
+// and recording only add where else it goes, and ending either leaves the
+// keys held to be released through thru as played.
+TEST_F(InputTest, InputsDeliverFromOpeningToClosingAndThruSoundsInEveryState) {
     TestSong song;
-    Queue queue(8);
-    Record(song, queue.q);
-    ASSERT_EQ(SeqCaptureOn(capture), 1u);
-    ASSERT_EQ(SeqCaptureOff(), 1u);
-    EXPECT_EQ(SeqGetState() & (kSeqCapturing | kSeqRecording), kSeqRecording);
-    EXPECT_FALSE(virt::FeedInput(0, Msg(0x90, 60, 1)));
+    song.Note(100000, 1);
+    Queue queue(16);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool posted, recorded;
+    } steps[] = {
+        {"idle", [] {}, false, false},
+        {"capturing", [this] { SeqCaptureOn(capture); }, true, false},
+        {"capturing and recording", [&] { Record(song, queue.q); }, true, true},
+        {"recording after capture off", [] { SeqCaptureOff(); }, false, true},
+        {"idle after the recording", [] { SeqStopRecord(); }, false, false},
+    };
+    uint8_t key = 60;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        TakeSent();
+        Captured();
+        queue.Drain();
+        ASSERT_TRUE(virt::FeedInput(0, Msg(0x90, key, 100)));
+        EXPECT_EQ(TakeSent(), (std::vector<SentAt>{{0, 0, Msg(0x90, key, 100)}}));
+        EXPECT_EQ(Captured().size(), step.posted ? 1u : 0u);
+        EXPECT_EQ(Messages(queue.Drain()),
+                  step.recorded ? std::vector<uint32_t>{Msg(0x90, key, 100)} : std::vector<uint32_t>{});
+        ++key;
+    }
+    // Nothing was released when capture and the recording ended: the keys
+    // are still held.
+    EXPECT_EQ(TakeSent(), std::vector<SentAt>{});
     EXPECT_EQ(SeqCaptureOn(0), 0u);
 }
 
@@ -192,7 +221,8 @@ TEST_F(InputTest, FullQueueDropsAndFlagsThenTakesRecordsAtTheStartAgain) {
 TEST_F(InputTest, StartRecordRefusesANullQueue) {
     EXPECT_EQ(SeqStartRecord(100, nullptr), 0u);
     EXPECT_EQ(SeqGetState(), 0u);
-    EXPECT_FALSE(virt::FeedInput(0, Msg(0x90, 60, 1)));
+    ASSERT_TRUE(virt::FeedInput(0, Msg(0x90, 60, 1)));
+    EXPECT_EQ(TakeSent(), (std::vector<SentAt>{{0, 0, Msg(0x90, 60, 1)}}));  // only heard
 }
 
 // The input thread fills the ring while this thread drains it: every

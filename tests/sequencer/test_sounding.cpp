@@ -75,18 +75,21 @@ void Register(TestSong& song) {
     SeqSetTime(0);
 }
 
-// Keys held on the keyboard when the inputs stop never see their release.
-TEST_F(SoundingTest, KeysHeldThroughThruAreReleasedWhenTheInputsStopOrTheOutputsClose) {
+// Keys held on the keyboard when the inputs close or the routing changes
+// never see their release through it.
+TEST_F(SoundingTest, KeysHeldThroughThruAreReleasedWhenTheRoutingChangesOrTheDevicesClose) {
     struct Case {
         const char* what;
         bool record;
         void (*end)();
+        bool inputsRun;  // after it
     } cases[] = {
-        {"Note Mode pause", false, [] { SeqCaptureOff(); }},
-        {"end of a recording", true, [] { SeqStopRecord(); }},
-        {"losing the focus", false, SuspendDevices},
-        {"Select MIDI Devices", false, [] { SeqInitMidi(0); }},
-        {"closing the devices", false, [] { SeqCloseMidi(); }},
+        {"through-routing off", false, [] { SeqSetMidiThru(0, 2, 3); }, true},
+        {"another through device", true, [] { SeqSetMidiThru(1, 1, 3); }, true},
+        {"another through channel", false, [] { SeqSetMidiThru(1, 2, 4); }, true},
+        {"losing the focus", false, SuspendDevices, false},
+        {"Select MIDI Devices", false, [] { SeqInitMidi(0); }, true},
+        {"closing the devices", false, [] { SeqCloseMidi(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,7 +112,6 @@ TEST_F(SoundingTest, KeysHeldThroughThruAreReleasedWhenTheInputsStopOrTheOutputs
         size_t before = virt::Sent(1).size();
 
         c.end();
-        EXPECT_FALSE(virt::FeedInput(0, Msg(0x90, 48, 100)));  // the inputs have stopped
         EXPECT_EQ(LeftSounding(1), std::set<uint32_t>{});
         // The releases owed, once each, and nothing else.
         auto sent = virt::Sent(1);
@@ -118,6 +120,7 @@ TEST_F(SoundingTest, KeysHeldThroughThruAreReleasedWhenTheInputsStopOrTheOutputs
             if (!IsAllNotesOff(sent[i].message)) releases.push_back(sent[i].message);
         EXPECT_EQ(releases, (std::vector<uint32_t>{Msg(0x82, 60), Msg(0x82, 67), Msg(0xB2, 64)}));
         for (const auto& m : virt::Sent(0)) EXPECT_TRUE(IsAllNotesOff(m.message));
+        EXPECT_EQ(virt::FeedInput(0, Msg(0x90, 48, 100)), c.inputsRun);
         SeqStopRecord();
         SeqCaptureOff();
         CaptureQueue_Free(q);

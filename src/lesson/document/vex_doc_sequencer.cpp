@@ -78,9 +78,10 @@ bool CVexDoc::StopRecording() {
         if (!MergeTrack(&song_, TrackNo::Performance, recorded_)) return false;
         performance_ = FindTrack(&song_, TrackNo::Performance);
     }
+    // Keys still held through thru sound on until their release, as on a
+    // digital piano: the inputs keep running, and the library releases
+    // what thru left sounding when the routing or the devices change.
     ReleaseHeldMutes();
-    const MidiDeviceRecord& midi = settings_.Midi;
-    if (midi.ThruOn) SeqAllNotesOff(midi.PortThru, midi.ChanThru);
     return true;
 }
 

@@ -53,7 +53,8 @@ public:
         if (settings_) delete_fluid_settings(settings_);
     }
 
-    MMRESULT Open(const std::string& soundFont, const std::string& driver, int period, int rate, bool offline) {
+    MMRESULT Open(const std::string& soundFont, const std::string& driver, int period, int rate, bool offline,
+                  bool autoConnect) {
         settings_ = new_fluid_settings();
         if (!settings_) return MMSYSERR_NOMEM;
         fluid_settings_setnum(settings_, "synth.sample-rate", rate);
@@ -61,6 +62,8 @@ public:
         fluid_settings_setint(settings_, "audio.periods", 2);
         fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
         fluid_settings_setstr(settings_, "audio.jack.id", "Vexa Synthesizer");
+        // As FluidSynth's own program does: heard on JACK without patching.
+        fluid_settings_setint(settings_, "audio.jack.autoconnect", autoConnect ? 1 : 0);
         synth_ = new_fluid_synth(settings_);
         if (!synth_) return MMSYSERR_NOMEM;
         if (soundFont.empty() || fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED)
@@ -134,11 +137,11 @@ private:
 
 // The module's entry points, found with dlsym by the MIDI library.
 extern "C" __attribute__((visibility("default"))) vexa::mm::MidiOutputConnection* VexaOpenSynth(
-    const char* soundFont, const char* driver, int period, int rate, int offline, uint32_t* error) {
+    const char* soundFont, const char* driver, int period, int rate, int offline, int autoConnect, uint32_t* error) {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, vexa::mm::Quiet, nullptr);
     auto* out = new vexa::mm::FluidOutput;
-    *error = out->Open(soundFont, driver, period, rate, offline != 0);
+    *error = out->Open(soundFont, driver, period, rate, offline != 0, autoConnect != 0);
     if (*error == vexa::mm::MMSYSERR_NOERROR) return out;
     delete out;
     return nullptr;

@@ -1,12 +1,14 @@
 #include "shell/piano/piano_strip.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "midi/midi_builtin.h"
 #include "midi/midi_input_observer.h"
@@ -56,6 +58,8 @@ PianoStrip::PianoStrip(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    releaseTimer_.setSingleShot(true);
+    connect(&releaseTimer_, &QTimer::timeout, this, [this] { EndReleasedKeys(); });
     mm::SetMidiInputObserver(Observe, this);
 }
 
@@ -127,9 +131,37 @@ int PianoStrip::NoteForKey(int qtKey) const {
 void PianoStrip::Play(int note, bool on) {
     if (note < 0 || note > 127) return;
     if (played_[size_t(note)] == on) return;
-    played_[size_t(note)] = on;
-    mm::ComputerKeyboardSend(NoteMessage(note, on));
+    // Lit while it sounds: a note the input did not take (not open) is not.
+    if (mm::ComputerKeyboardSend(NoteMessage(note, on)) || !on) played_[size_t(note)] = on;
     update();
+}
+
+quint64 PianoStrip::KeyId(const QKeyEvent* event) {
+    if (quint32 code = event->nativeScanCode()) return quint64(code) << 32;
+    return quint64(quint32(event->key()));
+}
+
+bool PianoStrip::NoteHeld(int note) const {
+    if (note == mouseNote_) return true;
+    for (const auto& [id, k] : held_)
+        if (k.note == note) return true;
+    return false;
+}
+
+void PianoStrip::EndKey(quint64 id) {
+    auto it = held_.find(id);
+    if (it == held_.end()) return;
+    int note = it->second.note;
+    held_.erase(it);
+    // Another key may hold the same note (two rows share C5 to E5).
+    if (!NoteHeld(note)) Play(note, false);
+}
+
+void PianoStrip::EndReleasedKeys() {
+    std::vector<quint64> released;
+    for (const auto& [id, k] : held_)
+        if (k.releasing) released.push_back(id);
+    for (quint64 id : released) EndKey(id);
 }
 
 bool PianoStrip::TakesKey(const QKeyEvent* event) const {
@@ -139,33 +171,46 @@ bool PianoStrip::TakesKey(const QKeyEvent* event) const {
 }
 
 bool PianoStrip::HandleKeyPress(QKeyEvent* event) {
+    const quint64 id = KeyId(event);
+    auto held = held_.find(id);
+    if (held != held_.end()) {
+        // The press of an auto-repeat (its release had the same time stamp,
+        // or came within the grace): still the one note.
+        if (!held->second.releasing || event->isAutoRepeat() || event->timestamp() == held->second.releasedAt) {
+            held->second.releasing = false;
+            return true;
+        }
+        EndKey(id);  // released and pressed again at once: a new note
+    }
     if (!TakesKey(event)) return false;
     int key = event->key();
     if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-        if (!event->isAutoRepeat())
+        if (!event->isAutoRepeat()) {
             shift_ = std::clamp(shift_ + (key == Qt::Key_PageUp ? 1 : -1), -kMaxShift, kMaxShift);
+            update();
+        }
         return true;
     }
     int note = NoteForKey(key);
-    if (note < 0) return true;                                       // shifted past the MIDI range
-    if (event->isAutoRepeat() || keyNotes_.count(key)) return true;  // held: no new note
-    keyNotes_[key] = note;
+    if (note < 0) return true;               // shifted past the MIDI range
+    if (event->isAutoRepeat()) return true;  // held since before the window had the keys
+    held_[id] = HeldKey{note};
     Play(note, true);
     return true;
 }
 
 bool PianoStrip::HandleKeyRelease(QKeyEvent* event) {
-    int key = event->key();
-    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) return !(event->modifiers() & Qt::ControlModifier);
-    auto held = keyNotes_.find(key);
-    if (held == keyNotes_.end()) return NoteForKey(key) >= 0 && !(event->modifiers() & Qt::ControlModifier);
+    auto held = held_.find(KeyId(event));
+    if (held == held_.end()) return false;
     if (event->isAutoRepeat()) return true;
-    int note = held->second;
-    keyNotes_.erase(held);
-    // Another key may hold the same note (two rows share C5 to E5).
-    for (const auto& [k, n] : keyNotes_)
-        if (n == note) return true;
-    if (note != mouseNote_) Play(note, false);
+    // Without a time stamp no press can show it was a repeat.
+    if (event->timestamp() == 0) {
+        EndKey(held->first);
+        return true;
+    }
+    held->second.releasing = true;
+    held->second.releasedAt = event->timestamp();
+    releaseTimer_.start(kRepeatGraceMs);
     return true;
 }
 
@@ -181,10 +226,13 @@ void PianoStrip::ShowMidiMessage(quint32 message) {
 }
 
 void PianoStrip::ReleaseAll() {
-    keyNotes_.clear();
+    held_.clear();
+    releaseTimer_.stop();
     mouseNote_ = -1;
     for (int n = 0; n < 128; ++n)
         if (played_[size_t(n)]) Play(n, false);
+    heard_.reset();
+    update();
 }
 
 void PianoStrip::mousePressEvent(QMouseEvent* event) {
@@ -207,9 +255,7 @@ void PianoStrip::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
     int note = mouseNote_;
     mouseNote_ = -1;
-    bool heldByKey = false;
-    for (const auto& [k, n] : keyNotes_) heldByKey = heldByKey || n == note;
-    if (note >= 0 && !heldByKey) Play(note, false);
+    if (note >= 0 && !NoteHeld(note)) Play(note, false);
 }
 
 void PianoStrip::keyPressEvent(QKeyEvent* event) {
@@ -218,12 +264,6 @@ void PianoStrip::keyPressEvent(QKeyEvent* event) {
 
 void PianoStrip::keyReleaseEvent(QKeyEvent* event) {
     if (!HandleKeyRelease(event)) QWidget::keyReleaseEvent(event);
-}
-
-void PianoStrip::focusOutEvent(QFocusEvent* event) {
-    // A key released elsewhere would leave its note sounding.
-    ReleaseAll();
-    QWidget::focusOutEvent(event);
 }
 
 void PianoStrip::paintEvent(QPaintEvent*) {
@@ -250,8 +290,39 @@ void PianoStrip::paintEvent(QPaintEvent*) {
         QRect r = KeyRect(k);
         p.fillRect(r, IsPressed(k) ? pressedBlack : QColor(20, 20, 20));
     }
+    PaintLabels(p);
     p.setPen(QColor(90, 90, 90));
     p.drawLine(0, 0, width(), 0);
+}
+
+void PianoStrip::PaintLabels(QPainter& p) {
+    // Each key shows the computer keys that play it now, one above the
+    // other where both letter rows reach it.
+    std::map<int, QStringList> names;
+    for (const KeyNote& k : kKeys) {
+        int note = k.note + 12 * shift_;
+        if (note >= kLowKey && note <= kHighKey) names[note] << QKeySequence(k.key).toString();
+    }
+    QFont f = font();
+    f.setPixelSize(std::max(7, std::min(10, int(WhiteWidth() * 0.5))));
+    p.setFont(f);
+    const int line = QFontMetrics(f).height();
+    for (const auto& [note, keys] : names) {
+        QRect r = KeyRect(note);
+        // White keys: above the octave's name; black keys: at their end.
+        int bottom = IsBlack(note) ? r.bottom() - 2 : r.bottom() - 3 - (note % 12 == 0 ? line : 0);
+        p.setPen(IsBlack(note) ? QColor(235, 235, 235) : QColor(60, 60, 60));
+        for (int i = int(keys.size()) - 1; i >= 0; --i) {
+            p.drawText(QRect(r.left(), bottom - line, r.width(), line), Qt::AlignHCenter | Qt::AlignBottom, keys[i]);
+            bottom -= line;
+        }
+    }
+    // The octave shift in use, in the corner the keys do not reach.
+    const QString shift = QStringLiteral("Octave %1%2").arg(shift_ > 0 ? "+" : "").arg(shift_);
+    QRect badge(2, 2, QFontMetrics(f).horizontalAdvance(shift) + 8, line + 2);
+    p.fillRect(badge, QColor(40, 40, 40, 220));
+    p.setPen(QColor(235, 235, 235));
+    p.drawText(badge, Qt::AlignCenter, shift);
 }
 
 }  // namespace vexa::shell

@@ -4,6 +4,7 @@
 // keys, and shows every note played on any input as a pressed key.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 #include <bitset>
@@ -11,6 +12,7 @@
 #include <map>
 
 class QKeyEvent;
+class QPainter;
 
 namespace vexa::shell {
 
@@ -28,6 +30,11 @@ public:
     explicit PianoStrip(QWidget* parent = nullptr);
     ~PianoStrip() override;
 
+    // How long a release that the platform did not mark as an auto-repeat
+    // waits for the press that would make it one (X11 sends both with one
+    // time stamp, but Qt marks them only when it sees both at once).
+    static constexpr int kRepeatGraceMs = 15;
+
     // The computer keys, called by the main window first while the strip
     // is shown: true when the key was a note key (consumed, also when it is
     // an auto-repeat, which plays no new note). Space, the arrows, Ctrl, Alt
@@ -37,6 +44,9 @@ public:
     // QEvent::ShortcutOverride then, so that a letter shortcut (C, L, R, W)
     // gives way to the note.
     bool TakesKey(const QKeyEvent* event) const;
+    // Every key release, wherever it goes (a menu or a dialog may have
+    // the keyboard by then): true when it was a held note key. A held key
+    // is one note: its repeats, marked or not, play nothing.
     bool HandleKeyRelease(QKeyEvent* event);
     // Octaves the computer keys are shifted by (Page Up, Page Down): -3 to 3.
     int OctaveShift() const { return shift_; }
@@ -57,7 +67,8 @@ public slots:
     // pressed, note-off (or velocity 0) releases it, All Notes Off and All
     // Sound Off release every key shown for the inputs.
     void ShowMidiMessage(quint32 message);
-    // Releases every key this strip plays (the window lost the keys).
+    // Releases every key this strip plays and forgets the keys shown for
+    // the inputs (the window lost the keys, or the devices changed).
     void ReleaseAll();
 
 protected:
@@ -67,16 +78,28 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void keyReleaseEvent(QKeyEvent*) override;
-    void focusOutEvent(QFocusEvent*) override;
 
 private:
+    // A computer key held down, by its scan code where the platform gives
+    // one (a key released with Shift down may name another key).
+    struct HeldKey {
+        int note;
+        bool releasing = false;  // released, unless its repeat's press follows
+        quint64 releasedAt = 0;  // the release's time stamp
+    };
+    static quint64 KeyId(const QKeyEvent* event);
     void Play(int note, bool on);
+    void EndKey(quint64 id);
+    void EndReleasedKeys();
+    bool NoteHeld(int note) const;  // by a computer key or the mouse
+    void PaintLabels(QPainter& p);
     int WhiteIndex(int note) const;
     double WhiteWidth() const;
 
-    std::bitset<128> played_;      // by this strip (mouse and keys)
-    std::bitset<128> heard_;       // reported by the inputs
-    std::map<int, int> keyNotes_;  // computer key held -> the note it started
+    std::bitset<128> played_;  // by this strip (mouse and keys), while sounding
+    std::bitset<128> heard_;   // reported by the inputs
+    std::map<quint64, HeldKey> held_;
+    QTimer releaseTimer_;
     int mouseNote_ = -1;
     int shift_ = 0;
 };

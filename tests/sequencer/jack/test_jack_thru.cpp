@@ -82,6 +82,9 @@ TEST_F(JackThruTest, NotesPlayedIntoOurInputLeaveOnTheForcedChannelAndAreRecorde
     struct Closer {
         ~Closer() { SeqCloseMidi(); }  // before the server goes
     } closer;
+    // The input delivers, and thru sends on, from the opening: the forced
+    // channel is set first (with no output open it takes the first).
+    ASSERT_EQ(SeqSetMidiThru(1, 1, 5), 1u);
     ASSERT_EQ(SeqInitMidi(1), 1u) << ::testing::PrintToString(messages.Texts());
     ASSERT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
     ASSERT_TRUE(PollUntil([] { return ConnectedToUs("seq:out") && ConnectedToUs("dump:input"); }, 10s))
@@ -97,7 +100,6 @@ TEST_F(JackThruTest, NotesPlayedIntoOurInputLeaveOnTheForcedChannelAndAreRecorde
     SeqSetTicksPerQ(480.0f);
     SeqSetTempo(120.0f);
     SeqSetTime(0);
-    ASSERT_EQ(SeqSetMidiThru(1, 1, 5), 1u);
     SeqCaptureQueue* queue = CaptureQueue_Create(24000);
     ASSERT_NE(queue, nullptr);
     ASSERT_EQ(SeqStartRecord(0, queue), 1u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -22,6 +23,18 @@ namespace {
 namespace mm = vexa::mm;
 using vexa::shell::kNoPianoNote;
 using vexa::shell::PianoStrip;
+
+// Runs the event loop until the condition holds or three seconds are up.
+template <class Condition>
+bool WaitFor(Condition done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 3000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
 
 // The library with the Computer Keyboard as its input, a virtual output for
 // thru, recording into a queue on manual timers.
@@ -135,6 +148,65 @@ TEST_F(PianoTest, AutoRepeatIsNoNewNoteAndOctaveKeysShift) {
     EXPECT_TRUE(strip.HandleKeyPress(&press));
     EXPECT_TRUE(strip.HandleKeyRelease(&release));
     EXPECT_EQ(Messages(Drain()), (std::vector<uint32_t>{On(60), Off(60), On(72), Off(72)}));
+}
+
+// Key events as platforms give them for a key held down, and for one
+// pressed again: a held key is one note, a new press a new note.
+TEST_F(PianoTest, AHeldKeyIsOneNoteHoweverItsRepeatsAreMarked) {
+    struct Key {
+        QEvent::Type type;
+        bool repeat;
+        quint64 stamp;
+        bool shift = false;  // Shift down: the comma key is named Key_Less
+    };
+    const auto P = QEvent::KeyPress, R = QEvent::KeyRelease;
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        int notes;
+    } cases[] = {
+        {"marked pairs",
+         {{P, false, 10}, {R, true, 600}, {P, true, 600}, {R, true, 640}, {P, true, 640}, {R, false, 700}},
+         1},
+        {"unmarked pairs with one time stamp",
+         {{P, false, 10}, {R, false, 600}, {P, false, 600}, {R, false, 640}, {P, false, 640}, {R, false, 700}},
+         1},
+        {"presses without releases", {{P, false, 10}, {P, false, 600}, {P, false, 640}, {R, false, 700}}, 1},
+        {"pressed again at once", {{P, false, 10}, {R, false, 100}, {P, false, 101}, {R, false, 200}}, 2},
+        {"released with Shift down", {{P, false, 10}, {R, false, 100, true}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Key& k : c.keys) {
+            // The comma key (C5), with its scan code as X11 gives it.
+            QKeyEvent e(k.type, k.shift ? Qt::Key_Less : Qt::Key_Comma, k.shift ? Qt::ShiftModifier : Qt::NoModifier,
+                        59, 44, 0, QString(), k.repeat);
+            e.setTimestamp(k.stamp);
+            EXPECT_TRUE(k.type == P ? strip.HandleKeyPress(&e) : strip.HandleKeyRelease(&e));
+        }
+        // The last release ends the note once no repeat's press can follow.
+        EXPECT_TRUE(WaitFor([&] { return !strip.IsPressed(72); }));
+        std::vector<uint32_t> expected;
+        for (int i = 0; i < c.notes; ++i) expected.insert(expected.end(), {On(72), Off(72)});
+        EXPECT_EQ(Messages(Drain()), expected);
+    }
+}
+
+// Lit exactly while sounding: a key the input did not take (it is closed)
+// is not lit, and sends no release.
+TEST_F(PianoTest, AKeyIsLitOnlyWhileItsNoteSounds) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier),
+        release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier);
+    EXPECT_TRUE(strip.HandleKeyPress(&press));
+    EXPECT_TRUE(strip.IsPressed(60));
+    EXPECT_TRUE(strip.HandleKeyRelease(&release));
+    EXPECT_FALSE(strip.IsPressed(60));
+    SeqStopRecord();
+    SeqCloseMidi();
+    EXPECT_TRUE(strip.HandleKeyPress(&press));
+    EXPECT_FALSE(strip.IsPressed(60));
+    EXPECT_TRUE(strip.HandleKeyRelease(&release));
+    EXPECT_EQ(Messages(Drain()), (std::vector<uint32_t>{On(60), Off(60)}));
 }
 
 TEST_F(PianoTest, TheWindowsCommandsKeepTheirKeys) {
