@@ -99,8 +99,8 @@ TEST(ShortcutTable, KeysAndTheirCommands) {
 TEST(MenuTable, TextsAsShownAndTheMenuSets) {
     EXPECT_EQ(PlainMenuText("&Open...\tCtrl+O"), "Open...");
     EXPECT_EQ(MainMenu().front().title, std::string("&File"));
-    // Note Mode's menu has the "Mode" popup without a mnemonic, Phrase Mode's with one and Example.
-    EXPECT_EQ(NoteModeMenu()[2].title, std::string("Mode"));
+    // Both Mode popups open with Alt+M; Phrase Mode's adds Example.
+    EXPECT_EQ(NoteModeMenu()[2].title, std::string("&Mode"));
     EXPECT_EQ(PhraseModeMenu()[2].title, std::string("&Mode"));
     EXPECT_EQ(PhraseModeMenu()[2].items.back().id, cmd::Example);
     EXPECT_EQ(TemplateSubstring(kPhraseTemplateString, 3), "Vexa Lesson (*.vex)");
