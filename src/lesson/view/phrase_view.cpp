@@ -484,8 +484,12 @@ bool CPhraseVw::OnUpdateCommand(CmdUI& ui) {
     case cmd::Rewind:
     case cmd::PreviousBar:
     case cmd::NextBar:
-    case cmd::EndOfSection:
-    case cmd::PhraseMode: ui.Enable(true); return true;
+    case cmd::EndOfSection: ui.Enable(true); return true;
+    case cmd::PhraseMode:
+        // The Mode menu marks the mode this view shows.
+        ui.Enable(true);
+        ui.SetCheck(true);
+        return true;
     case cmd::Example:
         ui.Enable(!playing && s.ExampleSectionsExist);
         ui.SetCheck(s.ExampleMode != 0);
