@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "framework/menu_table.h"
+#include "framework/pane_status_bar.h"
 #include "lesson/command_ids.h"
 #include "lesson/view/score_view.h"
 #include "shell/chooser/lesson_chooser.h"
@@ -166,3 +167,16 @@ TEST_F(LessonWindowTest, TheOpenLessonStaysWhenAnotherCannotBeOpenedOrTheOpenIsC
 
 }  // namespace
 }  // namespace vexa::test
+namespace vexa::test {
+TEST_F(ShellTest, ZZProbe) {
+    fs::copy_file(std::string(VEXA_LESSONS_DIR) + "/Begin20.vex", folder_.Root() + "/Lessons/Begin20.vex");
+    ASSERT_TRUE(Start({folder_.Root() + "/Lessons/Begin20.vex"}));
+    Frame().RouteCommand(cmd::PhraseMode);
+    const LessonState& s = Doc()->State();
+    fprintf(stderr, "index %d first %d last %d tracks %d %d\n", s.SectionIndex, s.SectionFirstMeasure, s.SectionLastMeasure, s.TargetTrackA, s.TargetTrackB);
+    Frame().RouteCommand(cmd::StartStop);
+    WaitFor([] { return false; }, 500);
+    Frame().RouteCommand(cmd::StartStop);
+    for (auto& m : messages_.shown) fprintf(stderr, "msg '%s'\n", m.text.c_str());
+}
+}

@@ -505,7 +505,8 @@ void CPhraseVw::OnIdleUpdate() {
     char buf[64];
     std::snprintf(buf, sizeof buf, "Stage %d/%d", s.CurrentStage, s.StageCount);
     bar->SetPaneText(kPanePhraseStage, buf);
-    std::snprintf(buf, sizeof buf, "Meas %d", pager_.Cursor() - pager_.SectionFirst() + 1);
+    // The measure as the score and Note Mode number it.
+    std::snprintf(buf, sizeof buf, "Meas %d", pager_.Cursor() + 1);
     bar->SetPaneText(kPanePhraseMeasure, buf);
     bar->SetPaneText(kPanePhraseSection, DisplayText(s.SectionCaption));
     bar->SetPaneText(kPanePhraseSessionTime, FormatActiveTime(doc_->Settings().PhraseModeSession));

@@ -136,7 +136,8 @@ TEST_F(PhraseTryTest, AWholeTry) {
     Frame().UpdateUserInterface();
     PaneStatusBar* bar = child->FrameStatusBar();
     EXPECT_EQ(bar->PaneText(kPanePhraseStage), "Stage 1/1");
-    EXPECT_EQ(bar->PaneText(kPanePhraseMeasure), "Meas 1");
+    // The section's first measure as the score numbers it.
+    EXPECT_EQ(bar->PaneText(kPanePhraseMeasure), "Meas " + std::to_string(s.SectionFirstMeasure + 1));
     EXPECT_EQ(bar->PaneText(kPanePhraseSection), s.SectionCaption);
     EXPECT_EQ(bar->PaneText(kPanePhraseSessionTime), "0:00:00");
     doc.SetTempoFactor(250);  // 200 beats a minute: the try takes 7 seconds
