@@ -18,10 +18,13 @@
 #include "framework/menu_table.h"
 #include "framework/pane_status_bar.h"
 #include "lesson/command_ids.h"
+#include "lesson/view/phrase_view.h"
 #include "lesson/view/score_view.h"
+#include "notemode/view/chord_view.h"
 #include "shell/chooser/lesson_chooser.h"
 #include "shell/shell_fixture.h"
 #include "shell/toolbar/vex_toolbar.h"
+#include "tools/compiler/lesson_source.h"
 
 namespace vexa::test {
 namespace {
@@ -165,18 +168,97 @@ TEST_F(LessonWindowTest, TheOpenLessonStaysWhenAnotherCannotBeOpenedOrTheOpenIsC
     EXPECT_EQ(messages_.shown[0].detail, empty + "\nThe file is empty.");
 }
 
+// Two marker sections of four measures, one stage whose lower staff is
+// empty: the shape of a lesson whose silent try once counted no targets.
+// Its second section holds 13 notes.
+constexpr char kTwoPhrases[] = R"(division 480
+title "Two phrases"
+conductor
+  tempo 76
+  time 4/4
+  key F
+  marker "Phrase 1"
+  R | R | R | R |
+  marker "Phrase 2"
+  R | R | R | R |
+  marker "End"
+track 1 "{/NewStage}Right Hand"
+  channel 1
+  f4 q g4 a4 bb4 | c5 h a4 | bb4 q a4 g4 bb4 | a4 h f4 |
+  g4 q a4 bb4 g4 | a4 q bb4 c5 a4 | g4 q e4 f4 g4 | f4 w |
+track 2 "Left Hand"
+  channel 2
+)";
+
+class CompiledLessonTest : public LessonWindowTest {
+protected:
+    std::string Compile(const char* source, const std::string& name) {
+        std::vector<uint8_t> smf;
+        tool::SourceError error;
+        EXPECT_TRUE(tool::CompileLessonSource(source, &smf, &error)) << error.message;
+        const std::string path = folder_.Root() + "/Lessons/" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(smf.data()), std::streamsize(smf.size()));
+        return path;
+    }
+    // The section a start takes is drawn at random: the cases below hold
+    // for either section of the lesson.
+    void StartOn(const std::string& path) {
+        ASSERT_TRUE(Start({path}));
+        ASSERT_NE(Doc(), nullptr);
+    }
+    std::string Pane(uint32_t id) {
+        Frame().UpdateUserInterface();
+        return Frame().ActiveChild()->FrameStatusBar()->PaneText(id);
+    }
+};
+
+TEST_F(CompiledLessonTest, ASilentTryCountsTheTargetsOnThePage) {
+    StartOn(Compile(kTwoPhrases, "TwoPhrases.vex"));
+    Frame().RouteCommand(cmd::PhraseMode);
+    const int32_t first = Doc()->State().SectionFirstMeasure;
+    ASSERT_TRUE(first == 0 || first == 4) << first;
+    Frame().RouteCommand(cmd::StartStop);  // the count-in starts
+    Frame().RouteCommand(cmd::StartStop);  // and the try ends, nothing played
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, first == 4 ? "OK.\n0 out of 13 = 0% correct.\n\nTry Again."
+                                                  : "OK.\n0 out of 12 = 0% correct.\n\nTry Again.");
+}
+
+// Both modes number the section's measures as the score does, and the
+// caption names the section shown.
+TEST_F(CompiledLessonTest, MeasureAndSectionNumbersAgreeBetweenTheModes) {
+    StartOn(Compile(kTwoPhrases, "TwoPhrases.vex"));
+    const int32_t first = Doc()->State().SectionFirstMeasure;
+    ASSERT_TRUE(first == 0 || first == 4) << first;
+    const std::string meas = "Meas " + std::to_string(first + 1);
+    EXPECT_EQ(Pane(kPaneMeasure), meas);
+    Frame().RouteCommand(cmd::PhraseMode);
+    ASSERT_EQ(Doc()->State().SectionFirstMeasure, first);
+    EXPECT_EQ(Pane(kPanePhraseMeasure), meas);
+    EXPECT_EQ(Pane(kPanePhraseSection), first == 4 ? "Phrase 2" : "Phrase 1");
+    // The next bar is the score's next in either mode.
+    Frame().RouteCommand(cmd::NextBar);
+    EXPECT_EQ(Pane(kPanePhraseMeasure), "Meas " + std::to_string(first + 2));
+}
+
+// The course's order decides which lesson a finished one offers.
+TEST_F(LessonWindowTest, TheNextLessonOfTheCourse) {
+    const std::string second = folder_.Root() + "/Lessons/Begin02.vex";
+    fs::copy_file(folder_.FirstLesson(), second);
+    ASSERT_TRUE(Start());
+    std::string next, title;
+    ASSERT_TRUE(hooks_->NextLesson(folder_.FirstLesson(), &next, &title));
+    EXPECT_EQ(next, second);
+    EXPECT_EQ(title, "Begin 01");  // the copy's own title
+    EXPECT_FALSE(hooks_->NextLesson(second, &next, &title));
+    EXPECT_FALSE(hooks_->NextLesson(OtherLesson(), &next, &title));
+    // Opened once the verdict's call has returned, in place of the lesson.
+    hooks_->OpenNextLesson(second);
+    EXPECT_EQ(Doc()->PathName(), folder_.FirstLesson());
+    ASSERT_TRUE(WaitFor([&] { return Doc() && Doc()->PathName() == second; }));
+    EXPECT_EQ(app_->Lessons().size(), 1u);
+}
+
 }  // namespace
 }  // namespace vexa::test
-namespace vexa::test {
-TEST_F(ShellTest, ZZProbe) {
-    fs::copy_file(std::string(VEXA_LESSONS_DIR) + "/Begin20.vex", folder_.Root() + "/Lessons/Begin20.vex");
-    ASSERT_TRUE(Start({folder_.Root() + "/Lessons/Begin20.vex"}));
-    Frame().RouteCommand(cmd::PhraseMode);
-    const LessonState& s = Doc()->State();
-    fprintf(stderr, "index %d first %d last %d tracks %d %d\n", s.SectionIndex, s.SectionFirstMeasure, s.SectionLastMeasure, s.TargetTrackA, s.TargetTrackB);
-    Frame().RouteCommand(cmd::StartStop);
-    WaitFor([] { return false; }, 500);
-    Frame().RouteCommand(cmd::StartStop);
-    for (auto& m : messages_.shown) fprintf(stderr, "msg '%s'\n", m.text.c_str());
-}
-}
