@@ -33,14 +33,14 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi, const std::
 
     target_ = std::make_unique<DeviceField>(outputs, midi_.PortTarget, false, "portTarget", reread);
     chanTarget_ = NumberEdit(2, "chanTarget");
-    grid->addWidget(BuddyLabel(tr("Target  :"), target_->List()), 1, 0);
+    grid->addWidget(BuddyLabel(tr("&Target  :"), target_->List()), 1, 0);
     grid->addWidget(target_->List(), 1, 1);
     grid->addWidget(target_->Number(), 1, 2);
     grid->addWidget(chanTarget_, 1, 3);
 
     result_ = std::make_unique<DeviceField>(outputs, midi_.PortResult, false, "portResult", reread);
     chanResult_ = NumberEdit(2, "chanResult");
-    grid->addWidget(BuddyLabel(tr("Results :"), result_->List()), 2, 0);
+    grid->addWidget(BuddyLabel(tr("&Results :"), result_->List()), 2, 0);
     grid->addWidget(result_->List(), 2, 1);
     grid->addWidget(result_->Number(), 2, 2);
     grid->addWidget(chanResult_, 2, 3);
@@ -48,7 +48,7 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi, const std::
 
     auto* routing = new QGroupBox(tr("MIDI Through Routing"));
     auto* thruGrid = new QGridLayout(routing);
-    thruOn_ = new QCheckBox(tr("Enable"));
+    thruOn_ = new QCheckBox(tr("&Enable"));
     thruOn_->setObjectName(QStringLiteral("thruOn"));
     thru_ = std::make_unique<DeviceField>(outputs, midi_.PortThru, false, "portThru", reread);
     chanThru_ = NumberEdit(2, "chanThru");
