@@ -509,7 +509,10 @@ void CPhraseVw::OnIdleUpdate() {
     std::snprintf(buf, sizeof buf, "Meas %d", pager_.Cursor() + 1);
     bar->SetPaneText(kPanePhraseMeasure, buf);
     bar->SetPaneText(kPanePhraseSection, DisplayText(s.SectionCaption));
-    bar->SetPaneText(kPanePhraseSessionTime, FormatActiveTime(doc_->Settings().PhraseModeSession));
+    // A try running now counts already; the session takes it when it stops.
+    const int32_t since = ActivityStart();
+    const int32_t running = since ? std::max<int32_t>(0, int32_t(CalendarNow()) - since) : 0;
+    bar->SetPaneText(kPanePhraseSessionTime, FormatActiveTime(doc_->Settings().PhraseModeSession + running));
 }
 
 void CPhraseVw::OnSysColourChange() {
