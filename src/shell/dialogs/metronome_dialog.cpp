@@ -65,6 +65,8 @@ MetronomeDialog::MetronomeDialog(const SeqMetronome& metronome, const std::vecto
     auto* deviceRow = new QHBoxLayout;
     deviceRow->addWidget(BuddyLabel(tr("&MIDI Device:"), device_->List()));
     deviceRow->addWidget(device_->List(), 1);
+    // The number is the device's port, named as in MIDI Settings.
+    deviceRow->addWidget(new QLabel(tr("Port")));
     deviceRow->addWidget(device_->Number());
 
     auto* right = new QVBoxLayout;

@@ -26,6 +26,8 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi, const std::
     auto* playback = new QGroupBox(tr("Phrase Mode Playback"));
     auto* grid = new QGridLayout(playback);
     grid->addWidget(new QLabel(tr("MIDI Device")), 0, 1);
+    // The number beside each list is the device's port: its column says so.
+    grid->addWidget(new QLabel(tr("Port")), 0, 2);
     auto* chanHeader = new QLabel(tr("Chan"));
     grid->addWidget(chanHeader, 0, 3);
     // The note runs on from the column's title.
@@ -63,7 +65,8 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi, const std::
     const int chan = std::max(chanTarget_->minimumWidth(), chanHeader->sizeHint().width());
     for (QGridLayout* g : {grid, thruGrid}) {
         g->setColumnMinimumWidth(0, label);
-        g->setColumnMinimumWidth(2, target_->Number()->minimumWidth());
+        g->setColumnMinimumWidth(2, std::max(target_->Number()->minimumWidth(),
+                                             fontMetrics().horizontalAdvance(tr("Port")) + 4));
         g->setColumnMinimumWidth(3, chan);
     }
 

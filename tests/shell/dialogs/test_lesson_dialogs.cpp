@@ -57,10 +57,10 @@ TEST_F(LessonDialogs, OneStageLessonOffersOnlyStageOne) {
     ASSERT_EQ(OpenNamed({"RH", "LH"}), 1);
     ASSERT_EQ(doc->State().StageCount, 1);
     const StageEntry cases[] = {
-        {"2", "Please enter an integer between 1 and 1."},
-        {"0", "Please enter an integer between 1 and 1."},
+        {"2", "Please enter 1: it is the only value allowed."},
+        {"0", "Please enter 1: it is the only value allowed."},
         // Read as a signed number, checked as an unsigned one.
-        {"-1", "Please enter an integer between 1 and 1."},
+        {"-1", "Please enter 1: it is the only value allowed."},
         {"one", "Please enter an integer."},
     };
     for (const StageEntry& c : cases) {
