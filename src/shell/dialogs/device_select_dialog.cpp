@@ -88,6 +88,9 @@ DeviceSelectDialog::DeviceSelectDialog(const DeviceList& inputs, const DeviceLis
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addWidget(buttons);
+    // The lists scroll: a fixed size, so that no window manager draws a
+    // resize handle as a strip below the buttons.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     // The lists first, then the buttons; the input list has the focus.
     setTabOrder(inputs_, noInput_);
     setTabOrder(noInput_, outputs_);
