@@ -63,11 +63,13 @@ bool CVexApp::InitInstance(const std::vector<std::string>& named, uint32_t start
     // entry and its MIME type, not with each start.
     // 9: pass criteria.
     settings_.ReadPassCriteria();
-    // 10: the folder the file-open dialog starts in: where the user last
-    // opened a lesson, else the course. The chooser always lists the course
-    // (`lessonsDir_`); a folder the user opened lessons from follows it.
+    // 10: the lessons folder is the course's, whatever File > Open did
+    // (a folder stored there by an earlier version is where the file-open
+    // dialog starts, unless it has a folder of its own). The chooser lists
+    // the course and after it the lessons of that folder.
     const std::string stored = settings_.ReadLessonsDir();
-    openDir_ = stored.empty() ? lessonsDir_ : stored;
+    const std::string opened = settings_.ReadOpenDir();
+    openDir_ = !opened.empty() ? opened : !stored.empty() ? stored : lessonsDir_;
     // A missing folder leaves the current directory where it was.
     if (!ChangeDirectory(openDir_)) ChangeDirectory(lessonsDir_);
     startStep_ = 10;
@@ -100,8 +102,8 @@ bool CVexApp::InitInstance(const std::vector<std::string>& named, uint32_t start
 void CVexApp::ExitInstance() {
     if (startStep_ >= 13) settings_.WriteActiveTime();
     if (startStep_ >= 10) {
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd)) settings_.WriteLessonsDir(cwd);
+        settings_.WriteLessonsDir(lessonsDir_);
+        if (openDir_ != lessonsDir_) settings_.WriteOpenDir(openDir_);
     }
     recent_.Write(programIni_);
 }

@@ -140,6 +140,8 @@ TEST_F(LessonWindowTest, TheChooserListsTheCourseAfterALessonOpenedElsewhere) {
     EXPECT_EQ(app_->Lessons().size(), 1u);
     // Also after a restart: the course first, the other folder after it.
     Stop();
+    EXPECT_EQ(ProfileGetString(folder_.UserIni(), "Lessons", "LessonsDir", ""), folder_.Root() + "/Lessons");
+    EXPECT_EQ(ProfileGetString(folder_.UserIni(), "Lessons", "OpenDir", ""), folder_.Root() + "/elsewhere");
     ASSERT_TRUE(Start());
     Frame().RouteCommand(cmd::Lessons);
     LessonChooserDialog* chooser = app_->Chooser();
