@@ -153,21 +153,39 @@ TEST_F(LessonWindowTest, TheChooserListsTheCourseAfterALessonOpenedElsewhere) {
 }
 
 TEST_F(LessonWindowTest, TheOpenLessonStaysWhenAnotherCannotBeOpenedOrTheOpenIsCancelled) {
-    const std::string empty = folder_.Root() + "/empty.vex";
-    std::ofstream(empty).close();
     ASSERT_TRUE(Start());
     AnswerFileDialog("");
     Frame().RouteCommand(cmd::FileOpen);
     ASSERT_NE(Doc(), nullptr);
     EXPECT_EQ(Doc()->PathName(), folder_.FirstLesson());
+    // Files that are no lesson: the message keeps its words, the details
+    // name the file and why.
+    const std::string empty = folder_.Root() + "/empty.vex", text = folder_.Root() + "/notes.vex",
+                      folder = folder_.Root() + "/folder.vex";
+    std::ofstream(empty).close();
+    std::ofstream(text) << "c4 d4 e4\n";
+    fs::create_directories(folder);
+    const std::pair<std::string, const char*> bad[] = {{empty, "The file is empty."},
+                                                       {text, "It is not a Standard MIDI File."},
+                                                       {folder, "It is a folder, not a lesson file."}};
+    for (const auto& [path, reason] : bad) {
+        messages_.Clear();
+        app_->OpenInPlaceOfActive(path);
+        ASSERT_NE(Doc(), nullptr) << path;
+        EXPECT_EQ(Doc()->PathName(), folder_.FirstLesson());
+        EXPECT_EQ(app_->Lessons().size(), 1u);
+        ASSERT_EQ(messages_.shown.size(), 1u) << path;
+        EXPECT_EQ(messages_.shown[0].text, "Error reading file");
+        EXPECT_EQ(messages_.shown[0].caption, "File: Error");
+        EXPECT_EQ(messages_.shown[0].detail, path + "\n" + reason);
+    }
+    // Through File > Open as well.
+    messages_.Clear();
     AnswerFileDialog(empty);
     Frame().RouteCommand(cmd::FileOpen);
     ASSERT_NE(Doc(), nullptr);
     EXPECT_EQ(Doc()->PathName(), folder_.FirstLesson());
-    EXPECT_EQ(app_->Lessons().size(), 1u);
-    ASSERT_EQ(messages_.shown.size(), 1u);
-    EXPECT_EQ(messages_.shown[0].text, "Error reading file");
-    EXPECT_EQ(messages_.shown[0].detail, empty + "\nThe file is empty.");
+    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error reading file"});
 }
 
 // Two marker sections of four measures, one stage whose lower staff is
