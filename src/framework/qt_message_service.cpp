@@ -46,6 +46,13 @@ MsgResult QtMessageService::Show(std::string_view text, std::string_view caption
     return FromQt(box.exec());
 }
 
+MsgResult QtMessageService::ShowDetail(std::string_view text, std::string_view detail, std::string_view caption,
+                                       MsgIcon icon, MsgButtons buttons) {
+    QMessageBox box(ToQt(icon), Text(caption), Text(text), ToQt(buttons), QApplication::activeWindow());
+    box.setInformativeText(Text(detail));
+    return FromQt(box.exec());
+}
+
 void QtMessageService::Beep() { QApplication::beep(); }
 
 }  // namespace vexa

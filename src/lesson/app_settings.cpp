@@ -154,4 +154,10 @@ void AppSettings::WriteLessonsDir(const std::string& dir) const {
     ProfileWriteString(userFile_, "Lessons", "LessonsDir", dir);
 }
 
+std::string AppSettings::ReadOpenDir() const { return ProfileGetString(userFile_, "Lessons", "OpenDir", ""); }
+
+void AppSettings::WriteOpenDir(const std::string& dir) const {
+    ProfileWriteString(userFile_, "Lessons", "OpenDir", dir);
+}
+
 }  // namespace vexa

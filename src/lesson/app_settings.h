@@ -62,6 +62,10 @@ public:
     // "LessonsDir" ("Lessons"); empty means the default folder.
     std::string ReadLessonsDir() const;
     void WriteLessonsDir(const std::string& dir) const;
+    // "OpenDir" ("Lessons"): the folder File > Open last took a lesson
+    // from, where it starts next time; empty when none.
+    std::string ReadOpenDir() const;
+    void WriteOpenDir(const std::string& dir) const;
 
 private:
     std::string programFile_;

@@ -138,17 +138,20 @@ bool JudgeTry(TrackList* song, const JudgeParams& params, long* targetCount, lon
     a.track = FindTrack(song, n.targetA);
     b.track = FindTrack(song, n.targetB);
     Track* wrong[2] = {FindTrack(song, n.wrongA), FindTrack(song, n.wrongB)};
-    if (!played || (!a.track && !b.track) || !wrong[0] || !wrong[1]) return false;
+    if ((!a.track && !b.track) || !wrong[0] || !wrong[1]) return false;
     // Copies go into the marking tracks while the others are walked by index.
     for (Track* w : wrong)
         if (w == played || w == a.track || w == b.track) return false;
     const uint32_t from = EarlyReadTick(params.begin, params.snap);
-    SeekFirstEvent(played, from, nullptr);
-    if (played->ReadIndex >= played->Count || EventTime(played->Events[played->ReadIndex]) < from) return false;
-
+    // The targets count whether or not anything was played: a silent try
+    // is none of them correct, not a try without targets.
     Judgement j(song, params);
     j.ReadChords(a, from);
     j.ReadChords(b, from);
+    if (targetCount) *targetCount = j.targets;
+    if (!played) return false;
+    SeekFirstEvent(played, from, nullptr);
+    if (played->ReadIndex >= played->Count || EventTime(played->Events[played->ReadIndex]) < from) return false;
     bool ok = true;
     for (uint32_t i = played->ReadIndex; i < played->Count; ++i) {
         const Event e = played->Events[i];

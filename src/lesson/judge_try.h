@@ -36,8 +36,9 @@ struct JudgeParams {
 // are the stage's tracks that exist: a final stage of one track is judged on
 // that track. Every chord of a start is asked for, also when notes of one
 // start were split into several chords by their lengths. Fails (counts 0)
-// when neither target exists, a marking track or the performance track is
-// missing, or nothing was played. A target note counts as correct at most
+// when neither target exists or a marking track is missing; fails with the
+// target count and none correct when the performance track is missing or
+// nothing was played. A target note counts as correct at most
 // once per judgement, however often it is played.
 bool JudgeTry(TrackList* song, const JudgeParams& params, long* targetCount, long* correctCount);
 

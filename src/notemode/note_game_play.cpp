@@ -135,6 +135,13 @@ void NoteGame::OnMidiInput(uint32_t m) {
     const uint8_t note = uint8_t((m >> 8) & 0x7F);
     const uint32_t velocity = (m >> 16) & 0xFF;
     if (status == 0x90 && velocity == 0) status = 0x80;
+    // Until the launch has placed a target there is nothing to answer: a
+    // note played then (a keyboard already playing when Space started the
+    // game) is neither right nor wrong, and its release changes nothing.
+    if (state_ == kGameLaunch) {
+        if (status == 0x80) NoteOff(note);
+        return;
+    }
     if (status == 0x90) NoteOn(note);
     else if (status == 0x80) NoteOff(note);
     else return;
@@ -148,7 +155,10 @@ void NoteGame::OnMidiInput(uint32_t m) {
             s.complete = 0;
         }
     }
-    if (staff_[0].complete && staff_[1].complete && staff_[0].wrong.count == 0 && staff_[1].wrong.count == 0) {
+    // Two empty targets are no answer (they are complete only vacuously).
+    const bool anyTarget = staff_[0].target.count + staff_[1].target.count > 0;
+    if (anyTarget && staff_[0].complete && staff_[1].complete && staff_[0].wrong.count == 0 &&
+        staff_[1].wrong.count == 0) {
         if (!hitScored_) {
             hitScored_ = 1;
             ScoreHit();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace vexa {
 namespace {
@@ -16,6 +17,12 @@ public:
                      IconName(icon).data(), int(text.size()), text.data());
         // Nobody can answer on standard error.
         return DefaultAnswer(buttons);
+    }
+    MsgResult ShowDetail(std::string_view text, std::string_view detail, std::string_view caption, MsgIcon icon,
+                         MsgButtons buttons) override {
+        const MsgResult r = Show(text, caption, icon, buttons);
+        if (!detail.empty()) std::fprintf(stderr, "  %.*s\n", int(detail.size()), detail.data());
+        return r;
     }
 };
 
@@ -135,6 +142,21 @@ MsgResult ShowMessage(std::string_view text, std::string_view caption, MsgIcon i
     // while this one is up follow it.
     ShowDeferredMessages();
     MsgResult r = ShowOnThisThread([&] { return Messages().Show(text, caption, icon, buttons); });
+    ShowDeferredMessages();
+    return r;
+}
+
+MsgResult ShowMessageDetail(std::string_view text, std::string_view detail, std::string_view caption, MsgIcon icon,
+                            MsgButtons buttons) {
+    if (detail.empty()) return ShowMessage(text, caption, icon, buttons);
+    if (!OnMessageThread()) {
+        std::string both(text);
+        both.append("\n").append(detail);
+        Defer(false, both, caption, icon, buttons);
+        return DefaultAnswer(buttons);
+    }
+    ShowDeferredMessages();
+    MsgResult r = ShowOnThisThread([&] { return Messages().ShowDetail(text, detail, caption, icon, buttons); });
     ShowDeferredMessages();
     return r;
 }

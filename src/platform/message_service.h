@@ -29,6 +29,13 @@ class MessageService {
 public:
     virtual ~MessageService() = default;
     virtual MsgResult Show(std::string_view text, std::string_view caption, MsgIcon icon, MsgButtons buttons) = 0;
+    // A message with details below it (the file and the reason, say); a
+    // service that has no place for them shows the message alone.
+    virtual MsgResult ShowDetail(std::string_view text, std::string_view detail, std::string_view caption, MsgIcon icon,
+                                 MsgButtons buttons) {
+        (void)detail;
+        return Show(text, caption, icon, buttons);
+    }
     virtual void Beep() {}
 };
 
@@ -39,6 +46,10 @@ MessageService& Messages();
 
 MsgResult ShowMessage(std::string_view text, std::string_view caption, MsgIcon icon = MsgIcon::Error,
                       MsgButtons buttons = MsgButtons::Ok);
+// The message with its details. Raised away from the message thread, the
+// details follow the text on a line of their own.
+MsgResult ShowMessageDetail(std::string_view text, std::string_view detail, std::string_view caption,
+                            MsgIcon icon = MsgIcon::Error, MsgButtons buttons = MsgButtons::Ok);
 void Beep();
 
 std::string_view IconName(MsgIcon icon);  // "error", "warning", "information", ...

@@ -15,6 +15,7 @@ struct ShownMessage {
     std::string caption;
     MsgIcon icon;
     MsgButtons buttons;
+    std::string detail = {};  // the box's detail text
     bool operator==(const ShownMessage&) const = default;
 };
 
@@ -28,6 +29,12 @@ public:
             return r;
         }
         return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes : MsgResult::Ok;
+    }
+    MsgResult ShowDetail(std::string_view text, std::string_view detail, std::string_view caption, MsgIcon icon,
+                         MsgButtons buttons) override {
+        const MsgResult r = Show(text, caption, icon, buttons);
+        shown.back().detail = std::string(detail);
+        return r;
     }
     void Beep() override { ++beeps; }
 

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -227,30 +228,76 @@ bool CMainFrame::Create() {
     return true;
 }
 
+namespace {
+
+ScreenRect ToScreenRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+QRect ToQRect(const ScreenRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+}  // namespace
+
+QMargins CMainFrame::FrameMargins() const {
+    if (const QWindow* w = windowHandle()) {
+        const QMargins m = w->frameMargins();
+        if (!m.isNull()) return m;
+    }
+    // Before the window manager has framed the window its frame is not
+    // known: a title bar and thin borders, except where windows have none.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return {};
+    const int title = std::max(24, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    return QMargins(4, title + 4, 4, 4);
+}
+
+void CMainFrame::KeepFrameOnScreen() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+    const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!on) return;
+    const QMargins m = FrameMargins();
+    const QRect outer = geometry().marginsAdded(m);
+    const QRect fitted = ToQRect(FitInside(ToScreenRect(outer), ToScreenRect(on->availableGeometry())));
+    if (fitted != outer) setGeometry(fitted.marginsRemoved(m));
+}
+
 void CMainFrame::RestorePlacement(uint32_t startShowCmd) {
     const std::string text = ProfileGetString(app_.Settings().ProgramFile(), "WindowSettings", "MainWindowState", "");
     const ScreenMetrics m = Metrics(this);
+    const QScreen* primary = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect available = primary ? primary->availableGeometry() : QRect(0, 0, m.cxScreen, m.cyScreen);
     WindowPlacement p = vexa::RestorePlacement(text, m, startShowCmd);
-    QRect normal(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1));
+    // The stored rectangle is the window without its frame; the default one
+    // holds the frame too and is made in the coordinates of the available
+    // area (a panel may sit above or left of it).
+    const QMargins frame = FrameMargins();
+    const auto defaultRect = [&] {
+        const WindowPlacement d = DefaultPlacement(m);
+        return QRect(QPoint(d.left, d.top), QPoint(d.right - 1, d.bottom - 1)).translated(available.topLeft());
+    };
+    QRect outer = ParsePlacement(text)
+                      ? QRect(QPoint(p.left, p.top), QPoint(p.right - 1, p.bottom - 1)).marginsAdded(frame)
+                      : defaultRect();
     // A place stored on a screen that is gone (or a larger one) would put
     // the window out of sight: it comes back where a first start puts it.
-    bool seen = false;
+    const QScreen* on = nullptr;
     for (const QScreen* screen : QGuiApplication::screens())
-        seen = seen || screen->availableGeometry().intersects(normal);
-    if (!seen) {
-        const WindowPlacement d = DefaultPlacement(m);
-        normal = QRect(QPoint(d.left, d.top), QPoint(d.right - 1, d.bottom - 1));
-    }
-    setGeometry(normal);
+        if (!on && screen->availableGeometry().intersects(outer)) on = screen;
+    if (!on) outer = defaultRect();
+    const QRect area = on ? on->availableGeometry() : available;
+    outer = ToQRect(FitInside(ToScreenRect(outer), ToScreenRect(area)));
+    setGeometry(outer.marginsRemoved(frame));
     if (p.showCmd == kShowMaximised ||
         (p.flags & kPlacementMaximised && p.showCmd != kShowNormal && p.showCmd != kShowMinimised))
         showMaximized();
     else if (p.showCmd == kShowMinimised) showMinimized();
     else show();
+    // Once the window manager has framed the window its frame is known.
+    QTimer::singleShot(200, this, [this] { KeepFrameOnScreen(); });
 }
 
 void CMainFrame::SavePlacement() {
     WindowPlacement p;
+    // The window without its frame: the frame is known only once a window
+    // manager has drawn it, and a guess stored would move the window a
+    // little at every start.
     const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
     // A window closed while minimised opens again as it was before (the next
     // start should not begin hidden in the task bar).
@@ -311,12 +358,24 @@ void CMainFrame::ModeSwitch(ViewKind kind) {
     doc->Stages().ResetSectionRequest();
     doc->NotifyViews(HintModeSwitch);
     CVexViewFrame* other = kind == ViewKind::NoteMode ? lesson->phraseFrame : lesson->noteFrame;
+    QMdiSubWindow* otherSub = other ? other->SubWindow() : nullptr;
+    // The lesson keeps its window's shape across the switch: a maximised
+    // window hidden by the area forgets that state when it is shown again.
+    const bool maximised = otherSub && otherSub->isVisible() && otherSub->isMaximized();
+    const QRect normal = otherSub && otherSub->isVisible() ? otherSub->geometry() : QRect();
     // The window of the mode, made the first time; activating it tells its
     // view (once, through the area's activation).
     CVexViewFrame* target = app_.FrameFor(*lesson, kind, true);
-    if (other && other->SubWindow()) other->SubWindow()->hide();
+    if (otherSub) otherSub->hide();
     if (!target) return;
     ActivateChild(target);
+    if (QMdiSubWindow* sub = target->SubWindow()) {
+        if (maximised) sub->showMaximized();
+        else if (normal.isValid()) {
+            sub->showNormal();
+            sub->setGeometry(normal);
+        }
+    }
 }
 
 void CMainFrame::UpdateMenuSet() {
@@ -386,7 +445,14 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
     const bool lesson = ActiveDocument() != nullptr;
     switch (ui.id) {
     case cmd::NoteMode:
-    case cmd::PhraseMode:
+    case cmd::PhraseMode: {
+        // The Mode menu shows the mode the active lesson window is in.
+        const KScoreVw* v = ActiveView();
+        const ViewKind kind = ui.id == cmd::NoteMode ? ViewKind::NoteMode : ViewKind::PhraseMode;
+        ui.Enable(lesson);
+        ui.SetCheck(v && v->Kind() == kind);
+        return true;
+    }
     case cmd::StageAndSections:
     case cmd::FileInfo:
     case cmd::FileClose: ui.Enable(lesson); return true;

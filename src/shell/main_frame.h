@@ -49,6 +49,12 @@ public:
     // Placement ("MainWindowState").
     void RestorePlacement(uint32_t startShowCmd);
     void SavePlacement();
+    // Moves a normal window whose frame leaves the screen's available area
+    // back inside it.
+    void KeepFrameOnScreen();
+    // The frame the window manager draws around the window (a guess until
+    // the window is framed).
+    QMargins FrameMargins() const;
 
     // The lesson windows.
     QMdiArea* MdiArea() const { return mdi_; }

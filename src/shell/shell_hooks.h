@@ -11,11 +11,15 @@
 
 namespace vexa {
 
-class ShellHooks : public LessonHooks {
+class ShellHooks : public LessonHooks, public CourseHost {
 public:
     explicit ShellHooks(CVexApp& app);
     void OnNewDocument(CVexDoc& doc) override;
     void OnCloseDocument(CVexDoc& doc) override;
+
+    // CourseHost: the bundled course in its order.
+    bool NextLesson(const std::string& path, std::string* next, std::string* title) override;
+    void OpenNextLesson(const std::string& next) override;
 
 private:
     CVexApp& app_;

@@ -36,14 +36,14 @@ std::vector<MenuItemEntry> ViewItems(bool phrase) {
     return items;
 }
 
-std::vector<MenuItemEntry> SettingsItems(const char* passCriteria) {
+std::vector<MenuItemEntry> SettingsItems() {
     return {{"Select MIDI &Devices ...", cmd::SelectMidiDevices},
             {"&MIDI ...", cmd::MidiSettings},
             {"Me&tronome ...", cmd::Metronome},
             kRule,
             {"&Stage and Sections ...", cmd::StageAndSections},
             {"S&core ...", cmd::ScoreOptions},
-            {passCriteria, cmd::PassCriteria}};
+            {"&Pass Criteria ...", cmd::PassCriteria}};
 }
 
 std::vector<MenuItemEntry> WindowItems() {
@@ -62,11 +62,8 @@ std::vector<MenuItemEntry> HelpItems() {
 
 const MenuBarTable& MainMenu() {
     static const MenuBarTable table{
-        {"&File", FileItems(false)},
-        {"&View", ViewItems(false)},
-        {"&Game", {{"S&tatistics", cmd::Statistics}}},
-        {"Settings", SettingsItems("&Pass Criteria ...")},
-        {"&Help", HelpItems()},
+        {"&File", FileItems(false)},    {"&View", ViewItems(false)}, {"&Game", {{"S&tatistics", cmd::Statistics}}},
+        {"&Settings", SettingsItems()}, {"&Help", HelpItems()},
     };
     return table;
 }
@@ -75,14 +72,14 @@ const MenuBarTable& NoteModeMenu() {
     static const MenuBarTable table{
         {"&File", FileItems(true)},
         {"&View", ViewItems(false)},
-        {"Mode", {{"&Note", cmd::NoteMode}, {"&Phrase", cmd::PhraseMode}}},
+        {"&Mode", {{"&Note", cmd::NoteMode, K::Command, true}, {"&Phrase", cmd::PhraseMode, K::Command, true}}},
         {"&Game",
          {{"&Start/Stop      <Space>", cmd::StartStop},
           {"&Restart          <Home>", cmd::Rewind},
           kRule,
           {"S&tatistics", cmd::Statistics}}},
         {"&Window", WindowItems()},
-        {"&Settings", SettingsItems("Pass &Criteria ...")},
+        {"&Settings", SettingsItems()},
         {"&Help", HelpItems()},
     };
     return table;
@@ -92,7 +89,10 @@ const MenuBarTable& PhraseModeMenu() {
     static const MenuBarTable table{
         {"&File", FileItems(true)},
         {"&View", ViewItems(true)},
-        {"&Mode", {{"&Note", cmd::NoteMode}, {"&Phrase", cmd::PhraseMode}, {"&Example", cmd::Example}}},
+        {"&Mode",
+         {{"&Note", cmd::NoteMode, K::Command, true},
+          {"&Phrase", cmd::PhraseMode, K::Command, true},
+          {"&Example", cmd::Example}}},
         {"&Game",
          {{"&Start/Stop         <Space>", cmd::StartStop},
           {"&Listen               <Shift><Space>", cmd::Listen},
@@ -102,7 +102,7 @@ const MenuBarTable& PhraseModeMenu() {
           kRule,
           {"S&tatistics", cmd::Statistics}}},
         {"&Window", WindowItems()},
-        {"&Settings", SettingsItems("Pass &Criteria ...")},
+        {"&Settings", SettingsItems()},
         {"&Help", HelpItems()},
     };
     return table;

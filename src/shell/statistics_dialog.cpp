@@ -34,6 +34,9 @@ StatisticsDialog::StatisticsDialog(const AppSettings& s, QWidget* parent) : QDia
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(buttons);
+    // Nothing in it grows: a fixed size, so that no window manager draws a
+    // resize handle as a strip below the buttons.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     setSizeGripEnabled(false);
 }
 

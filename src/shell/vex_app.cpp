@@ -63,22 +63,30 @@ bool CVexApp::InitInstance(const std::vector<std::string>& named, uint32_t start
     // entry and its MIME type, not with each start.
     // 9: pass criteria.
     settings_.ReadPassCriteria();
-    // 10: the lessons folder, made current for the file-open dialog.
+    // 10: the lessons folder is the course's, whatever File > Open did
+    // (a folder stored there by an earlier version is where the file-open
+    // dialog starts, unless it has a folder of its own). The chooser lists
+    // the course and after it the lessons of that folder.
     const std::string stored = settings_.ReadLessonsDir();
-    if (!stored.empty()) lessonsDir_ = stored;
+    const std::string opened = settings_.ReadOpenDir();
+    openDir_ = !opened.empty() ? opened : !stored.empty() ? stored : lessonsDir_;
     // A missing folder leaves the current directory where it was.
-    ChangeDirectory(lessonsDir_);
+    if (!ChangeDirectory(openDir_)) ChangeDirectory(lessonsDir_);
     startStep_ = 10;
     // 11-12: a lesson named on the command line (what "Open with" runs),
     // else the most recent one, else the first lesson.
+    bool firstStart = false;
     if (!files.empty()) {
         OpenDocumentFile(files.front());
     } else if (!recent_.Entries().empty()) {
         OpenRecent(0);
     } else {
+        // A first start: the first lesson behind the chooser, which offers
+        // the course with that lesson selected.
         const std::string first = FirstLessonPath(programPath_);
         recent_.Add(first);
         OpenRecent(0);
+        firstStart = true;
     }
     // 13: the practice-time counters.
     settings_.NoteModeSession = settings_.PhraseModeSession = 0;
@@ -86,6 +94,7 @@ bool CVexApp::InitInstance(const std::vector<std::string>& named, uint32_t start
     startStep_ = 13;
     // 14
     frame_->UpdateUserInterface();
+    if (firstStart) ShowLessonChooser();
     startStep_ = 14;
     return true;
 }
@@ -93,8 +102,8 @@ bool CVexApp::InitInstance(const std::vector<std::string>& named, uint32_t start
 void CVexApp::ExitInstance() {
     if (startStep_ >= 13) settings_.WriteActiveTime();
     if (startStep_ >= 10) {
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd)) settings_.WriteLessonsDir(cwd);
+        settings_.WriteLessonsDir(lessonsDir_);
+        if (openDir_ != lessonsDir_) settings_.WriteOpenDir(openDir_);
     }
     recent_.Write(programIni_);
 }
@@ -170,18 +179,58 @@ void CVexApp::CloseActiveLesson() {
     if (CVexDoc* doc = frame_->ActiveDocument()) CloseDocument(doc);
 }
 
+CVexDoc* CVexApp::OpenInPlaceOfActive(const std::string& path) {
+    // The lesson shown until now goes only once the new one is open: a file
+    // that fails to open leaves it where it was.
+    CVexDoc* before = frame_ ? frame_->ActiveDocument() : nullptr;
+    CVexDoc* doc = OpenDocumentFile(path);
+    if (doc && before && before != doc) {
+        CloseDocument(before);
+        if (OpenLesson* l = Find(doc)) {
+            CVexViewFrame* f = l->phraseFrame && l->phraseFrame->IsFrameVisible() ? l->phraseFrame : l->noteFrame;
+            frame_->ActivateChild(f);
+        }
+    }
+    return doc;
+}
+
+std::vector<std::string> CVexApp::ChooserFolders() const {
+    std::vector<std::string> folders{lessonsDir_};
+    if (!openDir_.empty() && openDir_ != lessonsDir_) folders.push_back(openDir_);
+    return folders;
+}
+
+LessonChooserDialog* CVexApp::Chooser() const { return static_cast<LessonChooserDialog*>(chooser_.data()); }
+
+void CVexApp::ShowLessonChooser() {
+    if (!frame_ || chooser_) return;
+    // Window-modal and shown with open(): the loop goes on behind it.
+    auto* dialog = new LessonChooserDialog(ChooserFolders(), settings_.UserFile(), frame_.get());
+    chooser_ = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, frame_.get(), [this, dialog] {
+        const std::string path = dialog->ChosenPath();
+        if (!path.empty()) OpenInPlaceOfActive(path);
+    });
+    // The keys go back to the lesson, whichever way the chooser closed.
+    QObject::connect(dialog, &QDialog::finished, frame_.get(), [this] { frame_->activateWindow(); });
+    dialog->open();
+}
+
 void CVexApp::OnFileOpen() {
-    CloseActiveLesson();
-    const QString file = QFileDialog::getOpenFileName(frame_.get(), QString(), QString(),
-                                                      QStringLiteral("Vexa Lesson (*.vex);;All Files (*)"));
-    if (file.isEmpty()) return;
-    const std::string path = file.toStdString();
+    QFileDialog dialog(frame_.get(), QString(), QString::fromStdString(openDir_),
+                       QStringLiteral("Vexa Lesson (*.vex);;All Files (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Room for the names of a lessons folder and its details.
+    const QRect area = frame_->geometry();
+    dialog.resize(std::max(760, area.width() * 6 / 10), std::max(480, area.height() * 6 / 10));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::string path = dialog.selectedFiles().front().toStdString();
     // The next start begins in the folder of the last lesson chosen.
     const std::size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos) {
-        ChangeDirectory(path.substr(0, slash));
-    }
-    OpenDocumentFile(path);
+    if (slash != std::string::npos && ChangeDirectory(path.substr(0, slash))) openDir_ = path.substr(0, slash);
+    OpenInPlaceOfActive(path);
 }
 
 void CVexApp::OpenRecent(std::size_t index) {
@@ -196,17 +245,14 @@ bool CVexApp::OnCommand(uint32_t id) {
         return true;
     }
     if (id >= cmd::RecentFile1 && id < cmd::RecentFile1 + RecentFileList::kSize) {
-        CloseActiveLesson();
-        OpenRecent(id - cmd::RecentFile1);
+        const std::size_t index = id - cmd::RecentFile1;
+        if (index < recent_.Entries().size()) OpenInPlaceOfActive(recent_.Entries()[index]);
         return true;
     }
     if (id == cmd::Lessons) {
-        // The course in the lessons folder with the user's progress; the
-        // chosen lesson replaces the active one.
-        const std::string path = RunLessonChooser(frame_.get(), lessonsDir_, settings_.UserFile());
-        if (path.empty()) return true;
-        CloseActiveLesson();
-        OpenDocumentFile(path);
+        // The course with the user's progress; the chosen lesson replaces
+        // the active one.
+        ShowLessonChooser();
         return true;
     }
     if (id == cmd::Exit) {

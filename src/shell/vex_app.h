@@ -5,6 +5,9 @@
 // lessons folder and the recent-file list.
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@ class CMainFrame;
 class CVexDoc;
 class CVexViewFrame;
 class KSplitFrame;
+class LessonChooserDialog;
 
 // What the flow, the dialogs and the other parts of the shell register, so
 // that the application object stays free of them.
@@ -59,6 +63,16 @@ public:
     // activated instead); null when it could not be opened (its entry
     // leaves the recent-file list).
     CVexDoc* OpenDocumentFile(const std::string& path) override;
+    // Opens a lesson in place of the active one, which closes only once
+    // the new one is open (File > Open, the chooser, the recent files).
+    CVexDoc* OpenInPlaceOfActive(const std::string& path);
+    // The lesson chooser over the main window (File > Lessons, and the
+    // first start); it does not block the loop.
+    void ShowLessonChooser();
+    LessonChooserDialog* Chooser() const;
+    QDialog* ChooserWindow() const { return chooser_; }
+    // The folders the chooser lists: the course first.
+    std::vector<std::string> ChooserFolders() const;
     // Closes the lesson with all its windows, without a question.
     void CloseDocument(CVexDoc* doc) override;
     // Closes the lesson of the active window, if any.
@@ -80,7 +94,8 @@ private:
 
     std::string programPath_;
     std::string programIni_;
-    std::string lessonsDir_;
+    std::string lessonsDir_;  // the bundled course
+    std::string openDir_;     // where the file-open dialog starts
     AppSettings settings_;
     RecentFileList recent_;
     SeededRandom random_;
@@ -88,6 +103,7 @@ private:
     std::vector<std::unique_ptr<OpenLesson>> lessons_;
     LessonHooks* hooks_ = nullptr;
     int startStep_ = 0;
+    QPointer<QDialog> chooser_;  // the chooser while it is shown
 };
 
 }  // namespace vexa

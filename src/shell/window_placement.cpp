@@ -1,5 +1,6 @@
 #include "shell/window_placement.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/read_number.h"
@@ -43,6 +44,17 @@ WindowPlacement DefaultPlacement(const ScreenMetrics& m) {
     p.right = m.cxScreen - m.cxVScroll + m.cxVScroll / 2;
     p.bottom = m.cyScreen - m.cyHScroll + m.cyHScroll / 2;
     return p;
+}
+
+ScreenRect FitInside(const ScreenRect& window, const ScreenRect& available) {
+    ScreenRect r = window;
+    const int32_t w = std::min(r.Width(), available.Width());
+    const int32_t h = std::min(r.Height(), available.Height());
+    r.left = std::clamp(r.left, available.left, available.right - w);
+    r.top = std::clamp(r.top, available.top, available.bottom - h);
+    r.right = r.left + w;
+    r.bottom = r.top + h;
+    return r;
 }
 
 WindowPlacement RestorePlacement(const std::string& text, const ScreenMetrics& m, uint32_t startShowCmd) {

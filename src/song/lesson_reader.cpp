@@ -1,6 +1,7 @@
 #include "song/lesson_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -857,6 +858,22 @@ bool FileReader::MetaEvent(Track* track, uint32_t t, uint8_t type, const uint8_t
 
 }  // namespace
 
+namespace {
+
+// Why a file the reader refused is no lesson, in the user's words.
+std::string RefusalReason(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "It is a folder, not a lesson file.";
+    if (st.st_size == 0) return "The file is empty.";
+    char head[4] = {};
+    if (::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) || std::memcmp(head, "MThd", 4) != 0)
+        return "It is not a Standard MIDI File.";
+    return "Its MIDI data is damaged or ends early.";
+}
+
+}  // namespace
+
 bool ReadLessonFile(const char* path, TrackList* song, int32_t firstNumber) {
     if (!path || !song) return false;
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -867,8 +884,10 @@ bool ReadLessonFile(const char* path, TrackList* song, int32_t firstNumber) {
         FileReader reader(song);
         ok = reader.ReadFile(src, firstNumber);
     }
+    // The message keeps its words; the box names the file and the reason.
+    const std::string detail = ok ? std::string() : std::string(path) + "\n" + RefusalReason(fd);
     ::close(fd);
-    if (!ok) FileError("Error reading file");
+    if (!ok) ShowMessageDetail("Error reading file", detail, "File: Error", MsgIcon::Error, MsgButtons::Ok);
     return ok;
 }
 

@@ -291,12 +291,13 @@ TEST(JudgeTryTest, MarksAndWrongNoteCopies) {
 
 TEST(JudgeTryTest, FailsWithoutPlayedNotesOrTracks) {
     {
+        // A silent try still counts the targets on the page.
         JudgeSong s(kUpper, kLower, {});
         const Outcome o = s.Judge();
         EXPECT_FALSE(o.ok);
-        EXPECT_EQ(o.targets, 0);
+        EXPECT_EQ(o.targets, 3);
         EXPECT_EQ(o.correct, 0);
-        EXPECT_EQ(ResultsText(o.correct, o.targets), "0 out of 0 = 0% correct.");
+        EXPECT_EQ(ResultsText(o.correct, o.targets), "0 out of 3 = 0% correct.");
     }
     auto remove = [](JudgeSong& s, int32_t number) {
         Track* t = s.track(number);

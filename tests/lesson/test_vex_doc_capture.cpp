@@ -152,7 +152,7 @@ TEST_F(RecordTest, StopWithNothingPlayedLeavesThePerformanceEmpty) {
     EXPECT_EQ(track(256)->Count, 0u);
     long targets = -1, correct = -1;
     EXPECT_FALSE(doc->EvaluateTry(1, 2, &targets, &correct));
-    EXPECT_EQ(targets, 0);
+    EXPECT_EQ(targets, 8);  // what is on the page, none of it played
     EXPECT_EQ(correct, 0);
     EXPECT_EQ(doc->State().ResultsValid, 1);
     EXPECT_EQ(doc->State().ResultsStage, doc->State().CurrentStage);

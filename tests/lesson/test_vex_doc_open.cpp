@@ -114,7 +114,13 @@ TEST_F(DocTest, FailedOpenShowsItsMessageAndFreesTheSong) {
         const std::string p = WriteLesson(c.bytes);
         EXPECT_FALSE(doc->OnOpenDocument(p.c_str(), &frame)) << c.name;
         ASSERT_FALSE(messages.shown.empty()) << c.name;
-        EXPECT_EQ(messages.shown.back(), c.message) << c.name;
+        vexa::ShownMessage shown = messages.shown.back();
+        // The file's name and the reason are the box's details.
+        if (!shown.detail.empty()) {
+            EXPECT_EQ(shown.detail, p + "\nIt is not a Standard MIDI File.") << c.name;
+            shown.detail.clear();
+        }
+        EXPECT_EQ(shown, c.message) << c.name;
         EXPECT_FALSE(doc->IsOpen());
         EXPECT_EQ(doc->Song()->Head, nullptr) << c.name;
     }

@@ -408,19 +408,21 @@ TEST(ItemXTest, PositionsScaleWithTheContentAndKeepTheirOrder) {
     EXPECT_EQ(RestItemX(100, 200, 480, 240, 0), 200);
 }
 
-TEST(MeasureLabelTest, CountsFromTheSectionStart) {
+// A line is labelled with its first measure as the score numbers it,
+// whichever section it belongs to.
+TEST(MeasureLabelTest, NumbersTheLinesFirstMeasureAsTheScoreDoes) {
     struct Case {
-        int32_t first, sectionFirst;
+        int32_t first;
         const char* text;
     };
     Staff upper;
     upper.leftX = 28;
     upper.topY = 49;
-    for (const Case& c : {Case{0, 0, "  1"}, Case{11, 0, " 12"}, Case{40, 8, " 33"}, Case{1000, 0, "1001"}}) {
+    for (const Case& c : {Case{0, "  1"}, Case{11, " 12"}, Case{40, " 41"}, Case{1000, "1001"}}) {
         ScoreLine line;
         line.first = c.first;
         MeasureLabel label;
-        ASSERT_EQ(LineMeasureLabel(line, c.sectionFirst, upper, &label), 1);
+        ASSERT_EQ(LineMeasureLabel(line, upper, &label), 1);
         EXPECT_EQ(label.text, c.text);
         EXPECT_EQ(label.x, 29);
         EXPECT_EQ(label.y, 17);

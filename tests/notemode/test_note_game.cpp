@@ -201,16 +201,49 @@ TEST_F(NoteModeTest, PauseHidesTheTargetAndForgetsHeldNotes) {
     EXPECT_EQ(game().AllReleased(), 1);
 }
 
+// The pane counts while the game runs; the pause adds the time to the
+// session, and the pane stands still until the game goes on.
 TEST_F(NoteModeTest, PauseCountsTheActiveTime) {
     static std::time_t now = 1000;
     SetCalendarClock([] { return now; });
     OpenWindow(ShortLesson());
     Command(kCmdStartStop);
-    now += 75;
+    now += 40;
+    ASSERT_TRUE(StepUntil(kGameFalling));  // the game's frames refresh the panes
+    EXPECT_EQ(Pane(kPaneSessionTime), "0:00:40");
+    now += 35;
     Command(kCmdPause);
     EXPECT_EQ(settings->NoteModeSession, 75);
     EXPECT_EQ(Pane(kPaneSessionTime), "0:01:15");
+    now += 100;
+    chord->UpdatePanes();
+    EXPECT_EQ(Pane(kPaneSessionTime), "0:01:15");
     SetCalendarClock(nullptr);
+}
+
+// While no game runs the view says how to start one, over the staves; the
+// game's own image has nothing of it.
+TEST_F(NoteModeTest, TheViewSaysHowToStartWhileNoGameRuns) {
+    OpenWindow(ShortLesson());
+    const auto hintPixels = [&] {
+        const QImage shown = chord->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect r = chord->StartHintRect();
+        int differ = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) differ += shown.pixel(x, y) != chord->Image().pixel(x, y);
+        return differ;
+    };
+    EXPECT_EQ(chord->StartHint(), "Press Space to start");
+    EXPECT_GT(hintPixels(), 50);
+    Command(kCmdStartStop);
+    EXPECT_EQ(chord->StartHint(), "");
+    EXPECT_EQ(hintPixels(), 0);
+    // A pause during the game is no start: the board says nothing new.
+    ASSERT_TRUE(StepUntil(kGameFalling));
+    Command(kCmdPause);
+    EXPECT_EQ(chord->StartHint(), "");
+    Command(kCmdRestart);
+    EXPECT_EQ(chord->StartHint(), "Press Space to start");
 }
 
 TEST_F(NoteModeTest, ClosingTheWindowDuringAGameStopsCaptureAndCountsTheTime) {

@@ -109,5 +109,40 @@ TEST_F(NoteModeTest, ShieldsGoToTheAnimationWhenTheyChange) {
     EXPECT_NE(FromQRgb(bomb->Image().pixel(x, 6 * h / 100 - 2)), FromQRgb(bomb->Image().pixel(x, 6 * h / 100 + 2)));
 }
 
+// A keyboard already playing the only target note while Space starts the
+// game: the notes before the first target is shown belong to no target,
+// and the game goes on to its targets and the ball as without them.
+TEST_F(NoteModeTest, InputArrivingWhileTheGameStartsIsNoAnswer) {
+    OpenWindow(GameLesson(4, Every(4, {60}), {}));
+    // Five notes a second (a frame is 40 ms), held for 80 ms; Space comes
+    // at every offset within the cycle of the notes.
+    for (int offset = 0; offset < 5; ++offset) {
+        SCOPED_TRACE(offset);
+        int frame = 0;
+        // Before the game listens the input may be closed: the note is lost.
+        const auto peer = [&](uint32_t message) {
+            vexa::mm::virt::FeedInput(0, message);
+            Deliver();
+        };
+        const auto step = [&] {
+            if (frame % 5 == 0) peer(NoteOn(60));
+            if (frame % 5 == 2) peer(NoteOff(60));
+            Step();
+            ++frame;
+        };
+        for (int i = 0; i < offset; ++i) step();
+        if (frame % 5 == 0) peer(NoteOn(60));  // arriving while Space is handled
+        Command(kCmdStartStop);
+        for (int i = 0; i < 100 && game().Hits() < 3; ++i) step();
+        EXPECT_GE(game().Hits(), 3);
+        EXPECT_GE(game().Targets(), 3);
+        EXPECT_EQ(game().Misses(), 0);
+        EXPECT_EQ(game().Shields(), 100);
+        Command(kCmdStartStop);  // pause
+        peer(NoteOff(60));
+        Command(kCmdRestart);
+    }
+}
+
 }  // namespace
 }  // namespace nmtest

@@ -20,11 +20,14 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   import -window root "$0/shot.png"
   kill $app 2>/dev/null || true
   wait $app 2>/dev/null || true' "$dir" "$@"
-# Rows of the picture: the toolbar row has the light window colour with dark
-# icons, the score area of the game is its light background (239, 235, 231
-# with staff lines: a mean above 0.9), the bottom rows are the status
-# bars. The whole screen would be black if no window had come up.
-convert "$dir/shot.png" -crop 1024x40+0+20 -format '%[fx:mean]' info: > "$dir/top"
+# Rows of the picture: the menu and toolbar rows have the light window
+# colour with dark icons (below the room the window keeps for a title bar,
+# which a desktop's window manager draws there), the score area of the game
+# is its light background (239, 235, 231 with staff lines: a mean above
+# 0.9; a first start shows the light lesson chooser over it), the bottom
+# rows are the status bars. The whole screen would be black if no window
+# had come up.
+convert "$dir/shot.png" -crop 1024x40+0+40 -format '%[fx:mean]' info: > "$dir/top"
 convert "$dir/shot.png" -crop 600x200+200+500 -format '%[fx:mean]' info: > "$dir/score"
 convert "$dir/shot.png" -crop 1024x30+0+730 -format '%[fx:mean]' info: > "$dir/bottom"
 top=$(cat "$dir/top"); score=$(cat "$dir/score"); bottom=$(cat "$dir/bottom")

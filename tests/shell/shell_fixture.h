@@ -93,6 +93,11 @@ protected:
         app_->SetHooks(hooks_.get());
         const bool ok = app_->InitInstance(files);
         QCoreApplication::processEvents();
+        // A first start offers the course; most tests go on without it.
+        if (!keepChooser_ && app_->ChooserWindow()) {
+            app_->ChooserWindow()->reject();
+            WaitFor([this] { return QApplication::activeWindow() == app_->MainFrame(); }, 1000);
+        }
         return ok;
     }
     // Exit as the program does it: the main window closes, then the exit steps.
@@ -114,6 +119,7 @@ protected:
     std::unique_ptr<CVexApp> app_;
     std::unique_ptr<ShellHooks> hooks_;
     fs::path cwd_;
+    bool keepChooser_ = false;  // leave the first start's chooser open
 };
 
 }  // namespace vexa::test

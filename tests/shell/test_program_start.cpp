@@ -85,7 +85,7 @@ TEST_F(ShellTest, ASequencerThatCannotStartEndsTheStartWithItsOwnMessage) {
 TEST_F(ShellTest, PlacementRoundTripNormalAndMaximised) {
     ASSERT_TRUE(Start());
     Frame().showNormal();
-    Frame().setGeometry(40, 50, 900, 700);
+    Frame().setGeometry(40, 50, 500, 400);
     QCoreApplication::processEvents();
     Frame().SavePlacement();
     const std::string normal = ProfileGetString(folder_.ProgramIni(), "WindowSettings", "MainWindowState", "");
@@ -98,8 +98,8 @@ TEST_F(ShellTest, PlacementRoundTripNormalAndMaximised) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Frame().isMaximized());
     const QRect n = Frame().normalGeometry();
-    EXPECT_EQ(n.width(), 900);
-    EXPECT_EQ(n.height(), 700);
+    EXPECT_EQ(n.width(), 500);
+    EXPECT_EQ(n.height(), 400);
 }
 
 TEST_F(ShellTest, APlacementStoredOffEveryScreenOpensTheWindowOnScreen) {

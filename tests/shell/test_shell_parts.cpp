@@ -9,6 +9,7 @@
 #include "lesson/command_ids.h"
 #include "platform/ini_profile.h"
 #include "shell/devices/midi_lamp.h"
+#include "shell/mnemonics.h"
 #include "shell/recent_files.h"
 #include "shell/shell_resources.h"
 #include "shell/window_placement.h"
@@ -42,6 +43,25 @@ TEST(WindowPlacement, DefaultCoversTheScreenLessHalfAScrollBar) {
     EXPECT_EQ(p.maxX, -4);
     // A start show command other than normal wins over the stored one.
     EXPECT_EQ(RestorePlacement(FormatPlacement(p), m, kShowMinimised).showCmd, kShowMinimised);
+}
+
+// The window with its frame inside the available area (a panel of 28
+// pixels above it): moved where it sticks out, made smaller where it is
+// larger, left alone where it fits.
+TEST(WindowPlacement, FitInsideKeepsTheFrameOnTheAvailableArea) {
+    const ScreenRect area{0, 28, 1280, 1024};
+    struct Case {
+        const char* name;
+        ScreenRect window, fitted;
+    };
+    const Case cases[] = {
+        {"fits", {100, 100, 900, 700}, {100, 100, 900, 700}},
+        {"title bar above the screen", {8, -15, 1272, 1001}, {8, 28, 1272, 1024}},
+        {"under the panel", {8, 8, 808, 608}, {8, 28, 808, 628}},
+        {"off the right and bottom", {1000, 900, 1400, 1100}, {880, 824, 1280, 1024}},
+        {"larger than the area", {-50, -50, 9000, 9000}, {0, 28, 1280, 1024}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FitInside(c.window, area), c.fitted) << c.name;
 }
 
 SeqDeviceTable Table(std::initializer_list<uint32_t> inputs, std::initializer_list<uint32_t> outputs) {
@@ -99,12 +119,34 @@ TEST(ShortcutTable, KeysAndTheirCommands) {
 TEST(MenuTable, TextsAsShownAndTheMenuSets) {
     EXPECT_EQ(PlainMenuText("&Open...\tCtrl+O"), "Open...");
     EXPECT_EQ(MainMenu().front().title, std::string("&File"));
-    // Note Mode's menu has the "Mode" popup without a mnemonic, Phrase Mode's with one and Example.
-    EXPECT_EQ(NoteModeMenu()[2].title, std::string("Mode"));
+    // Both Mode popups open with Alt+M; Phrase Mode's adds Example.
+    EXPECT_EQ(NoteModeMenu()[2].title, std::string("&Mode"));
     EXPECT_EQ(PhraseModeMenu()[2].title, std::string("&Mode"));
     EXPECT_EQ(PhraseModeMenu()[2].items.back().id, cmd::Example);
     EXPECT_EQ(TemplateSubstring(kPhraseTemplateString, 3), "Vexa Lesson (*.vex)");
     EXPECT_EQ(TemplateSubstring(kNoteTemplateString, 3), "");
+}
+
+// Keyboard first: in every menu set each popup opens with a letter of its
+// own, and within a popup each command has a letter of its own.
+TEST(MenuTable, EveryMenuSetHasUniqueMnemonics) {
+    const std::pair<const char*, const MenuBarTable*> sets[] = {
+        {"no lesson", &MainMenu()}, {"Note Mode", &NoteModeMenu()}, {"Phrase Mode", &PhraseModeMenu()}};
+    for (const auto& [name, table] : sets) {
+        std::vector<std::string> titles;
+        for (const MenuTable& popup : *table) {
+            EXPECT_NE(test::MnemonicOf(popup.title), 0) << name << ": " << popup.title;
+            titles.push_back(popup.title);
+            std::vector<std::string> items;
+            for (const MenuItemEntry& item : popup.items) {
+                if (item.kind != MenuItemKind::Command) continue;
+                EXPECT_NE(test::MnemonicOf(item.text), 0) << name << ": " << item.text;
+                items.push_back(item.text);
+            }
+            EXPECT_EQ(test::RepeatedMnemonics(items), std::vector<std::string>{}) << name << ": " << popup.title;
+        }
+        EXPECT_EQ(test::RepeatedMnemonics(titles), std::vector<std::string>{}) << name;
+    }
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ std::string ResultsText(long correct, long targets, int percent) {
     return buf;
 }
 
-std::string FlowMessage(int id, const std::string& results) {
+std::string FlowMessage(int id, const std::string& results, const std::string& next) {
     switch (id) {
     case kMsgNotePassed: return "Well Done!\nTry the following Passage:";
     case kMsgShieldsExpired: return "Shields expired.\nTry Again.";
@@ -55,6 +55,12 @@ std::string FlowMessage(int id, const std::string& results) {
         return "Pass!\n" + results +
                "\n\nListen to the phrase if you wish\nand return to Note Mode for the next Stage.";
     case kMsgTryFailed: return "OK.\n" + results + "\n\nTry Again.";
+    case kMsgLessonPassed:
+        return "Pass!\n" + results +
+               "\n\nThe lesson is done: that was its last Stage.\nListen to the phrase if you wish.";
+    case kMsgLessonPassedNext:
+        return "Pass!\n" + results + "\n\nThe lesson is done: that was its last Stage.\nOpen the next lesson, \"" +
+               next + "\"?";
     default: return {};
     }
 }
@@ -121,8 +127,23 @@ void LessonFlow::JudgePassed(DocView* sender) {
     if (t >= 100) {
         doc_.RaiseHighestPassed(s.CurrentStage);
         doc_.UpdateListening(1);
-        ShowMessage(FlowMessage(kMsgStagePassed, results), kCaption, MsgIcon::Information);
         s.FlowState = Flow::PassedFull;
+        if (s.CurrentStage < s.LastStage) {
+            ShowMessage(FlowMessage(kMsgStagePassed, results), kCaption, MsgIcon::Information);
+        } else {
+            // No stage follows: the verdict says so and offers the course's
+            // next lesson, where there is one.
+            SaveProgress();
+            std::string next, title;
+            if (course_ && course_->NextLesson(doc_.PathName(), &next, &title)) {
+                if (ShowMessage(FlowMessage(kMsgLessonPassedNext, results, title), kCaption, MsgIcon::Question,
+                                MsgButtons::YesNo) == MsgResult::Yes)
+                    course_->OpenNextLesson(next);
+            } else {
+                ShowMessage(FlowMessage(kMsgLessonPassed, results), kCaption, MsgIcon::Information);
+            }
+            return;
+        }
     } else {
         doc_.UpdateListening(1);
         ShowMessage(FlowMessage(kMsgPassedSlower, results), kCaption, MsgIcon::Information);

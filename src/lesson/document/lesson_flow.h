@@ -32,15 +32,29 @@ constexpr int kMsgShieldsExpired = 41001;  // Note Mode lost
 constexpr int kMsgPassedSlower = 41002;    // a try passed below full tempo
 constexpr int kMsgStagePassed = 41003;     // a try passed at full tempo
 constexpr int kMsgTryFailed = 41004;
+constexpr int kMsgLessonPassed = 41005;      // the last stage passed at full tempo
+constexpr int kMsgLessonPassedNext = 41006;  // the same, with the course's next lesson offered
 
-// The verdict texts; an unknown id gives an empty text.
-std::string FlowMessage(int id, const std::string& results = {});
+// What the flow asks of the program once a lesson's last stage is passed.
+class CourseHost {
+public:
+    virtual ~CourseHost() = default;
+    // The lesson after `path` in the course, with its title; false when
+    // there is none (the course's last lesson, or one from elsewhere).
+    virtual bool NextLesson(const std::string& path, std::string* next, std::string* title) = 0;
+    // Opens that lesson in place of this one, once the flow has returned.
+    virtual void OpenNextLesson(const std::string& next) = 0;
+};
+
+// The verdict texts; an unknown id gives an empty text. `next` is the
+// title of the lesson offered after the last stage.
+std::string FlowMessage(int id, const std::string& results = {}, const std::string& next = {});
 // "%ld out of %ld = %d%% correct."
 std::string ResultsText(long correct, long targets, int percent);
 
 class LessonFlow : public FlowHandler {
 public:
-    explicit LessonFlow(CVexDoc& doc) : doc_(doc) {}
+    explicit LessonFlow(CVexDoc& doc, CourseHost* course = nullptr) : doc_(doc), course_(course) {}
     int FlowEvent(DocView* sender, int32_t event) override;
 
     void LoadProgress();
@@ -54,6 +68,7 @@ private:
     std::string SenderResults(DocView* sender);
 
     CVexDoc& doc_;
+    CourseHost* course_;
 };
 
 }  // namespace vexa

@@ -485,8 +485,12 @@ bool CPhraseVw::OnUpdateCommand(CmdUI& ui) {
     case cmd::Rewind:
     case cmd::PreviousBar:
     case cmd::NextBar:
-    case cmd::EndOfSection:
-    case cmd::PhraseMode: ui.Enable(true); return true;
+    case cmd::EndOfSection: ui.Enable(true); return true;
+    case cmd::PhraseMode:
+        // The Mode menu marks the mode this view shows.
+        ui.Enable(true);
+        ui.SetCheck(true);
+        return true;
     case cmd::Example:
         ui.Enable(!playing && s.ExampleSectionsExist);
         ui.SetCheck(s.ExampleMode != 0);
@@ -502,10 +506,14 @@ void CPhraseVw::OnIdleUpdate() {
     char buf[64];
     std::snprintf(buf, sizeof buf, "Stage %d/%d", s.CurrentStage, s.StageCount);
     bar->SetPaneText(kPanePhraseStage, buf);
-    std::snprintf(buf, sizeof buf, "Meas %d", pager_.Cursor() - pager_.SectionFirst() + 1);
+    // The measure as the score and Note Mode number it.
+    std::snprintf(buf, sizeof buf, "Meas %d", pager_.Cursor() + 1);
     bar->SetPaneText(kPanePhraseMeasure, buf);
     bar->SetPaneText(kPanePhraseSection, DisplayText(s.SectionCaption));
-    bar->SetPaneText(kPanePhraseSessionTime, FormatActiveTime(doc_->Settings().PhraseModeSession));
+    // A try running now counts already; the session takes it when it stops.
+    const int32_t since = ActivityStart();
+    const int32_t running = since ? std::max<int32_t>(0, int32_t(CalendarNow()) - since) : 0;
+    bar->SetPaneText(kPanePhraseSessionTime, FormatActiveTime(doc_->Settings().PhraseModeSession + running));
 }
 
 void CPhraseVw::OnSysColourChange() {

@@ -51,7 +51,7 @@ public:
 private:
     void Label(const ScoreLine& line) {
         MeasureLabel label;
-        LineMeasureLabel(line, range_.sectionFirst, e_.staves[staff_[0]], &label);
+        LineMeasureLabel(line, e_.staves[staff_[0]], &label);
         dc_.TextOut(label.x, label.y, label.text);
     }
 

@@ -51,8 +51,10 @@ bool DrawCell(DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_
         return true;
     }
     if (code < 0 || code > 10) return false;
-    const Bitmap cell = CutCell(strip, kHeadCellWidth * code, 0, kHeadCellWidth, kHeadCellHeight);
-    return BlitBitmap(dc, cell, x, y, SRCCOPY) != 0;
+    // Over the staff as the heads are: the cell's white is no box around
+    // the sparks (their white-hot centre is a colour of its own).
+    TransparentBlitCell(dc, strip, kHeadCellWidth * code, 0, kHeadCellWidth, kHeadCellHeight, x, y, kKey);
+    return true;
 }
 
 bool DrawAccidental(ScoreEngine& e, DrawContext& dc, int32_t staff, int32_t accidental, int32_t x, int32_t position,

@@ -16,8 +16,8 @@ bool DrawHead(ScoreEngine& e, DrawContext& dc, const Bitmap& strip, int32_t x, i
 // The dots of a head at (x, y), as DrawHead draws them (x is the head's x
 // the dots follow); for code 14 their areas are erased.
 bool DrawHeadDots(ScoreEngine& e, DrawContext& dc, int32_t x, int32_t y, int32_t dots, int32_t code);
-// Explosion frame `code` (0-10) copied opaquely; 14 paints the cell in the
-// system window colour.
+// Explosion frame `code` (0-10) drawn as the heads are, its white left
+// out; 14 paints the cell in the system window colour.
 bool DrawCell(DrawContext& dc, const Bitmap& strip, int32_t x, int32_t y, int32_t code);
 // The sign with its left at x, centred on the position's line or space.
 // False for code 5 (no sign) or an unknown code.

@@ -72,14 +72,15 @@ int32_t PlaceLineHeaders(ScoreLine& line, int32_t upperLeftX);
 int32_t ItemX(int32_t contentX, int32_t contentWidth, int32_t length, int32_t start);
 int32_t RestItemX(int32_t contentX, int32_t contentWidth, int32_t length, int32_t start, int onlyItem);
 
-// The measure number written above a line: its first measure, counted from
-// 1 at the section's first measure.
+// The measure number written above a line: its first measure as the score
+// numbers it (from 1 at the lesson's first measure), the same in every
+// section, pane and mode.
 struct MeasureLabel {
     std::string text;
     int32_t x = 0;
     int32_t y = 0;
 };
-int LineMeasureLabel(const ScoreLine& line, int32_t sectionFirst, const Staff& upper, MeasureLabel* out);
+int LineMeasureLabel(const ScoreLine& line, const Staff& upper, MeasureLabel* out);
 
 // The Phrase page: how many grand-staff lines fit a window and where their
 // staves lie.

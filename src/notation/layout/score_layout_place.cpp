@@ -71,10 +71,10 @@ int32_t RestItemX(int32_t contentX, int32_t contentWidth, int32_t length, int32_
     return ItemX(contentX, contentWidth, length, start) - (onlyItem ? kLoneRestShift : 0);
 }
 
-int LineMeasureLabel(const ScoreLine& line, int32_t sectionFirst, const Staff& upper, MeasureLabel* out) {
+int LineMeasureLabel(const ScoreLine& line, const Staff& upper, MeasureLabel* out) {
     if (!out) return 0;
     char text[16];
-    std::snprintf(text, sizeof text, "%3d", line.first - sectionFirst + 1);
+    std::snprintf(text, sizeof text, "%3d", line.first + 1);
     out->text = text;
     out->x = upper.leftX + 1;
     out->y = upper.topY - 32;

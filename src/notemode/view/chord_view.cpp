@@ -1,5 +1,7 @@
 #include "notemode/view/chord_view.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -179,7 +181,13 @@ std::string CChordVw::PaneText(uint32_t pane) const {
     case kPaneMisses: return Format("-: %d", game_.Misses());
     case kPaneShields: return Format("Shields: %d", game_.Shields());
     case kPanePoints: return Format("Points %d", game_.Points());
-    case kPaneSessionTime: return FormatActiveTime(doc_ ? doc_->Settings().NoteModeSession : 0);
+    case kPaneSessionTime: {
+        // The session so far and the game running now, which is added to
+        // the session only when it stops.
+        const int32_t since = KScoreVw::ActivityStart();
+        const int32_t running = since ? std::max<int32_t>(0, int32_t(CalendarNow()) - since) : 0;
+        return FormatActiveTime((doc_ ? doc_->Settings().NoteModeSession : 0) + running);
+    }
     default: return {};
     }
 }
@@ -195,6 +203,37 @@ void CChordVw::UpdatePanes() {
                                           kPaneMisses, kPaneShields, kPanePoints, kPaneSessionTime};
     for (uint32_t id : kPanes)
         if (bar->HasPane(id)) bar->SetPaneText(id, PaneText(id));
+}
+
+std::string CChordVw::StartHint() const {
+    const int32_t s = game_.State();
+    const bool waiting = s == kGameIdle || (s == kGamePaused && game_.StateBeforePause() == kGameIdle);
+    return waiting ? "Press Space to start" : std::string();
+}
+
+QRect CChordVw::StartHintRect() const { return QRect(0, 30, width(), 36); }
+
+void CChordVw::GameChanged() {
+    UpdatePanes();
+    const std::string hint = StartHint();
+    if (hint != hintShown_) {
+        hintShown_ = hint;
+        update(StartHintRect());
+    }
+}
+
+void CChordVw::paintEvent(QPaintEvent* event) {
+    KScoreVw::paintEvent(event);
+    const std::string hint = StartHint();
+    const QRect r = StartHintRect();
+    if (hint.empty() || !event->rect().intersects(r)) return;
+    QPainter p(this);
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(64, 64, 64));
+    p.drawText(r, Qt::AlignCenter, QString::fromStdString(hint));
 }
 
 void CChordVw::SetCaption(const std::string& caption) {

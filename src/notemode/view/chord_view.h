@@ -86,10 +86,17 @@ public:
     std::string PaneText(uint32_t pane) const;
     void UpdatePanes();
 
+    // How to start, shown above the staves while no game runs; "" during a
+    // game. Drawn over the image, which stays the game's alone.
+    std::string StartHint() const;
+    QRect StartHintRect() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::string hintShown_;
     // NoteGameHost.
     bool SetGameTimer(uint32_t periodMs) override;
     void KillGameTimer() override;
@@ -104,7 +111,7 @@ private:
     void SetCaption(const std::string& caption) override;
     void ActivityStart() override { StartActivity(); }
     void ActivityStop() override;
-    void GameChanged() override { UpdatePanes(); }
+    void GameChanged() override;
 
     QRect ChordArea(int32_t staff, const NotationChord& chord) const;
     void Dirty(const QRect& r);

@@ -22,10 +22,23 @@ QString BestText(const LessonEntry& e) {
     return QString::number(e.bestPercent) + " %";
 }
 
+std::vector<LessonEntry> ListFolders(const std::vector<std::string>& folders, const std::string& userFile) {
+    std::vector<LessonEntry> all;
+    for (const std::string& folder : folders) {
+        std::vector<LessonEntry> some = ListLessons(folder, userFile);
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+}
+
 }  // namespace
 
 LessonChooserDialog::LessonChooserDialog(const std::string& lessonsDir, const std::string& userFile, QWidget* parent)
-    : QDialog(parent), lessons_(ListLessons(lessonsDir, userFile)) {
+    : LessonChooserDialog(std::vector<std::string>{lessonsDir}, userFile, parent) {}
+
+LessonChooserDialog::LessonChooserDialog(const std::vector<std::string>& folders, const std::string& userFile,
+                                         QWidget* parent)
+    : QDialog(parent), lessons_(ListFolders(folders, userFile)) {
     setWindowTitle("Lessons");
 
     list_ = new QTreeWidget(this);
@@ -47,7 +60,7 @@ LessonChooserDialog::LessonChooserDialog(const std::string& lessonsDir, const st
         item->setText(kProgress, QString::fromStdString(ProgressText(e)));
         item->setText(kBest, BestText(e));
         item->setTextAlignment(kBest, Qt::AlignRight | Qt::AlignVCenter);
-        item->setToolTip(kTitle, QString::fromStdString(e.fileName));
+        item->setToolTip(kTitle, QString::fromStdString(e.path));
         // The course goes on at the first lesson the user has not passed.
         if (current < 0 && e.progress != LessonProgress::Passed) current = int(i);
     }

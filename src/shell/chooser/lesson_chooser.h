@@ -1,6 +1,7 @@
 // The lesson chooser (File menu "&Lessons...", Ctrl+L): the lessons of the
 // lessons folder in order with their titles and subtitles and the user's
-// progress with each, from which one is opened.
+// progress with each, from which one is opened. The course comes first; the
+// lessons of another folder the user opened follow it.
 #pragma once
 
 #include <QDialog>
@@ -19,6 +20,9 @@ class LessonChooserDialog : public QDialog {
     Q_OBJECT
 public:
     LessonChooserDialog(const std::string& lessonsDir, const std::string& userFile, QWidget* parent = nullptr);
+    // The lessons of several folders, one after the other (the course first).
+    LessonChooserDialog(const std::vector<std::string>& folders, const std::string& userFile,
+                        QWidget* parent = nullptr);
 
     // The path of the lesson chosen when the dialog was accepted, else "".
     std::string ChosenPath() const { return chosen_; }

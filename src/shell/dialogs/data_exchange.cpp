@@ -53,7 +53,10 @@ void DataExchange::Signed(QLineEdit* edit, int32_t& value, int32_t min, int32_t 
 }
 
 void DataExchange::Byte(QLineEdit* edit, uint8_t& value, uint8_t min, uint8_t max) {
-    Number(edit, value, min, max, ParseByte, kMsgParseByte);
+    // Text that is no byte gets the field's own range, as a byte outside
+    // it does: one field, one message.
+    const std::string message = RangeMessage(min, max);
+    Number(edit, value, min, max, ParseByte, message.c_str());
 }
 
 void DataExchange::SignedAsUnsigned(QLineEdit* edit, int32_t& value, uint32_t min, uint32_t max) {

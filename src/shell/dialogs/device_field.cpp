@@ -22,6 +22,7 @@ DeviceField::DeviceField(const std::vector<std::string>& names, uint8_t& port, b
     // "--" until a number is shown, and wide enough for two digits.
     number_->setText(QStringLiteral("--"));
     number_->setMinimumWidth(number_->fontMetrics().horizontalAdvance(QStringLiteral("000")));
+    number_->setToolTip(QObject::tr("The port of the device chosen: its place in the list of output devices"));
     ShowNumber();
     // Connected after the first selection: only the user's picks count.
     QObject::connect(list_, &QComboBox::activated, list_, [this, changed](int index) {

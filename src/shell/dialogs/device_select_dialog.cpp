@@ -7,6 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "midi/midi_builtin.h"
+#include "midi/midi_synth.h"
+
 namespace vexa::dialogs {
 namespace {
 
@@ -54,6 +59,26 @@ DeviceSelectDialog::DeviceSelectDialog(const DeviceList& inputs, const DeviceLis
     grid->addWidget(out, 0, 1);
     grid->addWidget(inputs_, 1, 0);
     grid->addWidget(outputs_, 1, 1);
+    // Listening only (or playing through another program): no input at all.
+    noInput_ = new QPushButton(tr("&No Input"));
+    noInput_->setObjectName(QStringLiteral("noInput"));
+    noInput_->setAutoDefault(false);
+    connect(noInput_, &QPushButton::clicked, inputs_, &QListWidget::clearSelection);
+    grid->addWidget(noInput_, 2, 0, Qt::AlignLeft);
+
+    // A line for each of Vexa's own devices offered: what it is for.
+    QStringList help;
+    const auto offered = [](const DeviceList& list, const char* name) {
+        return std::find(list.names.begin(), list.names.end(), name) != list.names.end();
+    };
+    if (offered(inputs, mm::kKeyboardDeviceName))
+        help << tr("Computer Keyboard: play with the computer's keys or the on-screen piano");
+    if (offered(outputs, mm::kSynthDeviceName)) help << tr("Vexa Synthesizer: hear the music through the speakers");
+    help_ = new QLabel(help.join(QLatin1Char('\n')));
+    help_->setObjectName(QStringLiteral("help"));
+    help_->setWordWrap(true);
+    help_->setVisible(!help.isEmpty());
+    grid->addWidget(help_, 3, 0, 1, 2);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -63,8 +88,12 @@ DeviceSelectDialog::DeviceSelectDialog(const DeviceList& inputs, const DeviceLis
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addWidget(buttons);
+    // The lists scroll: a fixed size, so that no window manager draws a
+    // resize handle as a strip below the buttons.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     // The lists first, then the buttons; the input list has the focus.
-    setTabOrder(inputs_, outputs_);
+    setTabOrder(inputs_, noInput_);
+    setTabOrder(noInput_, outputs_);
     setTabOrder(outputs_, buttons->button(QDialogButtonBox::Ok));
     setTabOrder(buttons->button(QDialogButtonBox::Ok), buttons->button(QDialogButtonBox::Cancel));
     inputs_->setFocus();

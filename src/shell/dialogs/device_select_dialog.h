@@ -1,6 +1,7 @@
 // The sequencer library's device choice: every installed MIDI input and
-// output device in a list of its own, several rows selectable, OK and
-// Cancel. Registered as the library's device dialog service.
+// output device in a list of its own, several rows selectable, a button for
+// no input at all, a line of help for each of Vexa's own devices offered,
+// OK and Cancel. Registered as the library's device dialog service.
 #pragma once
 
 #include <QDialog>
@@ -8,7 +9,9 @@
 
 #include "platform/device_dialog.h"
 
+class QLabel;
 class QListWidget;
+class QPushButton;
 
 namespace vexa::dialogs {
 
@@ -21,10 +24,14 @@ public:
 
     QListWidget* Inputs() const { return inputs_; }
     QListWidget* Outputs() const { return outputs_; }
+    QPushButton* NoInput() const { return noInput_; }
+    QLabel* Help() const { return help_; }
 
 private:
     QListWidget* inputs_;
     QListWidget* outputs_;
+    QPushButton* noInput_ = nullptr;
+    QLabel* help_ = nullptr;
     // The device of each row: a device without a name has no row.
     std::vector<std::size_t> inputRows_, outputRows_;
 };

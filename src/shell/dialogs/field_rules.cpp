@@ -70,6 +70,8 @@ bool ParseByte(std::string_view text, uint8_t* value) {
 }
 
 std::string RangeMessage(int64_t min, int64_t max) {
+    // A range of one number names that number, not "between 1 and 1".
+    if (min == max) return FillMessage(kMsgOnlyValue, std::to_string(min));
     return FillMessage(kMsgRange, std::to_string(min), std::to_string(max));
 }
 

@@ -18,6 +18,7 @@ inline constexpr char kMsgRange[] = "Please enter an integer between %1 and %2."
 inline constexpr char kMsgMaxChars[] = "Please enter no more than %1 characters.";     // 61716
 inline constexpr char kMsgParseByte[] = "Please enter an integer between 0 and 255.";  // 61718
 inline constexpr char kMsgParseUint[] = "Please enter a positive integer.";            // 61719
+inline constexpr char kMsgOnlyValue[] = "Please enter %1: it is the only value allowed.";
 // Field messages are the application's own boxes.
 inline constexpr char kFieldCaption[] = "Vexa";
 
@@ -31,6 +32,7 @@ bool ParseUnsigned(std::string_view text, uint32_t* value);
 bool ParseSigned(std::string_view text, int32_t* value);
 bool ParseByte(std::string_view text, uint8_t* value);
 
+// The range the field takes; a range of one number names it alone.
 std::string RangeMessage(int64_t min, int64_t max);
 std::string MaxCharsMessage(int max);
 

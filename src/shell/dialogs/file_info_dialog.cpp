@@ -70,6 +70,9 @@ FileInfoDialog::FileInfoDialog(const FileInfo& info, QWidget* parent) : Exchange
     layout->addWidget(stages_);
     layout->addWidget(text_, 1);
     layout->addWidget(MakeButtons(false));
+    // The text scrolls: a fixed size, as the other dialogs have (no resize
+    // handle below the buttons).
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     UpdateData(false);
 }
 

@@ -25,7 +25,7 @@ QCheckBox* Box(const QString& text, const char* name) {
 
 }  // namespace
 
-QWidget* MetronomeDialog::BeatGroup(const QString& title, Beat& beat, const char* prefix) {
+QWidget* MetronomeDialog::BeatGroup(const QString& title, Beat& beat, const char* prefix, const QString (&labels)[4]) {
     const std::string p = prefix;
     beat.chan = NumberEdit(2, (p + "Chan").c_str());
     beat.pitch = NumberEdit(3, (p + "Pitch").c_str());
@@ -34,10 +34,10 @@ QWidget* MetronomeDialog::BeatGroup(const QString& title, Beat& beat, const char
     auto* group = new QGroupBox(title);
     auto* form = new QFormLayout(group);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    form->addRow(BuddyLabel(tr("Ch&an:"), beat.chan), beat.chan);
-    form->addRow(BuddyLabel(tr("P&itch:"), beat.pitch), beat.pitch);
-    form->addRow(BuddyLabel(tr("&Duration:"), beat.duration), beat.duration);
-    form->addRow(BuddyLabel(tr("&Velocity:"), beat.velocity), beat.velocity);
+    form->addRow(BuddyLabel(labels[0], beat.chan), beat.chan);
+    form->addRow(BuddyLabel(labels[1], beat.pitch), beat.pitch);
+    form->addRow(BuddyLabel(labels[2], beat.duration), beat.duration);
+    form->addRow(BuddyLabel(labels[3], beat.velocity), beat.velocity);
     return group;
 }
 
@@ -63,8 +63,10 @@ MetronomeDialog::MetronomeDialog(const SeqMetronome& metronome, const std::vecto
     // A pick re-reads every field at once, so a bad number shows up then.
     device_ = std::make_unique<DeviceField>(outputs, m_.Port, true, "port", [this] { UpdateData(true); });
     auto* deviceRow = new QHBoxLayout;
-    deviceRow->addWidget(BuddyLabel(tr("MIDI Device:"), device_->List()));
+    deviceRow->addWidget(BuddyLabel(tr("&MIDI Device:"), device_->List()));
     deviceRow->addWidget(device_->List(), 1);
+    // The number is the device's port, named as in MIDI Settings.
+    deviceRow->addWidget(new QLabel(tr("Port")));
     deviceRow->addWidget(device_->Number());
 
     auto* right = new QVBoxLayout;
@@ -76,8 +78,11 @@ MetronomeDialog::MetronomeDialog(const SeqMetronome& metronome, const std::vecto
     top->addLayout(right, 1);
 
     auto* beats = new QHBoxLayout;
-    beats->addWidget(BeatGroup(tr("Accent Beat"), accent_, "accent"));
-    beats->addWidget(BeatGroup(tr("Normal Beat"), normal_, "normal"));
+    // Each field of the two groups has a letter of its own.
+    const QString accentLabels[4] = {tr("Ch&an:"), tr("P&itch:"), tr("&Duration:"), tr("&Velocity:")};
+    const QString normalLabels[4] = {tr("Cha&n:"), tr("Pi&tch:"), tr("D&uration:"), tr("V&elocity:")};
+    beats->addWidget(BeatGroup(tr("Accent Beat"), accent_, "accent", accentLabels));
+    beats->addWidget(BeatGroup(tr("Normal Beat"), normal_, "normal", normalLabels));
 
     beatCount_ = Box(tr("&Show Beat Count"), "showBeatCount");
     beatFlash_ = Box(tr("Show Beat &Flash"), "showBeatFlash");

@@ -47,7 +47,7 @@ protected:
     void Exchange(DataExchange& dx) override;
 
 private:
-    QWidget* BeatGroup(const QString& title, Beat& beat, const char* prefix);
+    QWidget* BeatGroup(const QString& title, Beat& beat, const char* prefix, const QString (&labels)[4]);
 
     SeqMetronome m_;
     QCheckBox* recordOn_;

@@ -26,6 +26,8 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi, const std::
     auto* playback = new QGroupBox(tr("Phrase Mode Playback"));
     auto* grid = new QGridLayout(playback);
     grid->addWidget(new QLabel(tr("MIDI Device")), 0, 1);
+    // The number beside each list is the device's port: its column says so.
+    grid->addWidget(new QLabel(tr("Port")), 0, 2);
     auto* chanHeader = new QLabel(tr("Chan"));
     grid->addWidget(chanHeader, 0, 3);
     // The note runs on from the column's title.
@@ -33,14 +35,14 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi, const std::
 
     target_ = std::make_unique<DeviceField>(outputs, midi_.PortTarget, false, "portTarget", reread);
     chanTarget_ = NumberEdit(2, "chanTarget");
-    grid->addWidget(BuddyLabel(tr("Target  :"), target_->List()), 1, 0);
+    grid->addWidget(BuddyLabel(tr("&Target  :"), target_->List()), 1, 0);
     grid->addWidget(target_->List(), 1, 1);
     grid->addWidget(target_->Number(), 1, 2);
     grid->addWidget(chanTarget_, 1, 3);
 
     result_ = std::make_unique<DeviceField>(outputs, midi_.PortResult, false, "portResult", reread);
     chanResult_ = NumberEdit(2, "chanResult");
-    grid->addWidget(BuddyLabel(tr("Results :"), result_->List()), 2, 0);
+    grid->addWidget(BuddyLabel(tr("&Results :"), result_->List()), 2, 0);
     grid->addWidget(result_->List(), 2, 1);
     grid->addWidget(result_->Number(), 2, 2);
     grid->addWidget(chanResult_, 2, 3);
@@ -48,7 +50,7 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi, const std::
 
     auto* routing = new QGroupBox(tr("MIDI Through Routing"));
     auto* thruGrid = new QGridLayout(routing);
-    thruOn_ = new QCheckBox(tr("Enable"));
+    thruOn_ = new QCheckBox(tr("&Enable"));
     thruOn_->setObjectName(QStringLiteral("thruOn"));
     thru_ = std::make_unique<DeviceField>(outputs, midi_.PortThru, false, "portThru", reread);
     chanThru_ = NumberEdit(2, "chanThru");
@@ -63,7 +65,8 @@ MidiSettingsDialog::MidiSettingsDialog(const MidiDeviceRecord& midi, const std::
     const int chan = std::max(chanTarget_->minimumWidth(), chanHeader->sizeHint().width());
     for (QGridLayout* g : {grid, thruGrid}) {
         g->setColumnMinimumWidth(0, label);
-        g->setColumnMinimumWidth(2, target_->Number()->minimumWidth());
+        g->setColumnMinimumWidth(2, std::max(target_->Number()->minimumWidth(),
+                                             fontMetrics().horizontalAdvance(tr("Port")) + 4));
         g->setColumnMinimumWidth(3, chan);
     }
 

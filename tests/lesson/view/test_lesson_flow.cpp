@@ -196,6 +196,75 @@ TEST_F(FlowTest, ARecordingAfterAFullTempoPassMovesToTheNextStage) {
     doc->RecordToggle();
 }
 
+// A course of which the lesson is not the last one.
+class FakeCourse : public CourseHost {
+public:
+    bool NextLesson(const std::string& path, std::string* next, std::string* title) override {
+        asked = path;
+        if (nextPath.empty()) return false;
+        *next = nextPath;
+        *title = "Begin 02";
+        return true;
+    }
+    void OpenNextLesson(const std::string& next) override { opened.push_back(next); }
+    std::string nextPath, asked;
+    std::vector<std::string> opened;
+};
+
+// The last stage passed: no "next Stage", the lesson is done, and the
+// course's next lesson is offered where there is one.
+TEST_F(FlowTest, TheLastStagesPassSaysTheLessonIsDoneAndOffersTheNextLesson) {
+    const std::string done = "Pass!\n4 out of 4 = 100% correct.\n\nThe lesson is done: that was its last Stage.\n";
+    struct Case {
+        const char* name;
+        std::string next;
+        MsgResult answer;
+        std::string message;
+        MsgButtons buttons;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"course goes on, yes",
+         "/c/Begin02.vex",
+         MsgResult::Yes,
+         done + "Open the next lesson, \"Begin 02\"?",
+         MsgButtons::YesNo,
+         {"/c/Begin02.vex"}},
+        {"course goes on, no",
+         "/c/Begin02.vex",
+         MsgResult::No,
+         done + "Open the next lesson, \"Begin 02\"?",
+         MsgButtons::YesNo,
+         {}},
+        {"last of the course", "", MsgResult::Ok, done + "Listen to the phrase if you wish.", MsgButtons::Ok, {}},
+    };
+    for (const Case& c : cases) {
+        FakeCourse course;
+        course.nextPath = c.next;
+        LessonFlow withCourse(*doc, &course);
+        doc->SetFlowHandler(&withCourse);
+        OpenWith("2");
+        PhraseActive();
+        ASSERT_EQ(doc->State().CurrentStage, 3) << c.name;
+        SeqSetTempoFactor(100);
+        view.correct = view.targets = 4, view.percent = 100;
+        messages.Clear();
+        messages.answers = {c.answer};
+        doc->FlowEvent(&view, FlowEv::TryPassed);
+        ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+        EXPECT_EQ(messages.shown[0].text, c.message) << c.name;
+        EXPECT_EQ(messages.shown[0].buttons, c.buttons) << c.name;
+        EXPECT_EQ(course.asked, path) << c.name;
+        EXPECT_EQ(course.opened, c.opened) << c.name;
+        // The progress is stored before another lesson may open.
+        EXPECT_EQ(Stored("PhStatus"), "3") << c.name;
+        EXPECT_EQ(doc->State().FlowState, Flow::PassedFull) << c.name;
+        doc->SetFlowHandler(flow.get());
+        doc->OnCloseDocument();
+        ProfileWriteString(UserFile(), path, "PhStatus", "2");
+    }
+}
+
 TEST_F(FlowTest, ARecordingAfterAFailureTakesANewSection) {
     OpenWith();  // every random draw 0 so far: the first section
     PhraseActive();

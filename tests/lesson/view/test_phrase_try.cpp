@@ -136,7 +136,8 @@ TEST_F(PhraseTryTest, AWholeTry) {
     Frame().UpdateUserInterface();
     PaneStatusBar* bar = child->FrameStatusBar();
     EXPECT_EQ(bar->PaneText(kPanePhraseStage), "Stage 1/1");
-    EXPECT_EQ(bar->PaneText(kPanePhraseMeasure), "Meas 1");
+    // The section's first measure as the score numbers it.
+    EXPECT_EQ(bar->PaneText(kPanePhraseMeasure), "Meas " + std::to_string(s.SectionFirstMeasure + 1));
     EXPECT_EQ(bar->PaneText(kPanePhraseSection), s.SectionCaption);
     EXPECT_EQ(bar->PaneText(kPanePhraseSessionTime), "0:00:00");
     doc.SetTempoFactor(250);  // 200 beats a minute: the try takes 7 seconds
@@ -194,9 +195,11 @@ TEST_F(PhraseTryTest, AWholeTry) {
     ASSERT_EQ(messages_.shown.size(), 1u);
     char results[64];
     std::snprintf(results, sizeof results, "%d out of %d = 100%% correct.", targets, targets);
+    // The lesson's only stage: no "next Stage" to return to (the lesson is
+    // the course's last here, so none is offered either).
     EXPECT_EQ(messages_.shown[0].text, std::string("Pass!\n") + results +
-                                           "\n\nListen to the phrase if you wish\nand return to Note Mode for "
-                                           "the next Stage.");
+                                           "\n\nThe lesson is done: that was its last Stage.\nListen to the phrase "
+                                           "if you wish.");
     EXPECT_EQ(s.FlowState, Flow::PassedFull);
     EXPECT_EQ(ProfileGetString(folder_.UserIni(), doc.PathName(), "PhStage1", ""), "1 250 16 100");
     EXPECT_EQ(ProfileGetString(folder_.UserIni(), doc.PathName(), "PhStatus", ""), "1");

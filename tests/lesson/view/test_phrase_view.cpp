@@ -101,14 +101,15 @@ TEST_F(ViewTest, ATimerThatCannotBeMadeIsReportedAndTheTryGoesOn) {
     // Start/Stop stops and judges without it.
     view->OnStartStop();
     EXPECT_EQ(SeqGetState() & kSeqRecording, 0u);
-    EXPECT_EQ(messages.shown.back().text, "OK.\n0 out of 0 = 0% correct.\n\nTry Again.");
+    EXPECT_EQ(messages.shown.back().text, "OK.\n0 out of 10 = 0% correct.\n\nTry Again.");
 }
 
 TEST_F(ViewTest, ATryOfNoNotesFails) {
     OpenView(TwoHands(2), 600, 400);
     Try({});
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "OK.\n0 out of 0 = 0% correct.\n\nTry Again.");
+    // The section's ten target notes, none of them played.
+    EXPECT_EQ(messages.shown[0].text, "OK.\n0 out of 10 = 0% correct.\n\nTry Again.");
     EXPECT_EQ(doc->State().FlowState, Flow::FailedOrSlow);
     EXPECT_FALSE(timers.IsSet(view.get(), kPhraseTimerPosition));
 }

@@ -52,12 +52,24 @@ TEST(RestGlyphChoice, ValueCodesPickTheRestAndDot) {
     }
 }
 
-TEST_F(GlyphRender, ExplosionCellIsCopiedWithItsBackground) {
-    image.fill(0xFF123456u);
+// The explosion lies over the staff without a white box: the cell's white
+// leaves what was there, every other pixel is the frame's.
+TEST_F(GlyphRender, ExplosionCellLeavesItsWhiteOut) {
     const Bitmap& strip = HeadStrip(e, 2);
     for (int32_t frame : {0, 5, 10}) {
+        image.fill(0xFF123456u);
         ASSERT_TRUE(DrawCell(dc, strip, 40, 40, frame));
-        EXPECT_TRUE(image.copy(40, 40, 9, 8) == strip.Image().copy(9 * frame, 0, 9, 8)) << frame;
+        int kept = 0, drawn = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const QRgb cell = strip.Image().pixel(9 * frame + x, y) & 0xFFFFFF;
+                const QRgb got = At(40 + x, 40 + y) & 0xFFFFFF;
+                if (cell == 0xFFFFFF) kept += got == 0x123456;
+                else drawn += got == cell;
+                EXPECT_EQ(got, cell == 0xFFFFFF ? 0x123456u : cell) << frame << " at " << x << "," << y;
+            }
+        EXPECT_GT(kept, 0) << frame;
+        EXPECT_GT(drawn, 0) << frame;
     }
     ASSERT_TRUE(DrawCell(dc, strip, 40, 40, kCodeErase));
     EXPECT_EQ(At(44, 44) & 0xFFFFFF, ToQRgb(GetSysColor(COLOR_WINDOW)) & 0xFFFFFF);

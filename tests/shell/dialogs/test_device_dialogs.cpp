@@ -11,6 +11,8 @@
 #include "../../sequencer/seq_settings_file.h"
 #include "dialog_test_support.h"
 #include "lesson/app_settings.h"
+#include "midi/midi_builtin.h"
+#include "midi/midi_synth.h"
 #include "platform/ini_profile.h"
 #include "platform/recording_message_service.h"
 #include "ritmo32/mm_midi.h"
@@ -107,6 +109,42 @@ TEST_F(SequencerDevices, CancelKeepsTheSequencerSettings) {
     EXPECT_EQ(vexa::test::FileBytes(file.path()), before);
 }
 
+// A first start: the message, then the choice that says what Vexa's own
+// devices are for; No Input leaves the program without an input device.
+TEST_F(SequencerDevices, TheFirstChoiceExplainsTheOwnDevicesAndAllowsNoInput) {
+    mm::virt::SetDevices({"Keys In", mm::kKeyboardDeviceName}, {"Sampler", mm::kSynthDeviceName});
+    ScopedMessageRecorder messages;
+    std::string help;
+    const uint32_t ok = DriveModal(
+        [&help](QDialog* d) {
+            auto* dialog = static_cast<dialogs::DeviceSelectDialog*>(d);
+            help = dialog->Help()->isVisible() ? dialog->Help()->text().toStdString() : "(hidden)";
+            dialog->Inputs()->item(0)->setSelected(true);
+            dialog->Outputs()->item(1)->setSelected(true);
+            QTest::mouseClick(dialog->NoInput(), Qt::LeftButton);
+            EXPECT_TRUE(Selected(dialog->Inputs()).empty());
+            QTest::keyClick(d, Qt::Key_Return);
+        },
+        [] { return SeqInitMidi(1); });
+    EXPECT_EQ(ok, 1u);
+    // The library makes sure that no input was meant (the recorder says yes).
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{"Please select MIDI devices ...",
+                                                          "No MIDI Input Device is selected, \n so you won't be able "
+                                                          "to record anything. \n Continue?"}));
+    EXPECT_EQ(help,
+              "Computer Keyboard: play with the computer's keys or the on-screen piano\n"
+              "Vexa Synthesizer: hear the music through the speakers");
+    EXPECT_EQ(ProfileGetString(file.path(), "MIDI Input Devices", "0", "(none)"), "(none)");
+    EXPECT_EQ(ProfileGetString(file.path(), "MIDI Output Devices", "0", ""), mm::kSynthDeviceName);
+}
+
+// Without Vexa's own devices there is nothing to explain.
+TEST(DeviceDialog, NoHelpWithoutTheOwnDevices) {
+    dialogs::DeviceSelectDialog dialog({{"In A"}, {false}}, {{"Out A"}, {false}});
+    dialog.show();
+    EXPECT_FALSE(dialog.Help()->isVisible());
+}
+
 TEST(AboutDialog, ShowsNameVersionAndPictures) {
     dialogs::AboutDialog dialog;
     dialog.show();
@@ -174,7 +212,7 @@ TEST(KeyboardUse, EachDialogOpensOnItsFirstField) {
     }
     const dialogs::DeviceSelectDialog& devices = static_cast<dialogs::DeviceSelectDialog&>(*dialogs[0]);
     EXPECT_EQ(TabChain(devices.Inputs()),
-              (std::vector<std::string>{"inputs", "outputs", "QPushButton", "QPushButton"}));
+              (std::vector<std::string>{"inputs", "noInput", "outputs", "QPushButton", "QPushButton"}));
 }
 
 // Mnemonics move to their fields; Enter is OK and Esc is Cancel.
@@ -190,12 +228,11 @@ TEST(KeyboardUse, MnemonicsReachTheirFields) {
     QTest::keyClick(&dialog, Qt::Key_R, Qt::AltModifier);
     QTest::qWait(200);  // a button clicks by its key after a short show of being pressed
     EXPECT_FALSE(dialog.RecordOn()->isChecked());
-    // "Ch&an:" is in both beat groups: the key goes to each in turn.
+    // Each beat group's channel has a letter of its own.
     QTest::keyClick(&dialog, Qt::Key_A, Qt::AltModifier);
-    QWidget* first = QApplication::focusWidget();
-    QTest::keyClick(&dialog, Qt::Key_A, Qt::AltModifier);
-    QWidget* second = QApplication::focusWidget();
-    EXPECT_EQ(std::set<QWidget*>({first, second}), std::set<QWidget*>({dialog.Accent().chan, dialog.Normal().chan}));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Accent().chan);
+    QTest::keyClick(&dialog, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Normal().chan);
 
     dialogs::PassCriteriaDialog pass(settings);
     pass.show();

@@ -73,12 +73,15 @@ TEST(FieldChecks, EachKindHasItsMessages) {
         {"countIn", "101", "Please enter an integer between 0 and 100."},
         {"accentDur", "65535", "Please enter an integer between 0 and 65534."},
         {"accentDur", "", "Please enter a positive integer."},
-        {"accentPitch", "300", "Please enter an integer between 0 and 255."},
-        {"accentPitch", "-1", "Please enter an integer between 0 and 255."},
+        // A byte field names its own range whatever was typed.
+        {"accentPitch", "300", "Please enter an integer between 0 and 127."},
+        {"accentPitch", "-1", "Please enter an integer between 0 and 127."},
         {"accentPitch", "128", "Please enter an integer between 0 and 127."},
         {"normalChan", "0", "Please enter an integer between 1 and 16."},
         {"normalChan", "17", "Please enter an integer between 1 and 16."},
-        {"accentVel", "12 7", "Please enter an integer between 0 and 255."},
+        {"accentVel", "12 7", "Please enter an integer between 1 and 127."},
+        {"accentVel", "loud", "Please enter an integer between 1 and 127."},
+        {"accentVel", "200", "Please enter an integer between 1 and 127."},
     };
     for (const BadEntry& c : cases) {
         ScopedMessageRecorder messages;

@@ -55,6 +55,7 @@ TEST(FieldRules, NumberKindsReadTheirTexts) {
 TEST(FieldRules, MessagesAreFilledIn) {
     EXPECT_EQ(RangeMessage(1, 100), "Please enter an integer between 1 and 100.");
     EXPECT_EQ(RangeMessage(-5, 0), "Please enter an integer between -5 and 0.");
+    EXPECT_EQ(RangeMessage(1, 1), "Please enter 1: it is the only value allowed.");
     EXPECT_EQ(MaxCharsMessage(128), "Please enter no more than 128 characters.");
     EXPECT_EQ(FillMessage("%2 before %1, 100%", "a", "b"), "b before a, 100%");
 }

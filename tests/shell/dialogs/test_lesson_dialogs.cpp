@@ -13,8 +13,12 @@
 #include "platform/recording_message_service.h"
 #include "shell/dialogs/dialogs.h"
 #include "shell/dialogs/file_info_dialog.h"
+#include "shell/dialogs/metronome_dialog.h"
 #include "shell/dialogs/midi_settings_dialog.h"
+#include "shell/dialogs/pass_criteria_dialog.h"
+#include "shell/dialogs/score_options_dialog.h"
 #include "shell/dialogs/stage_sections_dialog.h"
+#include "shell/mnemonics.h"
 
 using namespace vexa;
 using vexa::test::DriveModal;
@@ -53,10 +57,10 @@ TEST_F(LessonDialogs, OneStageLessonOffersOnlyStageOne) {
     ASSERT_EQ(OpenNamed({"RH", "LH"}), 1);
     ASSERT_EQ(doc->State().StageCount, 1);
     const StageEntry cases[] = {
-        {"2", "Please enter an integer between 1 and 1."},
-        {"0", "Please enter an integer between 1 and 1."},
+        {"2", "Please enter 1: it is the only value allowed."},
+        {"0", "Please enter 1: it is the only value allowed."},
         // Read as a signed number, checked as an unsigned one.
-        {"-1", "Please enter an integer between 1 and 1."},
+        {"-1", "Please enter 1: it is the only value allowed."},
         {"one", "Please enter an integer."},
     };
     for (const StageEntry& c : cases) {
@@ -278,6 +282,31 @@ TEST_F(LessonDialogs, CancelChangesNothing) {
     EXPECT_TRUE(view.hints.empty());
     EXPECT_EQ(FileBytes(UserFile()), user);
     EXPECT_EQ(FileBytes(settings->ProgramFile()), program);
+}
+
+// Keyboard first: in every dialog each letter reaches one field.
+TEST_F(LessonDialogs, EveryDialogHasUniqueMnemonics) {
+    ASSERT_TRUE(OpenNamed({"{/NewStage}A", "B", "{/NewStage}C", "D"}));
+    const std::vector<std::string> outputs{"Out A", "Out B"};
+    dialogs::FileInfo info;
+    info.path = QString::fromStdString(path);
+    std::pair<const char*, std::unique_ptr<QDialog>> all[] = {
+        {"devices", std::make_unique<dialogs::DeviceSelectDialog>(DeviceList{{"Computer Keyboard"}, {false}},
+                                                                  DeviceList{{"Vexa Synthesizer"}, {false}})},
+        {"pass criteria", std::make_unique<dialogs::PassCriteriaDialog>(*settings)},
+        {"metronome", std::make_unique<dialogs::MetronomeDialog>(settings->Metronome, outputs)},
+        {"midi", std::make_unique<dialogs::MidiSettingsDialog>(settings->Midi, outputs)},
+        {"score", std::make_unique<dialogs::ScoreOptionsForm>(ScoreOptions{})},
+        {"stage and sections", std::make_unique<dialogs::StageSectionsDialog>(*doc)},
+        {"file info", std::make_unique<dialogs::FileInfoDialog>(info)},
+        {"about", std::make_unique<dialogs::AboutDialog>()},
+    };
+    for (auto& [name, dialog] : all) {
+        dialog->show();
+        const std::vector<std::string> texts = vexa::test::MnemonicTexts(*dialog);
+        EXPECT_EQ(vexa::test::RepeatedMnemonics(texts), std::vector<std::string>{}) << name;
+        dialog->reject();
+    }
 }
 
 }  // namespace
