@@ -18,9 +18,10 @@ public:
 
 namespace vexa {
 
-// The program's icon (for its windows too) and its logo, bitmap 204.
+// The program's icon (for its windows too) and its logo, bitmap 204, at an
+// output's device pixel ratio (drawn from its SVG unless 1).
 constexpr int kBmpLogo = 204;
 QIcon VexaIcon();
-QPixmap VexaLogo();
+QPixmap VexaLogo(qreal devicePixelRatio = 1.0);
 
 }  // namespace vexa
