@@ -41,6 +41,10 @@ QIcon VexaIcon() {
     return icon;
 }
 
+QPixmap VexaIconPicture(qreal devicePixelRatio) {
+    return Sharp(VexaIcon().pixmap(QSize(48, 48), 1.0), QStringLiteral(":/bitmaps/icon.svg"), devicePixelRatio);
+}
+
 QPixmap VexaLogo(qreal devicePixelRatio) {
     // Straight from the resource: the numbered bitmaps are flattened onto
     // white, and the logo keeps its clear background on the dialog.
@@ -61,7 +65,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel;
     icon->setObjectName(QStringLiteral("icon"));
     const qreal dpr = devicePixelRatioF();
-    icon->setPixmap(Sharp(VexaIcon().pixmap(48, 48), QStringLiteral(":/bitmaps/icon.svg"), dpr));
+    icon->setPixmap(VexaIconPicture(dpr));
     icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     auto* logo = new QLabel;

@@ -22,6 +22,7 @@
 #include "draw/draw_bitmaps.h"
 #include "gui_test_environment.h"
 #include "lesson/command_ids.h"
+#include "picture_checks.h"
 #include "shell/toolbar/shell_icons.h"
 #include "shell/toolbar/vex_toolbar.h"
 
@@ -38,38 +39,6 @@ QImage Bitmap100(const QString& png) {
         for (int x = 0; x < image.width(); ++x)
             if ((image.pixel(x, y) & 0xFFFFFF) == 0xFF0000) image.setPixel(x, y, 0);
     return image;
-}
-
-int IntermediatePixels(const QImage& image) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) n += qAlpha(image.pixel(x, y)) > 0 && qAlpha(image.pixel(x, y)) < 255;
-    return n;
-}
-
-int IntermediateAlphaLevels(const QImage& image) {
-    std::set<int> levels;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const int a = qAlpha(image.pixel(x, y));
-            if (a > 0 && a < 255) levels.insert(a);
-        }
-    return int(levels.size());
-}
-
-// The share of the bitmap's pixels whose cover (ink or clear) the larger
-// picture, brought back to the bitmap's size, contradicts.
-double CoverMismatch(const QImage& bitmap, const QImage& large) {
-    const QImage back = large.scaled(bitmap.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_ARGB32);
-    int wrong = 0;
-    for (int y = 0; y < bitmap.height(); ++y)
-        for (int x = 0; x < bitmap.width(); ++x) {
-            const bool ink = qAlpha(bitmap.pixel(x, y)) == 255;
-            const int a = qAlpha(back.pixel(x, y));
-            if (ink ? a < 64 : a > 192) ++wrong;
-        }
-    return double(wrong) / (bitmap.width() * bitmap.height());
 }
 
 struct Picture {
@@ -110,15 +79,15 @@ TEST(ShellPictures, BitmapAtOneAndSharpSameShapesAtHigherRatios) {
             EXPECT_NEAR(pm.height(), bitmap.height() * dpr, 1.0);
             EXPECT_NEAR(pm.deviceIndependentSize().width(), bitmap.width(), 1.0);
             const QImage large = pm.toImage().convertToFormat(QImage::Format_ARGB32);
-            EXPECT_GE(IntermediateAlphaLevels(large), 4) << "edges not anti-aliased";
-            EXPECT_LE(CoverMismatch(bitmap, large), 0.08) << "not the bitmap's shapes";
+            EXPECT_GE(test::PartialAlphaLevels(large), 4) << "edges not anti-aliased";
+            EXPECT_LE(test::CoverMismatch(bitmap, large), 0.08) << "not the bitmap's shapes";
         }
         // Sharp rather than blurred: drawn at the output's pixels, an edge
         // stays about a pixel wide, so twice the ratio about doubles the
         // partly covered pixels (with the perimeter); a bitmap enlarged
         // smoothly widens its edges too and about quadruples them.
         const auto band = [&](qreal dpr) {
-            return IntermediatePixels(p.draw(dpr).toImage().convertToFormat(QImage::Format_ARGB32));
+            return test::PartlyCoveredPixels(p.draw(dpr).toImage().convertToFormat(QImage::Format_ARGB32));
         };
         const int two = band(2.0), four = band(4.0);
         EXPECT_LE(four, 3 * two) << "edges blurred, not drawn at the output's pixels";
