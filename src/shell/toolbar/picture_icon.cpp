@@ -1,6 +1,7 @@
 #include "shell/toolbar/picture_icon.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -41,6 +42,7 @@ public:
         if (disabled) {
             // The style's greyed form, as the toolbar draws any disabled icon.
             QStyleOption option;
+            option.palette = QGuiApplication::palette();
             if (const QStyle* style = QApplication::style())
                 pm = style->generatedIconPixmap(QIcon::Disabled, pm, &option);
         }
@@ -57,6 +59,7 @@ public:
             pm);
     }
 
+    bool isNull() override { return bitmap_.isNull(); }
     QIconEngine* clone() const override { return new PictureEngine(bitmap_, svg_); }
     QString key() const override { return QStringLiteral("VexaPictureEngine"); }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {bitmap_.size()}; }
