@@ -213,9 +213,10 @@ void CMainFrame::BuildStatusBar() {
         p.setPen(palette().windowText().color());
         const QFontMetrics fm(p.font());
         p.drawText(QPoint(r.left() + 2, r.top() + fm.ascent()), QStringLiteral("MIDI "));
-        const QPixmap lamp = BitmapPixmap(LampBitmap(devices_->Lamp()), true);
+        const QPixmap lamp = LampPixmap(devices_->Lamp(), p.device()->devicePixelRatioF());
         const int x = r.left() + 2 + fm.horizontalAdvance(QStringLiteral("MIDI "));
-        p.drawPixmap(x, r.top() + (r.height() - lamp.height()) / 2, lamp);
+        const int h = qRound(lamp.deviceIndependentSize().height());
+        p.drawPixmap(x, r.top() + (r.height() - h) / 2, lamp);
     });
     setStatusBar(status_);
 }

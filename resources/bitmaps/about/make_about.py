@@ -15,7 +15,9 @@ design canvas, one per line ('; ' starts a comment):
     poly COLOUR X,Y X,Y ...         filled polygon
 COLOUR is RRGGBB or RRGGBBAA. Every pixel is 4 x 4 samples, so edges are
 smooth at any output size. Only the standard library is used; PNGs are
-written as 8-bit RGBA.
+written as 8-bit RGBA. Each source is also written as SVG, named after it
+(logo.svg, icon.svg): the same shapes on the design canvas, which the
+program draws at any device pixel ratio.
 """
 import math
 import os
@@ -68,6 +70,29 @@ class Shape:
         else:
             raise SystemExit(f'unknown shape "{kind}"')
 
+    def svg(self):
+        r, g, b, a = self.colour
+        paint = '#%02x%02x%02x' % (r, g, b)
+        def opacity(what):
+            return '' if a == 255 else ' %s-opacity="%s"' % (what, num(a / 255))
+        k = self.kind
+        if k == 'poly':
+            points = ' '.join('%s,%s' % (num(x), num(y)) for x, y in self.points)
+            return '<polygon points="%s" fill="%s"%s/>' % (points, paint, opacity('fill'))
+        if k in ('rect', 'rrect'):
+            x, y, w, h = self.rect
+            corner = ' rx="%s"' % num(self.r) if k == 'rrect' else ''
+            return '<rect x="%s" y="%s" width="%s" height="%s"%s fill="%s"%s/>' % (
+                num(x), num(y), num(w), num(h), corner, paint, opacity('fill'))
+        if k == 'ellipse':
+            cx, cy, rx, ry = self.e
+            angle = math.degrees(math.atan2(self.sin, self.cos))
+            return '<ellipse cx="%s" cy="%s" rx="%s" ry="%s" transform="rotate(%s %s %s)" fill="%s"%s/>' % (
+                num(cx), num(cy), num(rx), num(ry), num(angle), num(cx), num(cy), paint, opacity('fill'))
+        x1, y1, x2, y2 = self.seg
+        return '<line x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" stroke="%s"%s/>' % (
+            num(x1), num(y1), num(x2), num(y2), num(self.half * 2), paint, opacity('stroke'))
+
     def covers(self, px, py):
         k = self.kind
         if k == 'rect':
@@ -103,6 +128,20 @@ class Shape:
                 inside = not inside
             j = i
         return inside
+
+
+def num(v):
+    return ('%.3f' % v).rstrip('0').rstrip('.')
+
+
+def write_svg(path, canvas, shapes):
+    w, h = canvas
+    with open(path, 'w') as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">\n'
+                % (num(w), num(h), num(w), num(h)))
+        for s in shapes:
+            f.write('  %s\n' % s.svg())
+        f.write('</svg>\n')
 
 
 def render(shapes, canvas, size):
@@ -176,6 +215,9 @@ def main():
                 raise SystemExit(f'{name}:{number}: {e}')
         if canvas is None or not outputs:
             raise SystemExit(f'{name}: needs a canvas and an output')
+        svg = name[:-len('.txt')] + '.svg'
+        write_svg(os.path.join(HERE, svg), canvas, shapes)
+        print(svg)
         for out, w, h in outputs:
             write_png(os.path.join(HERE, out + '.png'), w, h, render(shapes, canvas, (w, h)))
             print(f'{out}.png {w}x{h}')

@@ -4,12 +4,33 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include "draw/draw_bitmaps.h"
 
 namespace vexa {
+namespace {
+
+// A picture at an output's device pixel ratio: its bitmap at 1× (the look
+// it has always had), else drawn from its SVG at the output's pixels; the
+// same size in device-independent pixels either way.
+QPixmap Sharp(QPixmap bitmap, const QString& svg, qreal devicePixelRatio) {
+    QSvgRenderer renderer(svg);
+    if (devicePixelRatio == 1.0 || bitmap.isNull() || !renderer.isValid()) return bitmap;
+    QImage image((bitmap.deviceIndependentSize() * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    p.end();
+    image.setDevicePixelRatio(devicePixelRatio);
+    return QPixmap::fromImage(std::move(image));
+}
+
+}  // namespace
 
 QIcon VexaIcon() {
     // Loading a numbered bitmap registers the program's pictures.
@@ -20,11 +41,16 @@ QIcon VexaIcon() {
     return icon;
 }
 
-QPixmap VexaLogo() {
+QPixmap VexaIconPicture(qreal devicePixelRatio) {
+    return Sharp(VexaIcon().pixmap(QSize(48, 48), 1.0), QStringLiteral(":/bitmaps/icon.svg"), devicePixelRatio);
+}
+
+QPixmap VexaLogo(qreal devicePixelRatio) {
     // Straight from the resource: the numbered bitmaps are flattened onto
     // white, and the logo keeps its clear background on the dialog.
     LoadBitmapResource(kBmpLogo);
-    return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(kBmpLogo));
+    return Sharp(QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(kBmpLogo)), QStringLiteral(":/bitmaps/logo.svg"),
+                 devicePixelRatio);
 }
 
 }  // namespace vexa
@@ -38,12 +64,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
 
     auto* icon = new QLabel;
     icon->setObjectName(QStringLiteral("icon"));
-    icon->setPixmap(VexaIcon().pixmap(48, 48));
+    const qreal dpr = devicePixelRatioF();
+    icon->setPixmap(VexaIconPicture(dpr));
     icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     auto* logo = new QLabel;
     logo->setObjectName(QStringLiteral("logo"));
-    logo->setPixmap(VexaLogo());
+    logo->setPixmap(VexaLogo(dpr));
 
     auto* name = new QLabel(QStringLiteral("Vexa"));
     name->setObjectName(QStringLiteral("product"));

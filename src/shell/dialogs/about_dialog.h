@@ -18,9 +18,12 @@ public:
 
 namespace vexa {
 
-// The program's icon (for its windows too) and its logo, bitmap 204.
+// The program's icon (for its windows too); the About box's pictures, the
+// icon at 48 pixels and the logo (bitmap 204), at an output's device pixel
+// ratio (drawn from their SVG unless 1).
 constexpr int kBmpLogo = 204;
 QIcon VexaIcon();
-QPixmap VexaLogo();
+QPixmap VexaIconPicture(qreal devicePixelRatio = 1.0);
+QPixmap VexaLogo(qreal devicePixelRatio = 1.0);
 
 }  // namespace vexa

@@ -4,8 +4,11 @@
 #include <QImage>
 #include <QStyle>
 
+#include <map>
+
 #include "draw/draw_bitmaps.h"
 #include "lesson/command_ids.h"
+#include "shell/toolbar/picture_icon.h"
 
 namespace vexa {
 namespace {
@@ -49,13 +52,15 @@ QPixmap BitmapPixmap(int id, bool redTransparent) {
     return QPixmap::fromImage(redTransparent ? RedTransparent(image) : image);
 }
 
+QIcon OwnToolbarIcon(uint32_t command) {
+    LoadBitmapResource(kBmpLampGrey);  // registers the program's pictures
+    const QString own = QStringLiteral(":/bitmaps/tb%1").arg(command);
+    if (!QFile::exists(own + QStringLiteral(".png"))) return {};
+    return PictureIcon(RedTransparent(QImage(own + QStringLiteral(".png"))), own + QStringLiteral(".svg"));
+}
+
 QIcon ToolbarIcon(uint32_t command, const QStyle* style) {
-    // Our own picture of the command, drawn for the toolbar.
-    const QString own = QStringLiteral(":/bitmaps/tb%1.png").arg(command);
-    QIcon fallback;
-    if (QFile::exists(own)) {
-        fallback = QIcon(QPixmap::fromImage(RedTransparent(QImage(own))));
-    }
+    QIcon fallback = OwnToolbarIcon(command);
     for (const IconName& n : kIcons) {
         if (n.command != command) continue;
         if (fallback.isNull() && n.standard != QStyle::SP_CustomBase && style)
@@ -64,6 +69,18 @@ QIcon ToolbarIcon(uint32_t command, const QStyle* style) {
             return QIcon::fromTheme(QString::fromLatin1(n.theme));
     }
     return fallback;
+}
+
+QPixmap LampPixmap(int32_t value, qreal devicePixelRatio) {
+    // One icon per lamp, so that a repaint finds its pixels drawn already.
+    static std::map<int, QIcon> lamps;
+    const int id = LampBitmap(value);
+    auto it = lamps.find(id);
+    if (it == lamps.end()) {
+        const QImage bitmap = BitmapPixmap(id, true).toImage();
+        it = lamps.emplace(id, PictureIcon(bitmap, QStringLiteral(":/bitmaps/%1.svg").arg(id))).first;
+    }
+    return it->second.pixmap(it->second.availableSizes().value(0), devicePixelRatio);
 }
 
 int LampBitmap(int32_t value) {

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "lesson/app_settings.h"
 #include "midi/midi_builtin.h"
 #include "midi/midi_synth.h"
+#include "picture_checks.h"
 #include "platform/ini_profile.h"
 #include "platform/recording_message_service.h"
 #include "ritmo32/mm_midi.h"
@@ -159,6 +161,35 @@ TEST(AboutDialog, ShowsNameVersionAndPictures) {
     EXPECT_FALSE(VexaIcon().pixmap(32, 32).isNull());
     QTest::keyClick(&dialog, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(AboutDialog, PicturesAreTheirBitmapsAtOneAndSharpAbove) {
+    struct Case {
+        const char* png;
+        QPixmap (*draw)(qreal);
+    };
+    const Case cases[] = {{":/bitmaps/204.png", VexaLogo}, {":/bitmaps/icon2_48.png", VexaIconPicture}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.png);
+        // At 1× the bitmap as it is (compared as the screen holds it).
+        const QImage bitmap = QImage(QString::fromLatin1(c.png)).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(c.draw(1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        for (qreal dpr : {1.5, 2.0, 3.0}) {
+            SCOPED_TRACE(dpr);
+            const QPixmap pm = c.draw(dpr);
+            EXPECT_EQ(pm.size(), (QSizeF(bitmap.size()) * dpr).toSize());
+            EXPECT_EQ(pm.deviceIndependentSize(), QSizeF(bitmap.size()));  // laid out as at 1×
+            const QImage large = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_GE(test::PartialAlphaLevels(large), 4);
+            EXPECT_LE(test::CoverMismatch(bitmap, large), 0.02);
+        }
+        // Drawn at the output's pixels, not enlarged: edges stay a pixel
+        // wide, so the partly covered pixels grow with the perimeter.
+        const int two = test::PartlyCoveredPixels(c.draw(2.0).toImage().convertToFormat(QImage::Format_ARGB32));
+        const int four = test::PartlyCoveredPixels(c.draw(4.0).toImage().convertToFormat(QImage::Format_ARGB32));
+        EXPECT_LE(four, 3 * two);
+    }
 }
 
 // The names of the widgets that Tab visits, from the first, once round.
