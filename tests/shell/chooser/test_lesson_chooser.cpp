@@ -77,6 +77,7 @@ TEST_F(LessonChooser, ListsTheLessonsWithProgressAndStartsWhereTheUserIs) {
     EXPECT_EQ(Cell(list, 2, 1), QString::fromUtf8("Caf\u00e9 waltz"));
     EXPECT_EQ(Cell(list, 2, 2), "not started");
     EXPECT_EQ(Cell(list, 2, 3), "");
+    EXPECT_EQ(Cell(list, 0, 4), "1 First steps in C position");
     // The first lesson not yet passed is selected, with its text below.
     EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 1);
     EXPECT_EQ(dialog.Text()->text(), "The left hand reads the bass staff.");
