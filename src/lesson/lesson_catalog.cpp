@@ -101,8 +101,8 @@ std::string CoursePartOf(const std::string& fileName) {
         {1, "1 First steps in C position"},
         {7, "2 Black keys and new positions"},
         {13, "3 Rests and three beats"},
-        {17, "4 Eighths, moving hands, G and F major"},
-        {24, "5 Ties, ledger lines and 2/4"},
+        {17, "4 Eighths, ties, G and F major"},
+        {25, "5 Ledger lines and 2/4"},
         {31, "6 Keys and metres, the first minor key"},
         {37, "7 Two notes, chords and broken chords"},
     };
