@@ -417,15 +417,11 @@ TEST_P(BundledLesson, NoPageLineHoldsALoneMeasure) {
                     }
                     page = lines.back().second + 1;
                 }
-                if (getenv("VEXA_SHOW_LINES")) {
-                    std::string shown;
-                    for (const auto& [a, b] : lines) shown += " " + std::to_string(a + 1) + "-" + std::to_string(b + 1);
-                    std::printf("%s stage %d %s %dx%d:%s\n", GetParam().c_str(), stage, S().SectionCaption, width,
-                                height, shown.c_str());
-                }
+                std::string shown;
+                for (const auto& [a, b] : lines) shown += " " + std::to_string(a + 1) + "-" + std::to_string(b + 1);
                 for (const auto& [a, b] : lines) {
                     EXPECT_TRUE(a < b || first == last)
-                        << width << "x" << height << ": measure " << a + 1 << " alone on its line";
+                        << width << "x" << height << ": measure " << a + 1 << " alone on its line; lines" << shown;
                 }
             }
         }
