@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -90,6 +91,31 @@ void ReadLessonProgress(const std::string& userFile, LessonEntry* entry) {
     entry->progress = entry->stagesPassed >= entry->stageCount ? LessonProgress::Passed : LessonProgress::InProgress;
 }
 
+std::string CoursePartOf(const std::string& fileName) {
+    // The first lesson of each part of the bundled course.
+    struct Part {
+        int first;
+        const char* name;
+    };
+    static const Part kParts[] = {
+        {1, "1 First steps in C position"},
+        {7, "2 Black keys and new positions"},
+        {13, "3 Rests and three beats"},
+        {17, "4 Eighths, ties, G and F major"},
+        {25, "5 Ledger lines and 2/4"},
+        {31, "6 Keys and metres, the first minor key"},
+        {37, "7 Two notes, chords and broken chords"},
+    };
+    int number = 0, used = 0;
+    if (std::sscanf(fileName.c_str(), "Begin%2d.vex%n", &number, &used) != 1 || used != int(fileName.size()) ||
+        number < 1 || number > 99)
+        return "";
+    const char* name = "";
+    for (const Part& p : kParts)
+        if (number >= p.first) name = p.name;
+    return name;
+}
+
 std::vector<LessonEntry> ListLessons(const std::string& lessonsDir, const std::string& userFile) {
     namespace fs = std::filesystem;
     std::vector<LessonEntry> out;
@@ -119,6 +145,7 @@ std::vector<LessonEntry> ListLessons(const std::string& lessonsDir, const std::s
     for (LessonEntry& e : out) {
         ReadLesson(&e);
         ReadLessonProgress(userFile, &e);
+        e.coursePart = CoursePartOf(e.fileName);
     }
     return out;
 }

@@ -21,7 +21,14 @@ struct LessonEntry {
     int32_t stagesPassed = 0;  // "PhStatus", at most the stage count
     int32_t bestPercent = 0;   // the best per cent of any of its stages
     LessonProgress progress = LessonProgress::NotStarted;
+    // The part of the bundled course the lesson belongs to ("" for a file
+    // of the user's own).
+    std::string coursePart;
 };
+
+// The part of the bundled course that a lesson file ("Begin07.vex") opens
+// or belongs to: the parts end with a review lesson. "" for other names.
+std::string CoursePartOf(const std::string& fileName);
 
 // "not started", "stage 2 of 3" (the stage the user is on), "passed".
 std::string ProgressText(const LessonEntry& entry);

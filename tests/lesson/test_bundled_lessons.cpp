@@ -1,7 +1,9 @@
 // Every lesson the build puts into the Lessons folder, opened as the program
 // opens it: read without a message, stages and sections in every section
 // mode, Note Mode targets in every section, a well-formed score in every
-// measure, and the lesson's own target judged as all correct.
+// measure, the lesson's own target judged as all correct, no parallel fifths
+// or octaves between the hands, and pages without a lone measure on a line;
+// and the course's order: one hand first, a black key early.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "lesson/doc_fakes.h"
 #include "lesson/sections.h"
+#include "lesson/view/phrase_pager.h"
 #include "notation/measure_notation.h"
 #include "notation/metre_table.h"
 #include "notation/pitch_notation.h"
@@ -288,6 +291,143 @@ TEST_P(BundledLesson, EveryMeasureIsWellNotated) {
     }
 }
 
+// The notes of a track as (start, end, key).
+struct Sounding {
+    uint32_t start, end;
+    int32_t key;
+};
+
+std::vector<Sounding> NotesOf(Track* t) {
+    std::vector<Sounding> out;
+    for (uint32_t i = 0; t && i < t->Count; ++i) {
+        const Event& e = t->Events[i];
+        if ((EventStatus(e) & 0xF0) != 0x90 || !EventData2(e)) continue;
+        out.push_back({EventTime(e), EventTime(e) + e.duration, int32_t(EventData1(e))});
+    }
+    return out;
+}
+
+// The outer voices wherever a note starts in either hand: the right hand's
+// top note and the left hand's bass, -1 where a hand is silent.
+struct OuterVoices {
+    uint32_t at;
+    int32_t top, bass;
+};
+
+std::vector<OuterVoices> OuterVoicesOf(const std::vector<Sounding>& upper, const std::vector<Sounding>& lower) {
+    std::vector<uint32_t> onsets;
+    for (const auto* hand : {&upper, &lower})
+        for (const Sounding& n : *hand) onsets.push_back(n.start);
+    std::sort(onsets.begin(), onsets.end());
+    onsets.erase(std::unique(onsets.begin(), onsets.end()), onsets.end());
+    std::vector<OuterVoices> out;
+    for (uint32_t at : onsets) {
+        OuterVoices v{at, -1, -1};
+        for (const Sounding& n : upper)
+            if (n.start <= at && at < n.end) v.top = std::max(v.top, n.key);
+        for (const Sounding& n : lower)
+            if (n.start <= at && at < n.end) v.bass = v.bass < 0 ? n.key : std::min(v.bass, n.key);
+        out.push_back(v);
+    }
+    return out;
+}
+
+// Fifths or octaves (unisons and compounds included) between the outer
+// voices at two following onsets, both voices moving the same way.
+bool ParallelPerfect(const OuterVoices& a, const OuterVoices& b) {
+    if (a.top < 0 || a.bass < 0 || b.top < 0 || b.bass < 0) return false;
+    const int32_t up = b.top - a.top, down = b.bass - a.bass;
+    if (up == 0 || down == 0 || (up > 0) != (down > 0)) return false;
+    const int32_t before = (a.top - a.bass) % 12, after = (b.top - b.bass) % 12;
+    return before == after && (before == 0 || before == 7);
+}
+
+TEST(OuterVoiceCheck, FindsParallelFifthsAndOctavesOnly) {
+    struct Case {
+        const char* what;
+        OuterVoices a, b;
+        bool parallel;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"fifths up",             {0, 72, 53}, {1, 74, 55}, true},   // C5/F3 to D5/G3
+        {"twelfths down",         {0, 67, 48}, {1, 65, 46}, true},
+        {"octaves",               {0, 64, 52}, {1, 65, 53}, true},
+        {"unison to octave",      {0, 60, 60}, {1, 62, 50}, false},  // contrary motion
+        {"octave, bass held",     {0, 64, 52}, {1, 76, 52}, false},
+        {"fifth to sixth",        {0, 67, 48}, {1, 69, 48}, false},
+        {"fifth to fifth, still", {0, 67, 48}, {1, 67, 48}, false},
+        {"a hand silent",         {0, 67, 48}, {1, 69, -1}, false},
+        {"fourths",               {0, 65, 60}, {1, 67, 62}, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(ParallelPerfect(c.a, c.b), c.parallel) << c.what;
+}
+
+TEST_P(BundledLesson, HasNoParallelFifthsOrOctavesBetweenTheHands) {
+    for (int32_t stage = 1; stage <= S().StageCount; ++stage) {
+        doc->Stages().SelectStage(stage);
+        Compute(0, SectionRequest::Whole);
+        const std::vector<OuterVoices> v = OuterVoicesOf(NotesOf(track(S().TargetTrackA)),
+                                                         NotesOf(track(S().TargetTrackB)));
+        for (size_t i = 1; i < v.size(); ++i) {
+            MeasureAt m;
+            doc->MeasureAtTick(v[i].at, &m);
+            EXPECT_FALSE(ParallelPerfect(v[i - 1], v[i]))
+                << "stage " << stage << " measure " << m.measure + 1 << ": " << v[i - 1].top << "/" << v[i - 1].bass
+                << " to " << v[i].top << "/" << v[i].bass;
+        }
+    }
+}
+
+// The lines of the pages of every marker section and of the whole stage at
+// the trainer's default page size: a line of one measure is only right for
+// a section of one.
+TEST_P(BundledLesson, NoPageLineHoldsALoneMeasure) {
+    for (int32_t stage = 1; stage <= S().StageCount; ++stage) {
+        doc->Stages().SelectStage(stage);
+        std::vector<std::pair<int32_t, int32_t>> sections;
+        for (int32_t request : SectionRequests(1)) sections.emplace_back(1, request);
+        sections.emplace_back(0, SectionRequest::Whole);
+        for (const auto& [mode, request] : sections) {
+            Compute(mode, request);
+            const int32_t first = S().SectionFirstMeasure, last = S().SectionLastMeasure;
+            if (first > last) continue;
+            SCOPED_TRACE(testing::Message() << "stage " << stage << " section " << S().SectionCaption);
+            ScoreEngine engine;
+            engine.ticksPerQuarter = int32_t(doc->Song()->TicksPerQuarter);
+            engine.grid = doc->GridResolution();
+            engine.SetSoftenSyncopation(S().SoftenSyncopation);
+            engine.SetMultiBeatRests(S().MultiBeatRests);
+            RefreshMetre(engine);
+            for (int32_t i = 0; i < kStaffCount; ++i) engine.staves[i].SetClef(i % 2 == 0 ? kClefTreble : kClefBass);
+            PhrasePager pager(engine, doc.get());
+            pager.SetSection(first, last, S().TargetTrackA, S().TargetTrackB);
+            // A 1280 x 1024 screen's view, and the default page of render.
+            for (const auto& [width, height] : {std::pair{1280, 860}, std::pair{1280, 960}}) {
+                ASSERT_TRUE(pager.SetWindowSize(width, height, 1024));
+                std::vector<std::pair<int32_t, int32_t>> lines;
+                for (int32_t page = first; page <= last && lines.size() < 200;) {
+                    pager.LayoutBuffer(0, page);
+                    const LineList& buffer = pager.Buffer(0);
+                    ASSERT_FALSE(buffer.lines.empty()) << "measure " << page + 1;
+                    for (size_t l = 0; l < buffer.lines.size(); ++l) {
+                        const ScoreLine* line = buffer.LineAt(int32_t(l));
+                        lines.emplace_back(line->first, line->last);
+                    }
+                    page = lines.back().second + 1;
+                }
+                std::string shown;
+                for (const auto& [a, b] : lines) shown += " " + std::to_string(a + 1) + "-" + std::to_string(b + 1);
+                for (const auto& [a, b] : lines) {
+                    EXPECT_TRUE(a < b || first == last)
+                        << width << "x" << height << ": measure " << a + 1 << " alone on its line; lines" << shown;
+                }
+            }
+        }
+    }
+}
+
 TEST_P(BundledLesson, HasTheTextsOfTheFileInfoDialog) {
     const vexa::LessonTextSet texts = doc->LessonTexts();
     ASSERT_NE(texts.Title, nullptr);
@@ -310,11 +450,48 @@ TEST_P(BundledLesson, HasTheTextsOfTheFileInfoDialog) {
 INSTANTIATE_TEST_SUITE_P(Lessons, BundledLesson, ::testing::ValuesIn(BundledLessons()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
-TEST(BundledCourse, HasAtLeastTwentyFourLessonsStartingWithTheFirst) {
+class BundledCourse : public DocTest {
+protected:
+    // The notes of every track of a bundled lesson.
+    std::vector<std::vector<Sounding>> TracksOf(const std::string& name) {
+        path = std::string(VEXA_LESSONS_DIR) + "/" + name + ".vex";
+        vexa::ScopedMessageRecorder messages;
+        EXPECT_TRUE(doc->OnOpenDocument(path.c_str(), &frame)) << path;
+        std::vector<std::vector<Sounding>> out;
+        for (int32_t n = 1; n < 64; ++n)
+            if (Track* t = track(n)) out.push_back(NotesOf(t));
+        return out;
+    }
+};
+
+TEST_F(BundledCourse, HasAtLeastThirtySixLessonsStartingWithTheFirst) {
     const std::vector<std::string> names = BundledLessons();
-    EXPECT_GE(names.size(), 24u);
+    EXPECT_GE(names.size(), 36u);
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "Begin01");
+}
+
+TEST_F(BundledCourse, TheFirstLessonStartsWithOneHand) {
+    path = std::string(VEXA_LESSONS_DIR) + "/Begin01.vex";
+    ASSERT_TRUE(doc->OnOpenDocument(path.c_str(), &frame));
+    doc->Stages().SelectStage(1);
+    const size_t a = NotesOf(track(doc->State().TargetTrackA)).size();
+    const size_t b = NotesOf(track(doc->State().TargetTrackB)).size();
+    EXPECT_TRUE((a == 0) != (b == 0)) << a << " and " << b << " notes";
+}
+
+TEST_F(BundledCourse, ABlackKeyComesByTheTenthLesson) {
+    std::vector<std::string> names = BundledLessons();
+    ASSERT_GE(names.size(), 10u);
+    names.resize(10);
+    std::string first;
+    for (const std::string& name : names) {
+        for (const auto& notes : TracksOf(name))
+            for (const Sounding& n : notes)
+                if (first.empty() && ((1 << (n.key % 12)) & 0x54A)) first = name;
+        doc = std::make_unique<vexa::CVexDoc>(*settings, random);
+    }
+    EXPECT_NE(first, "") << "no black key in the first ten lessons";
 }
 
 }  // namespace

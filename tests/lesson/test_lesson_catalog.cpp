@@ -85,9 +85,31 @@ TEST_F(LessonCatalog, ListsTheFolderInNameOrderWithTextsAndStages) {
     EXPECT_EQ(list[3].stageCount, 0);
     for (const auto& e : list) EXPECT_EQ(vexa::ProgressText(e), "not started") << e.fileName;
 
+    // The bundled course's names carry their part; the user's own do not.
+    EXPECT_EQ(list[0].coursePart, "1 First steps in C position");
+    EXPECT_EQ(list[2].coursePart, "");
+
     // A trailing slash on the folder gives the same section names.
     EXPECT_EQ(vexa::ListLessons(lessons_ + "/", user_)[0].path, lessons_ + "/Begin01.vex");
     EXPECT_TRUE(vexa::ListLessons((dir_ / "missing").string(), user_).empty());
+}
+
+TEST(CoursePart, FollowsTheLessonNumber) {
+    struct Case {
+        const char* file;
+        const char* part;
+    };
+    const Case cases[] = {
+        {"Begin01.vex", "1 First steps in C position"},
+        {"Begin06.vex", "1 First steps in C position"},  // the part's review
+        {"Begin07.vex", "2 Black keys and new positions"},
+        {"Begin39.vex", "7 Two notes, chords and broken chords"},
+        {"Begin00.vex", ""},
+        {"Begin07.vex.bak", ""},
+        {"begin07.vex", ""},
+        {"Mine.vex", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vexa::CoursePartOf(c.file), c.part) << c.file;
 }
 
 TEST_F(LessonCatalog, ProgressComesFromTheLessonsSectionOfTheUserFile) {

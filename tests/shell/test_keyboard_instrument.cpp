@@ -167,7 +167,8 @@ TEST_F(KeyboardInstrumentTest, AHeldKeyIsOneNoteHeardInEveryModeAndState) {
             SCOPED_TRACE(how == Repeats::Marked ? "marked repeats" : "unmarked repeats");
             HoldKey(Qt::Key_Z, how);
             EXPECT_EQ(HeardAfterRelease(kKeyNote), (std::vector<uint32_t>{On(kKeyNote), Off(kKeyNote)}));
-            EXPECT_FALSE(Frame().Piano()->IsPressed(kKeyNote));
+            // The strip hears the note-off through a queued message of the input.
+            EXPECT_TRUE(WaitFor([&] { return !Frame().Piano()->IsPressed(kKeyNote); }));
         }
     }
 }

@@ -38,6 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"metre change", "time 3/4\nR |\ntime 2/4\nR |\ntrack\nc4 h. | c4 h. |", 6, 15,
                                 "measure 2 is over-full: it holds 1440 ticks, 2/4 needs 960"},
                       FaultCase{"no duration yet", "track\nc4 d4 q", 2, 1, "missing duration"},
+                      // Values joined by '+' are one note as long as all of them.
+                      FaultCase{"tied values add up", "time 3/4\ntrack\nc4 h.+q |", 3, 9,
+                                "measure 1 is over-full: it holds 1920 ticks, 3/4 needs 1440"},
+                      FaultCase{"tie to nothing", "track\nc4 q d4 q+", 2, 9, "unknown word 'q+'"},
                       FaultCase{"unknown word", "track\nc4 q x9", 2, 6, "unknown word 'x9'"},
                       FaultCase{"out of range", "track\ng9 q a9", 2, 6, "out of the MIDI range"},
                       FaultCase{"twice in chord", "track\n<c4 e4 c4> q", 2, 8, "appears twice"},

@@ -249,7 +249,7 @@ TEST_F(LessonTool, UsageErrorsExitWithTwo) {
     EXPECT_EQ(json::parse(missing.out)["messages"], json::array());
 }
 
-TEST_F(LessonTool, FirstLessonHasEightMeasuresForBothHands) {
+TEST_F(LessonTool, FirstLessonHasEightMeasuresForTheRightHandAlone) {
     std::string tool = VEXA_TOOL_PATH;
     json doc = Dump(tool.substr(0, tool.rfind('/')) + "/Lessons/Begin01.vex", 0);
     ASSERT_EQ(doc["ok"], true);
@@ -265,14 +265,15 @@ TEST_F(LessonTool, FirstLessonHasEightMeasuresForBothHands) {
     for (const auto& m : TrackOf(doc, 259)["events"]) markerMeasures.push_back(m["measure"]);
     EXPECT_EQ(markerMeasures, (std::vector<int>{0, 4, 8}));
 
-    // Tracks 1 and 2 form the first stage: track 2 carries neither mark.
+    // Tracks 1 and 2 form the first stage: track 2 carries neither mark, and
+    // the course starts with the right hand alone, the bass staff empty.
     EXPECT_NE(TrackOf(doc, 1)["name"].get<std::string>().find("{/NewStage}"), std::string::npos);
     const std::string lhName = TrackOf(doc, 2)["name"];
     EXPECT_EQ(lhName.find("{/"), std::string::npos) << lhName;
 
-    for (int number : {1, 2}) {
-        SCOPED_TRACE(number);
-        std::vector<Note> notes = NotesOf(TrackOf(doc, number));
+    EXPECT_EQ(NotesOf(TrackOf(doc, 2)), std::vector<Note>{});
+    {
+        std::vector<Note> notes = NotesOf(TrackOf(doc, 1));
         ASSERT_FALSE(notes.empty());
         std::vector<bool> hasNote(8, false);
         int end = 0;
@@ -280,12 +281,8 @@ TEST_F(LessonTool, FirstLessonHasEightMeasuresForBothHands) {
             ASSERT_LT(n.tick / measure, 8);
             hasNote[n.tick / measure] = true;
             end = std::max(end, n.tick + n.duration);
-            // Right hand from middle C to G, left hand below it.
-            if (number == 1) {
-                EXPECT_TRUE(n.key >= 60 && n.key <= 67) << n;
-            } else {
-                EXPECT_LT(n.key, 60) << n;
-            }
+            // C position: from middle C to G.
+            EXPECT_TRUE(n.key >= 60 && n.key <= 67) << n;
         }
         EXPECT_EQ(hasNote, std::vector<bool>(8, true));
         EXPECT_EQ(end, 8 * measure);

@@ -102,7 +102,7 @@ TEST_F(PlayWavTest, SoundStartsAtEachNoteAndEndsAfterTheLastRelease) {
         if (IsOn(s)) ons.push_back(s);
         if (IsOff(s)) offs.push_back(s);
     }
-    ASSERT_EQ(ons.size(), 32u);
+    ASSERT_EQ(ons.size(), 22u);  // the right hand's tune
     ASSERT_EQ(offs.size(), ons.size());
 
     // Every note and release leaves at its tick's time on the song clock,

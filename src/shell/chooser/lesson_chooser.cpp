@@ -12,7 +12,7 @@
 namespace vexa {
 namespace {
 
-enum Column { kTitle, kSubtitle, kProgress, kBest, kColumns };
+enum Column { kTitle, kSubtitle, kProgress, kBest, kPart, kColumns };
 
 // Lesson texts are bytes of the file, shown as they were written.
 QString LessonText(const std::string& bytes) { return QString::fromStdString(DisplayText(bytes)); }
@@ -43,7 +43,7 @@ LessonChooserDialog::LessonChooserDialog(const std::vector<std::string>& folders
 
     list_ = new QTreeWidget(this);
     list_->setColumnCount(kColumns);
-    list_->setHeaderLabels({"Lesson", "Subtitle", "Progress", "Best"});
+    list_->setHeaderLabels({"Lesson", "Subtitle", "Progress", "Best", "Part of the course"});
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setAllColumnsShowFocus(true);
@@ -60,6 +60,7 @@ LessonChooserDialog::LessonChooserDialog(const std::vector<std::string>& folders
         item->setText(kProgress, QString::fromStdString(ProgressText(e)));
         item->setText(kBest, BestText(e));
         item->setTextAlignment(kBest, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(kPart, QString::fromStdString(e.coursePart));
         item->setToolTip(kTitle, QString::fromStdString(e.path));
         // The course goes on at the first lesson the user has not passed.
         if (current < 0 && e.progress != LessonProgress::Passed) current = int(i);

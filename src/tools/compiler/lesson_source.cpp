@@ -82,9 +82,20 @@ bool ParseNoteName(const std::string& w, int* key) {
     return true;
 }
 
-bool IsDurationWord(const std::string& w) {
+bool IsValueWord(std::string_view w) {
     if (w.empty() || std::string_view("whqest").find(w[0]) == std::string_view::npos) return false;
     return std::all_of(w.begin() + 1, w.end(), [](char c) { return c == '.'; });
+}
+
+// One note value or several joined by '+' ("h.+h"): a note tied over a bar
+// line that no single value spells.
+bool IsDurationWord(const std::string& w) {
+    for (size_t from = 0;;) {
+        const size_t plus = w.find('+', from);
+        if (!IsValueWord(std::string_view(w).substr(from, plus - from))) return false;
+        if (plus == std::string::npos) return true;
+        from = plus + 1;
+    }
 }
 
 class Compiler {
@@ -172,16 +183,21 @@ bool Compiler::Duration(const SourceToken& item, uint32_t* ticks) {
     }
     const SourceToken& d = Next();
     static const char kNames[] = "whqest";
-    uint32_t parts = 1u << (std::string_view(kNames).find(d.text[0]));
-    uint32_t whole = division_ * 4;
-    if (whole % parts != 0)
-        return Fail(d, "'" + d.text + "' is not a whole number of ticks at division " + std::to_string(division_));
-    uint32_t add = whole / parts, total = add;
-    for (size_t i = 1; i < d.text.size(); ++i) {
-        if (add % 2 != 0)
-            return Fail(d, "'" + d.text + "' is not a whole number of ticks at division " + std::to_string(division_));
-        add /= 2;
+    const uint32_t whole = division_ * 4;
+    const std::string notWhole = "'" + d.text + "' is not a whole number of ticks at division " +
+                                 std::to_string(division_);
+    uint32_t total = 0;
+    for (size_t i = 0; i < d.text.size(); ++i) {
+        const uint32_t parts = 1u << (std::string_view(kNames).find(d.text[i]));
+        if (whole % parts != 0) return Fail(d, notWhole);
+        uint32_t add = whole / parts;
         total += add;
+        for (; i + 1 < d.text.size() && d.text[i + 1] == '.'; ++i) {
+            if (add % 2 != 0) return Fail(d, notWhole);
+            add /= 2;
+            total += add;
+        }
+        if (i + 1 < d.text.size()) ++i;  // the '+'
     }
     *ticks = Cur().lastDuration = total;
     return true;

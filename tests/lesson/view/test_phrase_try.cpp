@@ -146,7 +146,7 @@ TEST_F(PhraseTryTest, AWholeTry) {
     std::vector<Played> p = Targets(&targets);
     ASSERT_GT(targets, 10);
     // One wrong note high above the staff, on the third beat of the last
-    // measure, where both hands hold whole notes.
+    // measure, where the right hand holds a whole note.
     MeasureAt last;
     ASSERT_TRUE(doc.MeasureAtTick(s.SectionEndTick - 1, &last));
     const uint32_t wrongTick = uint32_t(last.start) + 960;

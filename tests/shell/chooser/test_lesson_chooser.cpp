@@ -77,6 +77,7 @@ TEST_F(LessonChooser, ListsTheLessonsWithProgressAndStartsWhereTheUserIs) {
     EXPECT_EQ(Cell(list, 2, 1), QString::fromUtf8("Caf\u00e9 waltz"));
     EXPECT_EQ(Cell(list, 2, 2), "not started");
     EXPECT_EQ(Cell(list, 2, 3), "");
+    EXPECT_EQ(Cell(list, 0, 4), "1 First steps in C position");
     // The first lesson not yet passed is selected, with its text below.
     EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 1);
     EXPECT_EQ(dialog.Text()->text(), "The left hand reads the bass staff.");
@@ -122,12 +123,18 @@ TEST_F(LessonChooser, TheKeyboardOpensALessonOrCancels) {
 TEST_F(LessonChooser, ListsTheBundledCourseFromTheStart) {
     vexa::LessonChooserDialog dialog(VEXA_LESSONS_DIR, user_);
     QTreeWidget* list = dialog.List();
-    ASSERT_GE(list->topLevelItemCount(), 24);
+    ASSERT_GE(list->topLevelItemCount(), 36);
     EXPECT_EQ(Cell(list, 0, 0), "Begin 01");
     EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
         EXPECT_FALSE(Cell(list, row, 1).isEmpty()) << row;
         EXPECT_EQ(Cell(list, row, 2), "not started") << row;
+        // Every lesson names its part of the course, and a part ends with
+        // a review before the next one starts.
+        EXPECT_FALSE(Cell(list, row, 4).isEmpty()) << row;
+        if (row > 0 && Cell(list, row, 4) != Cell(list, row - 1, 4)) {
+            EXPECT_TRUE(Cell(list, row - 1, 1).startsWith("Review")) << Cell(list, row - 1, 1).toStdString();
+        }
     }
     EXPECT_FALSE(dialog.Text()->text().isEmpty());
     dialog.show();
