@@ -214,14 +214,14 @@ TEST_F(ToolCommands, MonitorWithNothingFedEndsWithZeroCounts) {
     ToolRun run = Run({"monitor", "--midi", "virtual", "--json", "--seconds", "0.5"});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"captured\":0,\"echoed\":0}\n");
+    EXPECT_EQ(run.out, "{\"captured\":0,\"echoed\":0,\"lost\":0}\n");
     EXPECT_GE(seconds, 0.5);  // it listens for the time asked
 
     // Devices named on the command line are used for this run only.
     ToolRun named = Run(
         {"monitor", "--midi", "virtual", "--in", "Virtual In", "--out", "Virtual Out", "--seconds", "0.1"});
     EXPECT_EQ(named.status, 0) << named.err;
-    EXPECT_EQ(named.out, "captured 0, echoed 0\n");
+    EXPECT_EQ(named.out, "captured 0, echoed 0, lost 0\n");
     EXPECT_EQ(ReadFile(ini_), kDevices);
 
     ToolRun absent = Run({"monitor", "--midi", "virtual", "--in", "No Such In", "--seconds", "0.1", "--json"});

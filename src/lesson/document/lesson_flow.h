@@ -37,6 +37,8 @@ constexpr int kMsgTryFailed = 41004;
 std::string FlowMessage(int id, const std::string& results = {});
 // "%ld out of %ld = %d%% correct."
 std::string ResultsText(long correct, long targets, int percent);
+// The line that follows the results of a try that lost input.
+std::string LostInputText(uint32_t lost);
 
 class LessonFlow : public FlowHandler {
 public:
