@@ -175,8 +175,7 @@ enum class Made { Yes, CannotMake, Failed };
 // kill leaves nowhere; where the file system has none, a named temporary
 // file of the mkstemp form, which the next writer removes. With `owner` the
 // file gets its owner and group, or is not made.
-Made MakeFile(const Place& p, const std::string& name, mode_t mode, const struct stat* owner,
-              const std::string& text) {
+Made MakeFile(const Place& p, const std::string& name, mode_t mode, const struct stat* owner, const std::string& text) {
     std::string temp;
     int fd = ::open(p.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0) {

@@ -87,7 +87,8 @@ protected:
     std::vector<int> Generations() const {
         std::vector<int> gens;
         for (int k = 0; k < kKeys; ++k)
-            for (const fs::path& f : files) gens.push_back(GenerationOf(ProfileGetString(f, Section(k), Key(k), ""), k));
+            for (const fs::path& f : files)
+                gens.push_back(GenerationOf(ProfileGetString(f, Section(k), Key(k), ""), k));
         return gens;
     }
 
@@ -144,7 +145,8 @@ protected:
         while (std::getline(in, line)) {
             const bool header = line.size() > 2 && line.front() == '[' && line.back() == ']';
             const std::size_t eq = line.find('=');
-            ASSERT_TRUE(header || (eq != std::string::npos && eq > 0)) << f << " has a torn line: " << line.substr(0, 40);
+            ASSERT_TRUE(header || (eq != std::string::npos && eq > 0))
+                << f << " has a torn line: " << line.substr(0, 40);
             const std::string name = header ? line : line.substr(0, eq);
             ASSERT_EQ(++seen[name], 1) << f << " holds " << name << " twice";
         }

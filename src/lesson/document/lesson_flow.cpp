@@ -48,8 +48,9 @@ std::string ResultsText(long correct, long targets, int percent) {
 
 std::string LostInputText(uint32_t lost) {
     char buf[128];
-    std::snprintf(buf, sizeof buf, "%u MIDI %s lost (input came faster than it could be kept): this try does not count.",
-                  lost, lost == 1 ? "message was" : "messages were");
+    std::snprintf(buf, sizeof buf,
+                  "%u MIDI %s lost (input came faster than it could be kept): this try does not count.", lost,
+                  lost == 1 ? "message was" : "messages were");
     return buf;
 }
 

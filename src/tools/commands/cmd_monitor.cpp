@@ -160,9 +160,8 @@ int RunMonitor(int argc, char** argv) {
         const uint32_t lost = CaptureQueue_Lost(queue);
         if (lost) std::fprintf(stderr, "vexa-lesson: %u MIDI messages were lost: the capture queue was full\n", lost);
         if (json)
-            std::printf(
-                "%s\n",
-                JsonDump(Json{{"captured", captured}, {"echoed", gEchoed.load()}, {"lost", lost}}, -1).c_str());
+            std::printf("%s\n",
+                        JsonDump(Json{{"captured", captured}, {"echoed", gEchoed.load()}, {"lost", lost}}, -1).c_str());
         else std::printf("captured %u, echoed %u, lost %u\n", captured, gEchoed.load(), lost);
     }
     UnregisterWindow(window);
