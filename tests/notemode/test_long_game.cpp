@@ -18,7 +18,9 @@
 #include "platform/message_service.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator statistics (sanitizer/allocator_interface.h,
+// which not every compiler installs).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace nmtest {

@@ -85,10 +85,18 @@ protected:
     // writes them (each key into both files, then the next key); -1 for a
     // value never written.
     std::vector<int> Generations() const {
+        // A section at a time: reading the file once a key would be slow
+        // under the sanitizers.
+        std::vector<std::map<std::string, std::string>> keys(files.size());
+        for (std::size_t f = 0; f < files.size(); ++f)
+            for (int section = 0; section < 3; ++section)
+                for (auto& [key, value] : ProfileGetSection(files[f], Section(section))) keys[f][key] = value;
         std::vector<int> gens;
         for (int k = 0; k < kKeys; ++k)
-            for (const fs::path& f : files)
-                gens.push_back(GenerationOf(ProfileGetString(f, Section(k), Key(k), ""), k));
+            for (std::size_t f = 0; f < files.size(); ++f) {
+                auto it = keys[f].find(Key(k));
+                gens.push_back(it == keys[f].end() ? -1 : GenerationOf(it->second, k));
+            }
         return gens;
     }
 
