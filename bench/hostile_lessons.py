@@ -84,6 +84,7 @@ def main():
             ("notate far-note, the most measures at once", ["notate", far, "--tracks", "1,1", "--measures", "1-50000"],
              2.0),
             ("stages far-note", ["stages", far], 2.0),
+            ("stages far-note --json", ["stages", far, "--json"], 2.0),
             ("dump --json largest", ["dump", big, "--json"], None),
         ]
         for name, args, limit in runs:
