@@ -97,15 +97,23 @@ SettingsLoad ReadSettled(const std::string& target, std::string& text) {
 
 int OpenFolder(const std::string& folder) { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
-// Blocks until the folder's writers let go; -1 where the folder cannot be
-// locked (unreadable), which leaves the writer without the repairs.
+// A writer holds the lock for one read and replacement of a small file;
+// one that holds it longer (a stopped process) is not waited for forever.
+constexpr int kLockWaitMs = 2000;
+
+// Waits until the folder's writers let go; -1 where the folder cannot be
+// locked (unreadable, or held too long), which leaves the writer without
+// the repairs and a reader without the wait.
 int LockFolder(const std::string& folder, int how) {
     int fd = OpenFolder(folder);
     if (fd < 0) return -1;
-    while (::flock(fd, how) != 0) {
+    for (int waited = 0; ::flock(fd, how | LOCK_NB) != 0; ++waited) {
         if (errno == EINTR) continue;
-        ::close(fd);
-        return -1;
+        if (errno != EWOULDBLOCK || waited >= kLockWaitMs) {
+            ::close(fd);
+            return -1;
+        }
+        ::usleep(1000);
     }
     return fd;
 }

@@ -2,7 +2,7 @@
 // a process killed at any moment leaves the old text or the new one.
 //
 // Writers of one folder take turns through a lock on the folder (released
-// by the system when a writer dies). Under it a writer first finishes what
+// by the system when a writer dies; waited for two seconds at most). Under it a writer first finishes what
 // a killed one left: the copy of a file with several links (its journal)
 // and temporary files beside the file, which are removed.
 //
