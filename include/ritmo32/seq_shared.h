@@ -67,8 +67,9 @@ static_assert(sizeof(SeqCaptureRecord) == 12);
 struct SeqCaptureQueue {
     void* handle;
     void* recordsHandle;
-    uint16_t overflow;
-    uint16_t spare;
+    // Records dropped because the ring was full; only the producer adds,
+    // the consumer may read it at any time.
+    std::atomic<uint32_t> lost;
     uint32_t capacity;
     std::atomic<uint32_t> count;  // both sides change it atomically
     SeqCaptureRecord* start;

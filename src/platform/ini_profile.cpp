@@ -1,21 +1,14 @@
 #include "platform/ini_profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <cstdint>
 #include <mutex>
+
+#include "platform/settings_file.h"
 
 namespace vexa {
 
 namespace {
 
-std::atomic<bool> g_diskFull{false};
 // One writer at a time inside the process, so that two threads updating the
 // same file cannot lose each other's change.
 std::mutex g_writeMutex;
@@ -198,149 +191,25 @@ const Line* FindKey(const std::vector<Line>& lines, const Range& r, std::string_
     return nullptr;
 }
 
-// ---- Files ----
-
-enum class Load { Ok, Missing, Failed };
-
-Load ReadFile(const std::string& path, std::string& text) {
-    text.clear();
-    if (path.empty()) return Load::Failed;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? Load::Missing : Load::Failed;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Load::Failed;
-    }
-    char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return Load::Failed;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return Load::Ok;
-}
-
-mode_t NewFileMode() {
-    // The process umask, read without changing it (umask() would race with
-    // other threads creating files).
-    mode_t mask = 022;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0) {
-            mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-            break;
-        }
-    return 0666 & ~mask;
-}
-
-bool WriteRaw(int fd, const char* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    const bool full = g_diskFull.load();
-    if (!WriteRaw(fd, text.data(), full ? text.size() / 2 : text.size())) return false;
-    if (full) {
-        errno = ENOSPC;
-        return false;
-    }
-    return true;
-}
-
-// Writes the new text over the file itself: for a file the user may write
-// in a folder where no temporary file can be made, and for a file with
-// several links, which a replacement would split. Not atomic, so a failed
-// write puts the old text back as far as it can.
-bool WriteInPlace(const std::string& target, const std::string& text, const std::string& old) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 && ::fsync(fd) == 0;
-    if (!ok) {
-        if (::lseek(fd, 0, SEEK_SET) == 0 && WriteRaw(fd, old.data(), old.size()) &&
-            ::ftruncate(fd, static_cast<off_t>(old.size())) == 0)
-            ::fsync(fd);
-    }
-    ok = (::close(fd) == 0) && ok;
-    return ok;
-}
-
-// Writes the whole text beside the file and renames it over the file, so
-// readers see either the old text or the new one, never a mix. The new file
-// gets the old one's mode, owner and group; where it cannot (no temporary
-// file can be made in the folder, the owner cannot be given, the file has
-// further links) the file is written in place instead.
-bool ReplaceFile(const std::string& path, const std::string& text, const std::string& old, bool existed) {
-    std::string target = path;
-    struct stat st {};
-    if (existed) {
-        // Through a link to its file, keeping the link.
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-        if (::stat(target.c_str(), &st) != 0) return false;
-        if (st.st_nlink > 1) return WriteInPlace(target, text, old);
-    }
-    const mode_t mode = existed ? st.st_mode & 07777 : NewFileMode();
-    std::size_t slash = target.rfind('/');
-    std::size_t baseAt = slash == std::string::npos ? 0 : slash + 1;
-    std::string temp = target.substr(0, baseAt) + "." + target.substr(baseAt) + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return existed && WriteInPlace(target, text, old);
-    if (existed && (::fchown(fd, st.st_uid, st.st_gid) != 0 || ::fchmod(fd, mode) != 0)) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return WriteInPlace(target, text, old);
-    }
-    bool ok = (existed || ::fchmod(fd, mode) == 0) && WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    std::string dir = baseAt == 0 ? "." : target.substr(0, baseAt);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);  // the rename itself survives a crash
-        ::close(dfd);
-    }
-    return true;
-}
-
 // Reads the file once, lets `edit` build the new text, and replaces the
 // file if the text changed.
 template <typename Edit>
 bool Rewrite(const std::string& file, Edit edit) {
     std::lock_guard<std::mutex> lock(g_writeMutex);
+    const SettingsWrite write(file);
     std::string text;
-    Load load = ReadFile(file, text);
-    if (load == Load::Failed) return false;
+    const SettingsLoad load = write.Read(text);
+    if (load == SettingsLoad::Failed) return false;
     std::string updated = text;
     edit(updated);
-    if (load == Load::Ok && updated == text) return true;
-    if (load == Load::Missing && updated.empty()) return true;
-    return ReplaceFile(file, updated, text, load == Load::Ok);
+    if (load == SettingsLoad::Ok && updated == text) return true;
+    if (load == SettingsLoad::Missing && updated.empty()) return true;
+    return write.Replace(updated, text, load == SettingsLoad::Ok);
 }
 
 bool LookUp(const std::string& file, std::string_view section, std::string_view key, std::string& value) {
     std::string text;
-    if (ReadFile(file, text) != Load::Ok) return false;
+    if (ReadSettingsFile(file, text) != SettingsLoad::Ok) return false;
     std::vector<Line> lines = ParseLines(text);
     std::vector<Range> sections = FindSections(lines, RequestName(section));
     if (sections.empty()) return false;
@@ -480,7 +349,7 @@ bool ProfileDeleteSection(const std::string& file, std::string_view section) {
 ProfileEntries ProfileGetSection(const std::string& file, std::string_view section) {
     ProfileEntries entries;
     std::string text;
-    if (ReadFile(file, text) != Load::Ok) return entries;
+    if (ReadSettingsFile(file, text) != SettingsLoad::Ok) return entries;
     std::vector<Line> lines = ParseLines(text);
     std::vector<Range> sections = FindSections(lines, RequestName(section));
     if (sections.empty()) return entries;
@@ -500,7 +369,7 @@ ProfileEntries ProfileGetSection(const std::string& file, std::string_view secti
 std::vector<std::string> ProfileGetSectionNames(const std::string& file) {
     std::vector<std::string> names;
     std::string text;
-    if (ReadFile(file, text) != Load::Ok) return names;
+    if (ReadSettingsFile(file, text) != SettingsLoad::Ok) return names;
     for (Line& line : ParseLines(text)) {
         if (line.kind != Line::Header) continue;
         bool seen = false;
@@ -510,6 +379,6 @@ std::vector<std::string> ProfileGetSectionNames(const std::string& file) {
     return names;
 }
 
-void SimulateProfileDiskFull(bool on) { g_diskFull.store(on); }
+void SimulateProfileDiskFull(bool on) { SimulateSettingsDiskFull(on); }
 
 }  // namespace vexa

@@ -8,12 +8,13 @@
 // A write changes only the line of its key (or inserts one); every other
 // byte of the file stays as it was, a UTF-8 byte-order mark before the first
 // line included, and new lines take the file's own line break (CRLF or LF).
-// The new text replaces the file atomically, so a crash or a full disk
-// never leaves it half written; the replacement keeps the file's mode, owner
-// and group. Where it cannot (a file the user may write in a folder where
-// no temporary file can be made, a file of another owner, a file with
-// several hard links) the file is written in place and flushed. A write
-// into a missing folder fails and creates nothing.
+// The new text replaces the file atomically, so a crash, a kill or a full
+// disk never leaves it half written; the replacement keeps the file's mode,
+// owner and group. A file with several hard links keeps them: it is written
+// in place after its new text is safe beside it (settings_file.h). Where
+// neither can be done (a file the user may write in a folder where no file
+// can be made, a file of another owner) the file is written in place and
+// flushed. A write into a missing folder fails and creates nothing.
 //
 // Characters that could start another section or key (line breaks, '[',
 // ']', '=' in keys, a leading ';' or '#' in keys) and '%' itself are

@@ -18,7 +18,7 @@ SeqCaptureQueue* CaptureQueue_Create(uint32_t n) {
     auto* q = new (header) SeqCaptureQueue();
     q->handle = header;
     q->recordsHandle = records;
-    q->overflow = 0;
+    q->lost.store(0, std::memory_order_relaxed);
     q->capacity = n;
     q->count.store(0, std::memory_order_relaxed);
     q->start = q->write = q->read = records;

@@ -1,7 +1,9 @@
 // JSON output of the tool's commands.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,5 +27,28 @@ Json MessagesJson(const std::vector<ShownMessage>& shown);
 
 // Writes the document and a line feed to standard output.
 void PrintJson(const Json& doc);
+
+// Writes a document piece by piece, byte for byte as PrintJson writes it
+// whole, so that a large one is never held in memory: objects and arrays
+// are opened and closed, and their members written as they come. A key is
+// given for a member of an object, none for an item of an array.
+class JsonStream {
+public:
+    explicit JsonStream(std::FILE* out = stdout) : out_(out) {}
+    void BeginObject(std::string_view key = {});
+    void EndObject();
+    void BeginArray(std::string_view key = {});
+    void EndArray();
+    void Member(std::string_view key, const Json& value);
+    void Item(const Json& value) { Member({}, value); }
+    // The closing line feed, after the outermost value.
+    void Finish();
+
+private:
+    void Start(std::string_view key);
+    void End(char close);
+    std::FILE* out_;
+    std::vector<int> counts_;  // members written so far, per open level
+};
 
 }  // namespace vexa::tool

@@ -48,24 +48,27 @@ Json EventJson(const Track& track, const Event& e) {
     return j;
 }
 
-Json TrackJson(const Track& track) {
-    Json events = Json::array();
-    for (uint32_t i = 0; i < track.Count; ++i) events.push_back(EventJson(track, track.Events[i]));
-    return {{"number", track.Number},
-            {"type", TrackTypeName(track.Type)},
-            {"name", JsonText(track.TrackName)},
-            {"instrument", JsonText(track.InstrName)},
-            {"channel", track.Channel.load()},
-            {"program", track.Program},
-            {"events", std::move(events)}};
-}
-
-Json SongJson(const TrackList& song) {
-    Json tracks = Json::array();
-    for (const Track* t = song.Head; t; t = t->Next) tracks.push_back(TrackJson(*t));
-    return {{"division", song.TicksPerQuarter},    {"title", JsonText(song.Title)},
-            {"subtitle", JsonText(song.SubTitle)}, {"copyright", JsonText(song.Copyright)},
-            {"text", JsonText(song.Text)},         {"tracks", std::move(tracks)}};
+void WriteSongMembers(JsonStream& out, const TrackList& song) {
+    out.Member("division", song.TicksPerQuarter);
+    out.Member("title", JsonText(song.Title));
+    out.Member("subtitle", JsonText(song.SubTitle));
+    out.Member("copyright", JsonText(song.Copyright));
+    out.Member("text", JsonText(song.Text));
+    out.BeginArray("tracks");
+    for (const Track* t = song.Head; t; t = t->Next) {
+        out.BeginObject();
+        out.Member("number", t->Number);
+        out.Member("type", TrackTypeName(t->Type));
+        out.Member("name", JsonText(t->TrackName));
+        out.Member("instrument", JsonText(t->InstrName));
+        out.Member("channel", t->Channel.load());
+        out.Member("program", t->Program);
+        out.BeginArray("events");
+        for (uint32_t i = 0; i < t->Count; ++i) out.Item(EventJson(*t, t->Events[i]));
+        out.EndArray();
+        out.EndObject();
+    }
+    out.EndArray();
 }
 
 }  // namespace vexa::tool

@@ -11,8 +11,8 @@ const char* TrackTypeName(int32_t type);
 
 // One event as its track's type reads it.
 Json EventJson(const Track& track, const Event& e);
-Json TrackJson(const Track& track);
-// "division", the four lesson texts and "tracks".
-Json SongJson(const TrackList& song);
+// "division", the four lesson texts and "tracks", into an open object, one
+// event at a time.
+void WriteSongMembers(JsonStream& out, const TrackList& song);
 
 }  // namespace vexa::tool

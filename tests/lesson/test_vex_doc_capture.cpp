@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(RecordTest, RecordingStartMakesFreshScratchTracksAndQueue) {
-    EXPECT_EQ(doc->CaptureQueue()->capacity, 24000u);
+    EXPECT_GE(doc->CaptureQueue()->capacity, kCaptureQueueSize);  // sized for the try (see the flood test)
     ASSERT_NE(doc->RecordedNotes(), nullptr);
     ASSERT_NE(doc->HeldNotes(), nullptr);
     EXPECT_EQ(doc->RecordedNotes()->Type, RecordTrack);

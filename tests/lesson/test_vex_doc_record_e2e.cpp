@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "doc_fakes.h"
+#include "lesson/document/lesson_flow.h"
 #include "lesson/judge_try.h"
+#include "platform/recording_message_service.h"
 
 namespace vexa {
 
@@ -184,6 +186,57 @@ TEST_F(RecordTryTest, AKeyHeldThroughTheEndOfATrySoundsUntilItsRelease) {
     EXPECT_EQ(sentFor(43), (std::vector<uint32_t>{0x90, 0x80}));
 }
 
+std::vector<Played> Both(std::vector<Played> a, const std::vector<Played>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A keyboard sends at most 3,125 messages a second: a try holds that much
+// input for its whole length, at the tempo factor it is played at, though
+// nothing drains it; a flood beyond that is counted, the rest of the try
+// still recorded, and the verdict says the try does not count.
+TEST_F(RecordTryTest, AFloodBeyondTheFastestKeyboardIsCountedLost) {
+    SeqSetTempoFactor(50);
+    ASSERT_TRUE(doc->RecordToggle());
+    const SeqCaptureQueue* queue = doc->CaptureQueue();
+    ASSERT_NE(queue, nullptr);
+    // One measure of count-in and two of music at 120 beats a minute, at
+    // half speed: 12 seconds of a sustain pedal's controller stream.
+    const uint32_t pedal = 3125 * 12;
+    for (uint32_t i = 0; i < pedal; ++i) ASSERT_TRUE(vexa::mm::virt::FeedInput(0, MakeMessage(0xB0, 64, i & 127)));
+    EXPECT_EQ(doc->LostInput(), 0u);
+    const uint32_t room = queue->capacity - queue->count.load();
+    for (uint32_t i = 0; i < room + 250; ++i) vexa::mm::virt::FeedInput(0, MakeMessage(0xB0, 64, 0));
+    EXPECT_EQ(doc->LostInput(), 250u);
+    ASSERT_EQ(doc->DrainCapture(0, 0), 1);
+    SeqSetTempoFactor(100);
+
+    CountIn();
+    Play(Both(Perform(kUpper), Perform(kLower)));
+    long targets = -1, correct = -1;
+    StopAndJudge(&targets, &correct);
+    EXPECT_EQ(correct, 8);
+    EXPECT_EQ(doc->LostInput(), 250u);
+
+    LessonFlow flow(*doc);
+    doc->SetFlowHandler(&flow);
+    vexa::ScopedMessageRecorder messages;
+    doc->SetFirstUseDone();
+    doc->State().FlowState = Flow::Phrase;
+    doc->FlowEvent(nullptr, FlowEv::TryFailed);
+    doc->SetFlowHandler(nullptr);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("\n250 MIDI messages were lost (input came faster than it could be kept): "
+                                          "this try does not count.\n"),
+              std::string::npos)
+        << messages.shown[0].text;
+
+    // The next try starts with nothing lost.
+    ASSERT_TRUE(doc->RecordToggle());
+    EXPECT_EQ(doc->LostInput(), 0u);
+    ASSERT_TRUE(doc->RecordToggle());
+}
+
 struct TryCase {
     const char* name;
     std::vector<Played> played;
@@ -191,11 +244,6 @@ struct TryCase {
     std::vector<Wrong> wrong;
     std::vector<Note> recorded;  // checked when given: the performance track
 };
-
-std::vector<Played> Both(std::vector<Played> a, const std::vector<Played>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::vector<Played> WrongAndMissing() {
     std::vector<Played> p = Perform(kUpper);

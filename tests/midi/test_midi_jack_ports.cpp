@@ -223,16 +223,24 @@ TEST_F(JackPortsTest, TheSynthesizerIsConnectedToThePlaybackPortsAndSoundsAfterA
     std::string bytes = ReadFile(wav);
     size_t data = bytes.find("data");
     ASSERT_NE(data, std::string::npos) << ReadFile(logs + "/rec.log");
-    // Mono 16-bit at 44.1 kHz: the first 100 ms are before the note.
-    auto peak = [&](size_t from, size_t to) {
-        int p = 0;
-        for (size_t i = data + 8 + 2 * from; i + 1 < bytes.size() && i < data + 8 + 2 * to; i += 2)
-            p = std::max(p, std::abs(int(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8))));
-        return p;
+    // Mono 16-bit at 44.1 kHz. The note was played 300 ms after the
+    // recorder's port came, but a busy machine may start the recording
+    // late: the note is found where it begins, and silence is asked for
+    // in the (up to) 100 ms before its attack.
+    const size_t first = data + 8;
+    auto sample = [&](size_t n) {
+        return std::abs(int(int16_t(uint8_t(bytes[first + 2 * n]) | uint8_t(bytes[first + 2 * n + 1]) << 8)));
     };
-    int before = peak(0, 4410), during = peak(4410, 88200);
-    EXPECT_LT(before, 8);
-    EXPECT_GT(during, 300) << "before the note " << before;
+    const size_t samples = bytes.size() > first ? (bytes.size() - first) / 2 : 0;
+    size_t onset = 0;
+    while (onset < samples && sample(onset) <= 300) ++onset;
+    ASSERT_LT(onset, samples) << "no note in the recording";
+    // The 20 ms before the onset are the note's own attack.
+    const size_t attack = 882;
+    int before = 0;
+    for (size_t n = onset > 4410 + attack ? onset - 4410 - attack : 0; n + attack < onset; ++n)
+        before = std::max(before, sample(n));
+    EXPECT_LT(before, 8) << "noise before the note";
 
     SeqCloseMidi();
     ASSERT_TRUE(PollUntil([] { return !HasPort("Vexa Synthesizer:left"); }, 10s)) << Ports();

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -350,6 +351,32 @@ TEST_F(IniProfile, ReplacementKeepsModeOwnerAndLinks) {
     EXPECT_EQ(Text(), "[S]\nK=3\n");  // both names still see one file
     EXPECT_EQ(fs::hard_link_count(file), 2u);
     EXPECT_EQ(DirEntries().size(), 2u);
+}
+
+// What a killed writer leaves: its temporary files go with the next write
+// (others' files stay), and a copy into a linked file cut short is read
+// from its journal until the next write finishes it.
+TEST_F(IniProfile, TheNextWriteCleansUpAfterAKilledWriter) {
+    Put("[S]\nK=1\n");
+    for (const char* name :
+         {".user.inu.Ab12Cd", ".user.inu.new", ".user.inu.new.abcdef", ".other.ini.Ab12Cd", ".user.inu.backup"})
+        std::ofstream(dir / name) << "[S]\nK=junk\n";
+    ASSERT_TRUE(ProfileWriteString(file, "S", "K", "2"));
+    std::vector<std::string> left = DirEntries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".other.ini.Ab12Cd", ".user.inu.backup", "user.inu"}));
+
+    const fs::path other = dir / "hard.ini";
+    fs::create_hard_link(file, other);
+    // Killed halfway through the copy of "K=3" into both names.
+    std::ofstream(dir / ".user.inu.journal") << "[S]\nK=3\nL=x\n";
+    { std::ofstream(file, std::ios::binary | std::ios::in) << "[S]\nK=3\nL"; }
+    EXPECT_EQ(ProfileGetString(file, "S", "L", ""), "x");
+    EXPECT_EQ(ProfileGetSection(file, "S"), (ProfileEntries{{"K", "3"}, {"L", "x"}}));
+    ASSERT_TRUE(ProfileWriteString(file, "S", "M", "4"));
+    EXPECT_EQ(Text(), "[S]\nK=3\nL=x\nM=4\n");
+    EXPECT_TRUE(fs::equivalent(file, other));
+    EXPECT_FALSE(fs::exists(dir / ".user.inu.journal"));
 }
 
 // Runs `write` as an ordinary user: as root in a child that has given up

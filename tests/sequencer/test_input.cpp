@@ -211,7 +211,7 @@ TEST_F(InputTest, FullQueueDropsAndFlagsThenTakesRecordsAtTheStartAgain) {
     Queue queue(3);
     Record(song, queue.q);
     for (uint8_t k = 1; k <= 5; ++k) ASSERT_TRUE(virt::FeedInput(0, Msg(0x90, k, 1)));
-    EXPECT_EQ(queue.q->overflow, 1);
+    EXPECT_EQ(CaptureQueue_Lost(queue.q), 2u);
     EXPECT_EQ(Messages(queue.Drain()), (std::vector<uint32_t>{Msg(0x90, 1, 1), Msg(0x90, 2, 1), Msg(0x90, 3, 1)}));
     ASSERT_TRUE(virt::FeedInput(0, Msg(0x90, 6, 1)));
     EXPECT_EQ(queue.q->start->message, Msg(0x90, 6, 1));
@@ -252,7 +252,7 @@ TEST_F(InputTest, ProducerThreadThroughTheInputPathLosesAndDuplicatesNothing) {
     }
     producer.join();
     EXPECT_EQ(queue.q->count.load(), 0u);
-    EXPECT_EQ(queue.q->overflow, 0);
+    EXPECT_EQ(CaptureQueue_Lost(queue.q), 0u);
     EXPECT_FALSE(CaptureQueue_Read(queue.q, &r));
     uint32_t wrong = 0;
     for (uint32_t i = 0; i < kMessages; ++i) wrong += got[i] != nth(i);

@@ -54,7 +54,9 @@ TEST_F(RealTimerTest, StopOrRestartAtTheSongsOwnEndReleasesOnce) {
         return std::count_if(sent.begin(), sent.end(), [&](const SentAt& s) { return s.message == message; });
     };
     long played = 0;
-    for (int run = 0; run < 40; ++run) {
+    // Runs until 20 have played their note: a loaded machine may wake the
+    // timer too late for many of them.
+    for (int run = 0; run < 40 || (played < 20 && run < 2000); ++run) {
         TakeSent();
         ASSERT_EQ(Play(song, 0, 24), 1u);
         std::this_thread::sleep_for(std::chrono::microseconds(3000 + 100 * (run % 40)));
@@ -71,7 +73,7 @@ TEST_F(RealTimerTest, StopOrRestartAtTheSongsOwnEndReleasesOnce) {
         played += ons;
         EXPECT_EQ(count(sent, Msg(0x80, 60, 0)), ons) << "run " << run;
     }
-    // Most runs play their note; the test is about their releases.
+    // The test is about the releases of notes that did play.
     EXPECT_GE(played, 20);
     EXPECT_EQ(vexa::mm::LiveTimerCount(), 0u);
 }

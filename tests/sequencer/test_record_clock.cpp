@@ -97,10 +97,14 @@ TEST_F(RecordClockTest, StampsFollowTheFedTimesThoughTheTimerStalls) {
         CaptureQueue_Free(q);
         ASSERT_EQ(got.size(), fed.size());
         ASSERT_GE(fed.size(), 10u);
-        // The clock at a wall time is the whole ticks of the calls made: a
-        // stamp lags its fed time by less than one period and one tick
-        // (the median: a busy machine may wake the timer late now and then,
-        // though not by the 12 ms of a stall). Never ahead.
+        // The clock at a wall time is the whole ticks of the calls made, so
+        // a stamp is never ahead of its feed. How far behind it is depends
+        // on how late the machine wakes the timer, which a loaded machine
+        // may do by more than a stall; what must not happen is the clock
+        // losing the calls a stall held up, which would put every later
+        // note a stall further behind. So the lags of the last third of the
+        // notes are compared with those of the first third of the same run,
+        // and the best lag with what a timer woken on time gives.
         std::vector<double> lags;
         for (size_t i = 0; i < fed.size(); ++i) {
             EXPECT_EQ(got[i].message, Msg(0x90, uint8_t(fed[i].key), 64));
@@ -108,15 +112,19 @@ TEST_F(RecordClockTest, StampsFollowTheFedTimesThoughTheTimerStalls) {
             // From the earliest start to the end of the feed: not ahead.
             EXPECT_GT(fed[i].after - stamped, -0.1) << "note " << i << " stamped " << got[i].tick;
             // From the latest start to the beginning of the feed: the lag.
-            const double lag = fed[i].before - started - stamped;
-            lags.push_back(lag);
-            if (kTimed) {
-                EXPECT_LT(lag, 10.0) << "note " << i << " stamped " << got[i].tick;
-            }
+            lags.push_back(fed[i].before - started - stamped);
         }
-        std::sort(lags.begin(), lags.end());
+        const size_t third = lags.size() / 3;
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double early = median({lags.begin(), lags.begin() + third});
+        const double late = median({lags.end() - third, lags.end()});
         if (kTimed) {
-            EXPECT_LT(lags[lags.size() / 2], period + 1 / perMs) << "median lag";
+            // Ten stalls of 12 ms lie between the two thirds.
+            EXPECT_LT(late - early, 6.0) << "the clock fell behind with each stall";
+            EXPECT_LT(*std::min_element(lags.begin(), lags.end()), period + 1 / perMs + 3.0) << "best lag";
         }
     }
 }

@@ -24,7 +24,7 @@ TEST(CaptureQueue, CreatedEmptyWithTheRingLaidOut) {
     ASSERT_TRUE(q);
     EXPECT_EQ(q->capacity, 24000u);
     EXPECT_EQ(q->count.load(), 0u);
-    EXPECT_EQ(q->overflow, 0);
+    EXPECT_EQ(CaptureQueue_Lost(q.get()), 0u);
     EXPECT_EQ(q->start, q->write);
     EXPECT_EQ(q->start, q->read);
     EXPECT_EQ(q->end, q->start + 24000);
@@ -41,7 +41,7 @@ TEST(CaptureQueue, CreateFailsCleanlyWithoutMemoryOrCapacity) {
     }
 }
 
-// Capacity 3, five messages: the first three are kept and overflow is set;
+// Capacity 3, five messages: the first three are kept and the two others counted lost;
 // after reading them the next message goes to the start of the ring.
 TEST(CaptureQueue, FullQueueDropsAndFlagsThenWrapsAfterReading) {
     QueuePtr q(CaptureQueue_Create(3));
@@ -49,7 +49,7 @@ TEST(CaptureQueue, FullQueueDropsAndFlagsThenWrapsAfterReading) {
     std::vector<bool> stored;
     for (uint32_t t = 1; t <= 5; ++t) stored.push_back(CaptureQueue_Append(q.get(), Rec(t)));
     EXPECT_EQ(stored, (std::vector<bool>{true, true, true, false, false}));
-    EXPECT_EQ(q->overflow, 1);
+    EXPECT_EQ(CaptureQueue_Lost(q.get()), 2u);
     EXPECT_EQ(q->count.load(), 3u);
     SeqCaptureRecord r;
     for (uint32_t t = 1; t <= 3; ++t) {

@@ -113,6 +113,7 @@ TEST_F(RecordCommand, WrongNotesAreCountedAndSortedToTheirStaves) {
     EXPECT_EQ(out["count_in"], 1);
     EXPECT_EQ(out["played"], 12);  // six notes pressed and released
     EXPECT_EQ(out["recorded"], 6);
+    EXPECT_EQ(out["lost"], 0);
     ASSERT_EQ(out["wrong"].size(), 2u);
     ExpectWrong(out["wrong"], 254, 96, 77);  // near the right hand's d5
     ExpectWrong(out["wrong"], 255, 192, 36);

@@ -214,14 +214,14 @@ TEST_F(ToolCommands, MonitorWithNothingFedEndsWithZeroCounts) {
     ToolRun run = Run({"monitor", "--midi", "virtual", "--json", "--seconds", "0.5"});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"captured\":0,\"echoed\":0}\n");
+    EXPECT_EQ(run.out, "{\"captured\":0,\"echoed\":0,\"lost\":0}\n");
     EXPECT_GE(seconds, 0.5);  // it listens for the time asked
 
     // Devices named on the command line are used for this run only.
     ToolRun named = Run(
         {"monitor", "--midi", "virtual", "--in", "Virtual In", "--out", "Virtual Out", "--seconds", "0.1"});
     EXPECT_EQ(named.status, 0) << named.err;
-    EXPECT_EQ(named.out, "captured 0, echoed 0\n");
+    EXPECT_EQ(named.out, "captured 0, echoed 0, lost 0\n");
     EXPECT_EQ(ReadFile(ini_), kDevices);
 
     ToolRun absent = Run({"monitor", "--midi", "virtual", "--in", "No Such In", "--seconds", "0.1", "--json"});
@@ -330,6 +330,45 @@ TEST_F(ToolCommands, NotateRefusesTracksThatAreNotMusic) {
     EXPECT_EQ(doc["ok"], false);
     EXPECT_EQ(doc["measures"], json::array());
     EXPECT_NE(run.err.find("vexa-lesson: " + vex + " has no music track 9\n"), std::string::npos) << run.err;
+}
+
+// Division 1 and a second note at tick 2^23: two million empty measures
+// lie between the two notes.
+std::string FarNoteLesson() {
+    const unsigned char bytes[] = {
+        'M',  'T',  'h',  'd',  0,    0,    0,  6,  0,    1,    0,    2, 0,    1,           // two tracks, division 1
+        'M',  'T',  'r',  'k',  0,    0,    0,  19, 0,    0xFF, 0x51, 3, 0x07, 0xA1, 0x20,  // tempo
+        0,    0xFF, 0x58, 4,    4,    2,    24, 8,  0,    0xFF, 0x2F, 0,                    // 4/4, end
+        'M',  'T',  'r',  'k',  0,    0,    0,  29, 0,    0xFF, 0x03, 2, 'R',  'H',         // named
+        0,    0x90, 60,   64,   1,    0x80, 60, 0,                                          // at 0
+        0x83, 0xFF, 0xFF, 0x7F, 0x90, 62,   64, 1,  0x80, 62,   0,                          // at 2^23
+        0,    0xFF, 0x2F, 0};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// Refused at once rather than written out for a minute; chosen measures
+// near the far note are notated.
+TEST_F(ToolCommands, NotateRefusesMillionsOfMeasuresAndNotatesTheChosenOnes) {
+    const std::string vex = Path("far.vex");
+    WriteFile(vex, FarNoteLesson());
+    ToolRun all = Run({"notate", vex, "--tracks", "1,1", "--json"}, 10000);
+    EXPECT_EQ(all.status, 1);
+    json doc = ParseJson(all);
+    EXPECT_EQ(doc["ok"], false);
+    EXPECT_EQ(doc["measures"], json::array());
+    EXPECT_NE(all.err.find("vexa-lesson: " + vex +
+                           ": measures 1 to 2097153 are more than notate writes at once (50000); choose some with "
+                           "--measures M-N\n"),
+              std::string::npos)
+        << all.err;
+
+    ToolRun chosen = Run({"notate", vex, "--tracks", "1,1", "--measures", "2097152-2097153", "--json"}, 10000);
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    json measures = ParseJson(chosen)["measures"];
+    ASSERT_EQ(measures.size(), 2u);
+    EXPECT_EQ(measures[1]["measure"], 2097153);
+    EXPECT_EQ(measures[1]["staves"][0]["items"][0]["kind"], "chord");
+    EXPECT_EQ(measures[1]["staves"][0]["items"][0]["notes"][0]["note"], 62);
 }
 
 // ---- stages --json

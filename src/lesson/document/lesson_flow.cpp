@@ -46,6 +46,14 @@ std::string ResultsText(long correct, long targets, int percent) {
     return buf;
 }
 
+std::string LostInputText(uint32_t lost) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf,
+                  "%u MIDI %s lost (input came faster than it could be kept): this try does not count.", lost,
+                  lost == 1 ? "message was" : "messages were");
+    return buf;
+}
+
 std::string FlowMessage(int id, const std::string& results, const std::string& next) {
     switch (id) {
     case kMsgNotePassed: return "Well Done!\nTry the following Passage:";
@@ -114,7 +122,8 @@ std::string LessonFlow::SenderResults(DocView* sender) {
     int32_t correct = 0, targets = 0, percent = 0;
     if (sender) sender->TryResults(&correct, &targets, &percent);
     doc_.SetResults(correct, targets, percent);
-    return ResultsText(correct, targets, percent);
+    const uint32_t lost = doc_.LostInput();
+    return ResultsText(correct, targets, percent) + (lost ? "\n" + LostInputText(lost) : std::string());
 }
 
 void LessonFlow::JudgePassed(DocView* sender) {

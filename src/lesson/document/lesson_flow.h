@@ -51,6 +51,8 @@ public:
 std::string FlowMessage(int id, const std::string& results = {}, const std::string& next = {});
 // "%ld out of %ld = %d%% correct."
 std::string ResultsText(long correct, long targets, int percent);
+// The line that follows the results of a try that lost input.
+std::string LostInputText(uint32_t lost);
 
 class LessonFlow : public FlowHandler {
 public:

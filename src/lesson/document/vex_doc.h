@@ -22,6 +22,8 @@
 
 namespace vexa {
 
+// The smallest capture queue; a try gets one that holds all it can receive
+// (CaptureCapacity).
 constexpr uint32_t kCaptureQueueSize = 24000;
 constexpr uint32_t kRecordedNotesCapacity = 512;
 constexpr uint32_t kHeldNotesCapacity = 64;
@@ -116,6 +118,9 @@ public:
     // Capture (vex_doc_capture.cpp).
     int DrainCapture(int flush, uint32_t flushTick);
     SeqCaptureQueue* CaptureQueue() { return queue_; }
+    // Input messages of the last recording dropped because its queue was
+    // full: such a try was not heard whole.
+    uint32_t LostInput() const;
     Track* RecordedNotes() { return recorded_; }
     Track* HeldNotes() { return held_; }
     Track* PerformanceTrack() { return performance_; }
@@ -164,6 +169,7 @@ private:
     void ReleaseHeldMutes();
     bool StartRecording();
     bool StopRecording();
+    double TrySeconds();
 
     AppSettings& settings_;
     RandomSource& random_;

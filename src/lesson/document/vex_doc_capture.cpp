@@ -19,6 +19,8 @@ uint16_t NoteLength(uint32_t start, uint32_t end) {
 
 }  // namespace
 
+uint32_t CVexDoc::LostInput() const { return CaptureQueue_Lost(queue_); }
+
 int CVexDoc::DrainCapture(int flush, uint32_t flushTick) {
     if (!held_ || !recorded_) return 1;  // nothing was recorded yet
     SeqCaptureRecord r;

@@ -1,13 +1,55 @@
 // Listening and recording a section, and the held mutes that keep the
 // targets and the last performance silent while the user plays.
+#include <algorithm>
+#include <cmath>
+
 #include "lesson/document/vex_doc.h"
 #include "song/capture_queue.h"
+#include "song/song_maps.h"
 #include "song/track_store.h"
 
 namespace vexa {
 
 namespace {
 constexpr int32_t kFlowRecordStart = 13;
+
+// At most one message for each byte a MIDI cable carries (31,250 baud, ten
+// bits a byte): a keyboard played flat out, its sustain pedal's controller
+// stream included, never sends more.
+constexpr double kFastestInputPerSecond = 3125;
+// A try ends on the view's timer, a little after the section.
+constexpr double kTryEndSlackSeconds = 10;
+// About an hour and a half of the fastest input (192 MB, of which only what
+// is received is ever touched); the queue is drained all through the try.
+constexpr uint32_t kLargestCaptureQueue = 1u << 24;
+
+// Records enough for the fastest input all through a try of `seconds`, so
+// that a try never loses input, even when the drains are held up.
+uint32_t CaptureCapacity(double seconds) {
+    const double records = std::ceil((seconds + kTryEndSlackSeconds) * kFastestInputPerSecond);
+    if (!(records < double(kLargestCaptureQueue))) return kLargestCaptureQueue;
+    return std::max(kCaptureQueueSize, uint32_t(records));
+}
+}  // namespace
+
+// The try from the clock's position to the end of the section, its count-in
+// included, at the slowest tempo in it and the tempo factor now.
+double CVexDoc::TrySeconds() {
+    const uint32_t from = std::min(SeqGetTime(), state_.SectionStartTick);
+    const uint32_t to = std::max(from, state_.SectionEndTick);
+    float bpm = TempoAtTick(from);
+    if (Track* tempo = FindTrack(&song_, TrackNo::Tempo))
+        for (uint32_t i = 0; i < tempo->Count; ++i) {
+            const uint32_t at = EventTime(tempo->Events[i]);
+            if (at > from && at < to) bpm = std::min(bpm, TempoBpmAt(&song_, at));
+        }
+    double ticks = double(to - from);
+    const SeqMetronome& m = settings_.Metronome;
+    MeasureAt measure;
+    if (m.RecordOn && MeasureAtTick(from, &measure)) ticks += double(m.CountIn) * measure.length;
+    const double factor = std::max(1u, SeqGetTempoFactor()) / 100.0;
+    const double perSecond = std::max(1.0f, bpm) * factor * std::max(1u, uint32_t(song_.TicksPerQuarter)) / 60.0;
+    return ticks / perSecond;
 }
 
 uint32_t CVexDoc::SequencerState() const { return SeqGetState(); }
@@ -105,7 +147,7 @@ bool CVexDoc::StartRecording() {
         held->Number = TrackNo::Record2;
         ok = NewTrack(&song_, TrackNo::WrongUpper, MidiTrack) && NewTrack(&song_, TrackNo::WrongLower, MidiTrack);
     }
-    SeqCaptureQueue* queue = ok ? CaptureQueue_Create(kCaptureQueueSize) : nullptr;
+    SeqCaptureQueue* queue = ok ? CaptureQueue_Create(CaptureCapacity(TrySeconds())) : nullptr;
     if (!queue) {
         Track_Free(recorded);
         Track_Free(held);

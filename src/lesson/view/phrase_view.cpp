@@ -269,7 +269,9 @@ void CPhraseVw::OnStartStop() {
         targets_ = int32_t(targets);
         correct_ = int32_t(correct);
         percent_ = targets > 0 ? int32_t(correct * 100 / targets) : 0;
-        if (!passedInStage_ && targets > 0 && uint32_t(percent_) >= doc_->Settings().PassPercentage)
+        // A try whose input was partly lost cannot pass: it was not heard whole.
+        if (!passedInStage_ && doc_->LostInput() == 0 && targets > 0 &&
+            uint32_t(percent_) >= doc_->Settings().PassPercentage)
             passedInStage_ = true;
         doc_->SetResults(correct_, targets_, percent_);
         pager_.SetCursor(pager_.SectionFirst());

@@ -37,10 +37,17 @@ int RunDump(int argc, char** argv) {
     const bool read = lesson.read, metreMap = lesson.metreMap, ok = lesson.ok();
     if (!quiet) {
         if (json) {
-            Json doc = {{"file", path}, {"ok", ok}, {"read", read}, {"metreMap", metreMap}};
-            doc.update(SongJson(song));
-            doc["messages"] = MessagesJson(messages.shown);
-            PrintJson(doc);
+            // Streamed: the largest lesson holds millions of events.
+            JsonStream out;
+            out.BeginObject();
+            out.Member("file", path);
+            out.Member("ok", ok);
+            out.Member("read", read);
+            out.Member("metreMap", metreMap);
+            WriteSongMembers(out, song);
+            out.Member("messages", MessagesJson(messages.shown));
+            out.EndObject();
+            out.Finish();
         } else {
             std::printf("file %s\nok %d\n", QuotedText(args.positional[0]).c_str(), ok ? 1 : 0);
             PrintSongText(stdout, song);

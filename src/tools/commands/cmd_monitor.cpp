@@ -31,7 +31,9 @@ namespace {
 
 constexpr char kUsage[] =
     "monitor [--midi alsa|jack|virtual] [--in NAME] [--out NAME] [--thru-channel C] [--seconds S] [--json]";
-constexpr uint32_t kQueueRecords = 24000;
+// Drained every millisecond; room for a burst of a quarter of a million
+// messages (3 MB, touched only as far as input comes).
+constexpr uint32_t kQueueRecords = 1u << 18;
 
 using Clock = std::chrono::steady_clock;
 
@@ -87,8 +89,10 @@ constexpr char kHelp[] =
     "Opens the input and output named (else the sequencer's remembered devices),\n"
     "routes the input through to the output (on channel C, 1-16, when given) and\n"
     "prints every message received for S seconds (default 10) with the song clock\n"
-    "it was recorded at. --json: {\"ms\", \"tick\", \"bytes\"} per line, then\n"
-    "{\"captured\", \"echoed\"}. Exit status: 0 done, 1 devices not opened, 2 usage error.\n";
+    "it was recorded at, then the counts: messages captured, echoed and lost (input\n"
+    "that came faster than the capture queue was emptied; also said on stderr).\n"
+    "--json: {\"ms\", \"tick\", \"bytes\"} per line, then {\"captured\", \"echoed\", \"lost\"}.\n"
+    "Exit status: 0 done, 1 devices not opened, 2 usage error.\n";
 
 int RunMonitor(int argc, char** argv) {
     ToolArgs args;
@@ -153,8 +157,12 @@ int RunMonitor(int argc, char** argv) {
     if (ok) {
         drain();
         captured += PrintPaired(json, sink, records, true);
-        if (json) std::printf("%s\n", JsonDump(Json{{"captured", captured}, {"echoed", gEchoed.load()}}, -1).c_str());
-        else std::printf("captured %u, echoed %u\n", captured, gEchoed.load());
+        const uint32_t lost = CaptureQueue_Lost(queue);
+        if (lost) std::fprintf(stderr, "vexa-lesson: %u MIDI messages were lost: the capture queue was full\n", lost);
+        if (json)
+            std::printf("%s\n",
+                        JsonDump(Json{{"captured", captured}, {"echoed", gEchoed.load()}, {"lost", lost}}, -1).c_str());
+        else std::printf("captured %u, echoed %u, lost %u\n", captured, gEchoed.load(), lost);
     }
     UnregisterWindow(window);
     SeqCloseMidi();

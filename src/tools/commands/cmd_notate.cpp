@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "notation/chord_heads.h"
@@ -28,6 +29,10 @@ namespace {
 
 constexpr char kUsage[] =
     "notate FILE --tracks A,B [--measures M-N] [--grid 0-3] [--no-soften] [--no-multibeat-rests] [--json]";
+
+// More measures than any lesson has: a million empty ones would take
+// minutes to write (the layout of the score lays out only what it shows).
+constexpr int32_t kMostMeasures = 50000;
 
 struct Options {
     int32_t trackA = 0, trackB = 0;
@@ -252,7 +257,8 @@ constexpr char kHelp[] =
     "then the measure's shortest duration and the notes carried over its bar line.\n"
     "Measures are counted from 1. Grid index: ticks per quarter / 2^index\n"
     "(default 2, sixteenths). JSON layout: docs/notate-json.md.\n"
-    "Exit status: 0 notated, 1 not read or no such tracks, 2 usage error.\n";
+    "At most 50000 measures are written at once.\n"
+    "Exit status: 0 notated, 1 not read, no such tracks or too many measures, 2 usage error.\n";
 
 int RunNotate(int argc, char** argv) {
     ToolArgs args;
@@ -279,28 +285,46 @@ int RunNotate(int argc, char** argv) {
         ok = false;
     }
 
-    Json measures = Json::array();
+    // How many measures: a far note behind millions of empty measures is
+    // refused at once rather than written out for minutes.
+    int32_t last = 0;
     if (ok) {
         int32_t lastA = 0, lastB = 0;
         LastMeasure(&song, o.trackA, 1, &lastA, nullptr);
         LastMeasure(&song, o.trackB, 1, &lastB, nullptr);
-        const int32_t last = o.last ? o.last : std::max(lastA, lastB) + 1;
-        Notator notator(&song, o);
-        notator.PrepareCarries(o.first - 1);
-        for (int32_t m = o.first; m <= last; ++m) measures.push_back(notator.Measure(m - 1));
+        last = o.last ? o.last : std::max(lastA, lastB) + 1;
+        if (int64_t(last) - o.first + 1 > kMostMeasures) {
+            std::fprintf(stderr,
+                         "vexa-lesson: %s: measures %d to %d are more than notate writes at once (%d); choose some "
+                         "with --measures M-N\n",
+                         path.c_str(), o.first, last, kMostMeasures);
+            ok = false;
+        }
     }
 
+    // Each measure is written as it is notated, so that memory does not
+    // grow with the measures.
+    std::optional<Notator> notator;
+    if (ok) {
+        notator.emplace(&song, o);
+        notator->PrepareCarries(o.first - 1);
+    }
     if (o.json) {
-        Json doc = {{"file", path},
-                    {"ok", ok},
-                    {"ticks_per_quarter", song.TicksPerQuarter},
-                    {"grid", ok ? GridTicks(song.TicksPerQuarter, o.gridIndex) : 0},
-                    {"tracks", {o.trackA, o.trackB}},
-                    {"measures", measures},
-                    {"messages", MessagesJson(messages.shown)}};
-        PrintJson(doc);
+        JsonStream out;
+        out.BeginObject();
+        out.Member("file", path);
+        out.Member("ok", ok);
+        out.Member("ticks_per_quarter", song.TicksPerQuarter);
+        out.Member("grid", ok ? GridTicks(song.TicksPerQuarter, o.gridIndex) : 0);
+        out.Member("tracks", {o.trackA, o.trackB});
+        out.BeginArray("measures");
+        for (int32_t m = o.first; ok && m <= last; ++m) out.Item(notator->Measure(m - 1));
+        out.EndArray();
+        out.Member("messages", MessagesJson(messages.shown));
+        out.EndObject();
+        out.Finish();
     } else {
-        for (const Json& m : measures) PrintMeasureText(m);
+        for (int32_t m = o.first; ok && m <= last; ++m) PrintMeasureText(notator->Measure(m - 1));
     }
     TrackList_Clear(&song);
     return ok ? 0 : 1;

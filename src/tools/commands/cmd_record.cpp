@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "lesson/document/lesson_flow.h"
 #include "lesson/document/vex_doc.h"
 #include "lesson/judge_try.h"
 #include "ritmo32/mm_midi.h"
@@ -250,9 +251,12 @@ int RunRecord(int argc, char** argv) {
                     out["count_in"] = settings.Metronome.RecordOn ? settings.Metronome.CountIn : 0;
                     out["played"] = play ? Json(player.Played()) : Json(nullptr);
                     out["recorded"] = recorded ? recorded->Count : 0;
+                    out["lost"] = doc.LostInput();
                     out["messages"] = MessagesJson(messages.shown);
                     if (json) PrintJson(out);
                     else PrintTryResults(out);
+                    if (doc.LostInput())
+                        std::fprintf(json ? stderr : stdout, "%s\n", LostInputText(doc.LostInput()).c_str());
                     status = 0;
                 }
             }

@@ -32,14 +32,17 @@ struct Section {
 
 const char* const kModeNames[] = {"whole", "markers", "fixed_length"};
 
-std::vector<Section> SectionsOf(TrackList* song, int32_t a, int32_t b, int32_t mode, int32_t length) {
-    std::vector<Section> out;
+// Calls `f` with each section of the mode in order: a far note after
+// millions of empty measures makes hundreds of thousands of slices, which
+// are written as they come rather than held.
+template <typename F>
+void ForEachSection(TrackList* song, int32_t a, int32_t b, int32_t mode, int32_t length, F f) {
     auto add = [&](int32_t request) {
         SectionResult r;
         // A marker at the very end starts no measures of the stage.
         if (!ComputeStageSection(song, a, b, mode, request, length, nullptr, &r) || r.first > r.last) return;
         const bool example = mode == 1 && r.index != SectionRequest::Whole && MarkerIsExample(song, uint32_t(r.index));
-        out.push_back({r.index, r.first, r.last, SectionCaption(song, mode, length, r.first, r.last), example});
+        f(Section{r.index, r.first, r.last, SectionCaption(song, mode, length, r.first, r.last), example});
     };
     int32_t low, high;
     if (mode != 0 && SectionIndexRange(song, a, b, mode, length, &low, &high)) {
@@ -47,16 +50,23 @@ std::vector<Section> SectionsOf(TrackList* song, int32_t a, int32_t b, int32_t m
     } else {
         add(SectionRequest::Whole);
     }
-    return out;
 }
 
-Json StageJson(TrackList* song, LessonStages& stages, int32_t stage, int32_t length) {
+Json SectionJson(const Section& x) {
+    return {{"index", x.index},
+            {"first_measure", x.first},
+            {"last_measure", x.last},
+            {"caption", DisplayText(x.caption)},
+            {"example", x.example}};
+}
+
+// A stage without its sections; `tracks` says whether it has any.
+Json StageHead(LessonStages& stages, int32_t stage, int32_t* a, int32_t* b, bool* tracks) {
     Json j = {{"stage", stage}};
-    int32_t a = 0, b = 0;
     StageRecord record;
-    const bool tracks = stages.StageTracks(stage, &a, &b) && stages.ReadStage(a, &record);
+    *tracks = stages.StageTracks(stage, a, b) && stages.ReadStage(*a, &record);
     Json list = Json::array();
-    for (int32_t i = 0; tracks && i < record.TrackCount; ++i) {
+    for (int32_t i = 0; *tracks && i < record.TrackCount; ++i) {
         const StageTrackEntry& e = record.Entries[i];
         list.push_back({{"number", e.Track},
                         {"pm_name", JsonText(e.PmName)},
@@ -67,7 +77,7 @@ Json StageJson(TrackList* song, LessonStages& stages, int32_t stage, int32_t len
                         {"nm_activate", e.NmActivate != 0}});
     }
     j["tracks"] = list;
-    j["nm_activate"] = tracks && record.NmActivate != 0;
+    j["nm_activate"] = *tracks && record.NmActivate != 0;
     int32_t first = 0, last = 0;
     if (stages.StageExtent(stage, SectionRequest::Whole, &first, &last)) {
         j["first_measure"] = first;
@@ -76,24 +86,10 @@ Json StageJson(TrackList* song, LessonStages& stages, int32_t stage, int32_t len
         j["first_measure"] = nullptr;
         j["last_measure"] = nullptr;
     }
-    Json sections = Json::object();
-    for (int32_t mode = 0; mode < 3; ++mode) {
-        Json s = Json::array();
-        if (tracks) {
-            for (const Section& x : SectionsOf(song, a, b, mode, length))
-                s.push_back({{"index", x.index},
-                             {"first_measure", x.first},
-                             {"last_measure", x.last},
-                             {"caption", DisplayText(x.caption)},
-                             {"example", x.example}});
-        }
-        sections[kModeNames[mode]] = s;
-    }
-    j["sections"] = sections;
     return j;
 }
 
-void PrintStageText(const Json& s) {
+void PrintStageHead(const Json& s) {
     std::printf("stage %d", s["stage"].get<int>());
     if (s["first_measure"].is_null()) std::printf(" no events");
     else std::printf(" measures %d-%d", s["first_measure"].get<int>() + 1, s["last_measure"].get<int>() + 1);
@@ -107,13 +103,11 @@ void PrintStageText(const Json& s) {
             if (t[mark].get<bool>()) std::printf(" %s", mark);
         std::printf("\n");
     }
-    for (const char* mode : kModeNames) {
-        for (const Json& x : s["sections"][mode])
-            std::printf("  %s %d: measures %d-%d %s%s\n", mode, x["index"].get<int>(),
-                        x["first_measure"].get<int>() + 1, x["last_measure"].get<int>() + 1,
-                        QuotedText(x["caption"].get<std::string>()).c_str(),
-                        x["example"].get<bool>() ? " example" : "");
-    }
+}
+
+void PrintSectionText(const char* mode, const Section& x) {
+    std::printf("  %s %d: measures %d-%d %s%s\n", mode, x.index, x.first + 1, x.last + 1,
+                QuotedText(DisplayText(x.caption)).c_str(), x.example ? " example" : "");
 }
 
 constexpr char kHelp[] =
@@ -144,21 +138,52 @@ int RunStages(int argc, char** argv) {
     TrackList_Init(&song);
     const bool ok = ReadToolLesson(path, &song, messages).ok();
 
-    Json doc = {{"file", path}, {"ok", ok}, {"section_length", length}};
     LessonState state;
     LessonStages stages(&song, &state, nullptr);
     const int32_t count = ok ? stages.CountStages(1) : 0;
-    doc["stage_count"] = count;
-    Json list = Json::array();
-    for (int32_t s = 1; s <= count; ++s) list.push_back(StageJson(&song, stages, s, length));
-    doc["stages"] = list;
-    doc["messages"] = MessagesJson(messages.shown);
-
+    // Written stage by stage and section by section.
+    JsonStream out;
     if (json) {
-        PrintJson(doc);
+        out.BeginObject();
+        out.Member("file", path);
+        out.Member("ok", ok);
+        out.Member("section_length", length);
+        out.Member("stage_count", count);
+        out.BeginArray("stages");
     } else {
         std::printf("file %s\nok %d\nstages %d\n", QuotedText(args.positional[0]).c_str(), ok ? 1 : 0, count);
-        for (const Json& s : doc["stages"]) PrintStageText(s);
+    }
+    for (int32_t s = 1; s <= count; ++s) {
+        int32_t a = 0, b = 0;
+        bool tracks = false;
+        const Json head = StageHead(stages, s, &a, &b, &tracks);
+        if (json) {
+            out.BeginObject();
+            for (auto it = head.begin(); it != head.end(); ++it) out.Member(it.key(), it.value());
+            out.BeginObject("sections");
+        } else {
+            PrintStageHead(head);
+        }
+        for (int32_t mode = 0; mode < 3; ++mode) {
+            if (json) out.BeginArray(kModeNames[mode]);
+            if (tracks)
+                ForEachSection(&song, a, b, mode, length, [&](const Section& x) {
+                    if (json) out.Item(SectionJson(x));
+                    else PrintSectionText(kModeNames[mode], x);
+                });
+            if (json) out.EndArray();
+        }
+        if (json) {
+            out.EndObject();
+            out.EndObject();
+        }
+    }
+    if (json) {
+        out.EndArray();
+        out.Member("messages", MessagesJson(messages.shown));
+        out.EndObject();
+        out.Finish();
+    } else {
         PrintMessagesText(stdout, messages.shown);
     }
     TrackList_Clear(&song);

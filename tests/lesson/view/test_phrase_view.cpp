@@ -114,6 +114,27 @@ TEST_F(ViewTest, ATryOfNoNotesFails) {
     EXPECT_FALSE(timers.IsSet(view.get(), kPhraseTimerPosition));
 }
 
+// Every note right, but input was lost on the way: the try cannot pass,
+// and its verdict says why.
+TEST_F(ViewTest, ATryThatLostInputDoesNotPass) {
+    OpenView(TwoHands(2), 600, 400);
+    const int32_t a = doc->State().TargetTrackA, b = doc->State().TargetTrackB;
+    view->OnStartStop();
+    const SeqCaptureQueue* queue = doc->CaptureQueue();
+    ASSERT_NE(queue, nullptr);
+    const uint32_t room = queue->capacity - queue->count.load();
+    for (uint32_t i = 0; i < room + 3; ++i) vexa::mm::virt::FeedInput(0, MakeMessage(0xB0, 64, 127));
+    ASSERT_EQ(doc->DrainCapture(0, 0), 1);  // as the view's next timer call would
+    Play(PlayTargets(*doc, a, b));
+    StepTo(doc->State().SectionEndTick + 10);
+    for (int i = 0; i < 200 && (SeqGetState() & kSeqRecording); ++i) Periods(1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "OK.\n10 out of 10 = 100% correct.\n3 MIDI messages were lost (input came faster than it could be "
+              "kept): this try does not count.\n\nTry Again.");
+    EXPECT_EQ(doc->State().FlowState, Flow::FailedOrSlow);
+}
+
 // A pass below full tempo, then a bad try in the same stage: the flow
 // still hears a pass and judges by the tempo alone.
 TEST_F(ViewTest, APassInTheStageMakesLaterTriesCountAsPassed) {
