@@ -189,8 +189,14 @@ void CMainFrame::BuildStatusBar() {
 }
 
 bool CMainFrame::Create() {
-    // The sequencer: any failure ends the program (the library has said why).
-    if (!devices_->Start()) return false;
+    // A first start asks for the devices before anything else, as it always
+    // did; any failure ends the program (the library has said why).
+    if (!devices_->ChoiceRemembered()) {
+        devicesBegun_ = true;
+        if (!devices_->Start()) return false;
+    }
+    // A window that is never painted (started minimised) opens them too.
+    QTimer::singleShot(1000, this, [this] { StartDevices(); });
     toolbar_->TargetBox()->setChecked(true);
     toolbar_->ResultsBox()->setChecked(true);
     return true;
@@ -299,7 +305,15 @@ void CMainFrame::UpdateMenuSet() {
     menus_->Build(menuBar(), set == 2 ? MainMenu() : set == 4 ? PhraseModeMenu() : NoteModeMenu());
 }
 
+void CMainFrame::StartDevices() {
+    if (devicesBegun_) return;
+    devicesBegun_ = true;
+    devices_->BeginStart();
+}
+
 void CMainFrame::RouteCommand(uint32_t id) {
+    // Given before the devices are open: given again once they are.
+    if (devices_->HoldCommand(id)) return;
     CVexViewFrame* f = ActiveChild();
     DocCommands doc(f ? f->Document() : nullptr);
     CommandRoute route{f ? f->ActiveView() : nullptr, &doc, f, this, &app_};
@@ -418,7 +432,9 @@ void CMainFrame::Prompt(uint32_t id) { status_->SetMessage(id ? CommandPrompt(id
 bool CMainFrame::HandleShortcut(int keyWithModifiers) {
     const uint32_t command = ShortcutCommand(keyWithModifiers);
     if (!command) return false;
-    // A key acts only while its command is enabled.
+    // A key acts only while its command is enabled; one given while the
+    // devices open waits for them.
+    if (devices_->HoldCommand(command)) return true;
     if (UpdateCommand(command).enabled) RouteCommand(command);
     return true;
 }
@@ -459,6 +475,12 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     const QEvent::Type type = event->type();
+    if (type == QEvent::Paint && !devicesBegun_ && watched != this) {
+        // The window's first paint: the devices open after it, off this
+        // thread (posted, so that the painting ends first).
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this) QTimer::singleShot(0, this, [this] { StartDevices(); });
+    }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
         // Keys act in the main window, not in its dialogs.
         auto* w = qobject_cast<QWidget*>(watched);
@@ -552,6 +574,10 @@ void CMainFrame::ShowMidiLamp(int32_t) {
 void CMainFrame::ApplyDeviceRouting() {
     if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
 }
+
+void CMainFrame::RunHeldCommand(uint32_t id) { RouteCommand(id); }
+
+void CMainFrame::EndProgram() { QTimer::singleShot(0, qApp, &QCoreApplication::quit); }
 
 void CMainFrame::ShowBusy(bool busy) {
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);

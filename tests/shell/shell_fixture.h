@@ -93,6 +93,11 @@ protected:
         app_->SetHooks(hooks_.get());
         const bool ok = app_->InitInstance(files);
         QCoreApplication::processEvents();
+        // The devices open after the window: the tests begin once they are.
+        if (ok && waitForDevices_) {
+            Frame().StartDevices();
+            EXPECT_TRUE(WaitFor([&] { return Frame().Devices().Started(); }));
+        }
         return ok;
     }
     // Exit as the program does it: the main window closes, then the exit steps.
@@ -108,6 +113,7 @@ protected:
     CMainFrame& Frame() { return *app_->MainFrame(); }
     CVexDoc* Doc() { return Frame().ActiveDocument(); }
 
+    bool waitForDevices_ = true;
     ProgramFolder folder_;
     ScopedMessageRecorder messages_;
     ScopedDeviceDialog dialog_;
