@@ -2,10 +2,12 @@
 // test's own: jack_midiseq plays into "Vexa input", thru sends it on to
 // jack_midi_dump, which is stopped and started again while Vexa runs.
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
@@ -34,6 +36,47 @@ bool HasPort(const std::string& port) { return Ports().find(port + "\n") != std:
 size_t DumpedNoteOns(const std::string& log) {
     static const std::regex line(R"(: 9[0-9a-f] [0-9a-f]{2} [1-9a-f][0-9a-f] note on)");
     return size_t(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
+}
+
+// Every client that registers on the server while it watches, by name.
+class ClientWatch {
+public:
+    ClientWatch() {
+        client_ = jack_client_open("watch", JackNoStartServer, nullptr);
+        if (!client_) return;
+        jack_set_client_registration_callback(client_, &ClientWatch::Registered, this);
+        if (jack_activate(client_) != 0) {
+            jack_client_close(client_);
+            client_ = nullptr;
+        }
+    }
+    ~ClientWatch() {
+        if (client_) jack_client_close(client_);
+    }
+    bool Watching() const { return client_ != nullptr; }
+    std::vector<std::string> Registered() {
+        std::lock_guard lock(m_);
+        return names_;
+    }
+    void Clear() {
+        std::lock_guard lock(m_);
+        names_.clear();
+    }
+
+private:
+    static void Registered(const char* name, int registered, void* arg) {
+        auto* self = static_cast<ClientWatch*>(arg);
+        std::lock_guard lock(self->m_);
+        if (registered) self->names_.push_back(name);
+    }
+    jack_client_t* client_ = nullptr;
+    std::mutex m_;
+    std::vector<std::string> names_;
+};
+
+std::string ToolDir() {
+    std::string tool = VEXA_TOOL_PATH;
+    return tool.substr(0, tool.rfind('/'));
 }
 
 struct Sink : vexa::WindowMessageSink {
@@ -227,6 +270,24 @@ TEST_F(JackPortsTest, TheSynthesizerSoundsThroughAnAudioDriver) {
     int before = peak(0, 4410), during = peak(4410, 88200);
     EXPECT_LT(before, 8);
     EXPECT_GT(during, 300) << "before the note " << before;
+}
+
+// Rendering a WAV file needs no live device: with a JACK server running
+// (and JACK named as the backend) the tool makes no client on it, while a
+// run that lists the devices does make some (the watch sees them).
+TEST_F(JackPortsTest, PlayWavMakesNoClientOnARunningServer) {
+    std::unique_ptr<ChildProcess> jackd = StartServer("44100", "128");
+    ASSERT_FALSE(HasFailure());
+    ClientWatch watch;
+    ASSERT_TRUE(watch.Watching());
+    const std::string tool = std::string(VEXA_TOOL_PATH) + " play " + ToolDir() + "/Lessons/Begin01.vex --midi jack";
+    ASSERT_EQ(std::system((tool + " --list-devices >/dev/null 2>&1").c_str()), 0);
+    EXPECT_TRUE(PollUntil([&] { return !watch.Registered().empty(); }, 5s));
+    watch.Clear();
+    ASSERT_EQ(std::system((tool + " --wav " + logs + "/offline.wav >/dev/null").c_str()), 0);
+    std::this_thread::sleep_for(200ms);  // a registration would be reported by now
+    EXPECT_TRUE(watch.Registered().empty()) << ::testing::PrintToString(watch.Registered());
+    EXPECT_GT(ReadFile(logs + "/offline.wav").size(), 44u);
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "midi/midi_backend.h"
 #include "midi/midi_synth.h"
@@ -31,24 +35,45 @@ public:
         head_.store(head + 1, std::memory_order_release);
         return true;
     }
+    // Applies the waiting messages in order; `apply` answering false
+    // leaves that message and the later ones for the next drain.
     template <class F>
     void Drain(F&& apply) {
         uint32_t tail = tail_.load(std::memory_order_relaxed);
         uint32_t head = head_.load(std::memory_order_acquire);
-        for (; tail != head; ++tail) apply(slots_[tail % slots_.size()]);
+        for (; tail != head; ++tail)
+            if (!apply(slots_[tail % slots_.size()])) break;
         tail_.store(tail, std::memory_order_release);
     }
+    bool Empty() const { return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_relaxed); }
 
 private:
     std::array<uint32_t, 8192> slots_{};
     std::atomic<uint32_t> head_{0}, tail_{0};
 };
 
+constexpr int kChannels = 16;
+// The channels above the sixteen MIDI ones hold the preset each MIDI channel
+// was last told to take, so that its samples are loaded (dynamic sample
+// loading keeps only the selected presets in memory) by the loading thread
+// before the audio thread selects it.
+constexpr int kWarmChannel = kChannels;
+// Seconds of silence after which the audio thread stops running the synth.
+constexpr int kQuietAfterSeconds = 4;
+
 class FluidOutput final : public MidiOutputConnection {
 public:
     ~FluidOutput() override {
         // The driver first: its thread renders from the synth.
         if (driver_) delete_fluid_audio_driver(driver_);
+        if (loader_.joinable()) {
+            {
+                std::lock_guard lock(loadMutex_);
+                stop_ = true;
+            }
+            loadWake_.notify_one();
+            loader_.join();
+        }
         if (synth_) delete_fluid_synth(synth_);
         if (settings_) delete_fluid_settings(settings_);
     }
@@ -60,12 +85,25 @@ public:
         fluid_settings_setint(settings_, "audio.period-size", period);
         fluid_settings_setint(settings_, "audio.periods", 2);
         fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
+        // Only the presets in use take memory (a General MIDI soundfont is
+        // some 150 MB of samples, a lesson plays a few of them).
+        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+        fluid_settings_setint(settings_, "synth.midi-channels", 2 * kChannels);
         fluid_settings_setstr(settings_, "audio.jack.id", "Vexa Synthesizer");
         synth_ = new_fluid_synth(settings_);
         if (!synth_) return MMSYSERR_NOMEM;
-        if (soundFont.empty() || fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED)
+        if (soundFont.empty() || (font_ = fluid_synth_sfload(synth_, soundFont.c_str(), 1)) == FLUID_FAILED)
             return kSynthNoSoundFont;
+        quietAfter_ = uint32_t(rate / period * kQuietAfterSeconds);
+        offline_ = offline;
+        // Offline, a preset change loads where it is applied: nobody waits
+        // for the rendering.
         if (offline) return MMSYSERR_NOERROR;
+        for (int ch = 0; ch < kChannels; ++ch) {
+            wanted_[ch] = loaded_[ch] = Preset(ch == 9 ? 128 : 0, 0);
+            bank_[ch] = ch == 9 ? 128 : 0;
+        }
+        loader_ = std::thread([this] { Load(); });
         const char* order[] = {"pipewire", "pulseaudio", "alsa", "jack"};
         if (!driver.empty() && driver != "auto") {
             fluid_settings_setstr(settings_, "audio.driver", driver.c_str());
@@ -82,11 +120,12 @@ public:
     bool Send(const uint8_t* bytes, size_t size) override {
         if (size == 0) return false;
         uint32_t packed = bytes[0] | uint32_t(size > 1 ? bytes[1] : 0) << 8 | uint32_t(size > 2 ? bytes[2] : 0) << 16;
+        if (!offline_) Foresee(packed);
         return ring_.Push(packed);
     }
 
     bool Render(int16_t* interleaved, size_t frames) {
-        ring_.Drain([this](uint32_t m) { Apply(m); });
+        ring_.Drain([this](uint32_t m) { return Apply(m); });
         return fluid_synth_write_s16(synth_, int(frames), interleaved, 0, 2, interleaved, 1, 2) == FLUID_OK;
     }
 
@@ -95,7 +134,13 @@ private:
     // came since the last period, then the sound of this one.
     static int Process(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
         auto* self = static_cast<FluidOutput*>(data);
-        self->ring_.Drain([self](uint32_t m) { self->Apply(m); });
+        if (self->Quiet()) {
+            // Silence without running the synth; the next message wakes it.
+            for (int i = 0; i < nout; ++i) std::memset(out[i], 0, sizeof(float) * size_t(len));
+            for (int i = 0; i < nfx; ++i) std::memset(fx[i], 0, sizeof(float) * size_t(len));
+            return FLUID_OK;
+        }
+        self->ring_.Drain([self](uint32_t m) { return self->Apply(m); });
         if (nfx == 0) {
             // Drivers without effect buffers: reverb and chorus into the dry mix.
             float* mixed[4] = {out[0], out[1], out[0], out[1]};
@@ -104,9 +149,74 @@ private:
         return fluid_synth_process(self->synth_, len, nfx, fx, nout, out);
     }
 
-    void Apply(uint32_t message) {
+    static int Preset(int bank, int program) { return bank << 7 | program; }
+
+    // On the sender's side: a preset change is loaded ahead, on the
+    // loading thread. The bank select is followed here as the synth does.
+    void Foresee(uint32_t message) {
         int status = int(message & 0xFF), ch = status & 0x0F;
         int d1 = int(message >> 8 & 0x7F), d2 = int(message >> 16 & 0x7F);
+        if ((status & 0xF0) == 0xB0 && d1 == 0 && ch != 9) bank_[ch] = d2;
+        if ((status & 0xF0) != 0xC0) return;
+        {
+            std::lock_guard lock(loadMutex_);
+            wanted_[ch] = Preset(bank_[ch], d1);
+        }
+        loadWake_.notify_one();
+    }
+
+    // The loading thread: selects each wanted preset on the channel's warm
+    // twin, which loads its samples and keeps them while it is wanted.
+    void Load() {
+        std::unique_lock lock(loadMutex_);
+        for (;;) {
+            loadWake_.wait(lock, [this] {
+                if (stop_) return true;
+                for (int ch = 0; ch < kChannels; ++ch)
+                    if (wanted_[ch] != loaded_[ch].load()) return true;
+                return false;
+            });
+            if (stop_) return;
+            for (int ch = 0; ch < kChannels; ++ch) {
+                const int preset = wanted_[ch].load();
+                if (preset == loaded_[ch].load()) continue;
+                lock.unlock();
+                if (fluid_synth_program_select(synth_, kWarmChannel + ch, font_, preset >> 7, preset & 0x7F) !=
+                    FLUID_OK)
+                    fluid_synth_program_select(synth_, kWarmChannel + ch, font_, 0, preset & 0x7F);
+                lock.lock();
+                loaded_[ch].store(preset, std::memory_order_release);
+            }
+        }
+    }
+
+    // The loading thread is at this very preset change (a later one that
+    // superseded it is not waited for).
+    bool StillLoading(int ch, int program) const {
+        return (wanted_[ch].load() & 0x7F) == program &&
+               (loaded_[ch].load(std::memory_order_acquire) & 0x7F) != program;
+    }
+
+    // Whether the audio thread may skip the synth: nothing waits to be
+    // applied and nothing has sounded for a few seconds.
+    bool Quiet() {
+        if (!ring_.Empty()) {
+            silentPeriods_ = 0;
+            return false;
+        }
+        if (silentPeriods_ >= quietAfter_) return true;
+        if (fluid_synth_get_active_voice_count(synth_) > 0) silentPeriods_ = 0;
+        else ++silentPeriods_;
+        return false;
+    }
+
+    // False: a preset change whose samples are still loading; it and what
+    // follows wait for a later period, so that no note sounds with the old
+    // preset or the audio thread waits for the disk.
+    bool Apply(uint32_t message) {
+        int status = int(message & 0xFF), ch = status & 0x0F;
+        int d1 = int(message >> 8 & 0x7F), d2 = int(message >> 16 & 0x7F);
+        if (!offline_ && (status & 0xF0) == 0xC0 && StillLoading(ch, d1)) return false;
         switch (status & 0xF0) {
         case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
         case 0x90:
@@ -121,9 +231,21 @@ private:
         default:  // system messages mean nothing to a synthesizer
             break;
         }
+        return true;
     }
 
     MessageRing ring_;
+    int font_ = FLUID_FAILED;
+    bool offline_ = false;
+    uint32_t quietAfter_ = 0, silentPeriods_ = 0;  // audio periods
+    // Presets by MIDI channel (bank << 7 | program): wanted by the sender,
+    // loaded by the loading thread; the bank as the sender selected it.
+    std::mutex loadMutex_;
+    std::condition_variable loadWake_;
+    bool stop_ = false;
+    std::array<int, kChannels> bank_{};  // the sender's only
+    std::array<std::atomic<int>, kChannels> wanted_{}, loaded_{};
+    std::thread loader_;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
