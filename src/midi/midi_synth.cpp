@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kModuleName = "libvexa_midi_synth.so";
 
 struct SynthModule {
-    MidiOutputConnection* (*open)(const char*, const char*, int, int, int, uint32_t*) = nullptr;
+    MidiOutputConnection* (*open)(const char*, const char*, int, int, int, int, uint32_t*) = nullptr;
     int (*render)(MidiOutputConnection*, int16_t*, size_t) = nullptr;
 };
 
@@ -30,7 +30,7 @@ const SynthModule& Module() {
     std::call_once(once, [] {
         void* h = OpenMidiModule(kModuleName);
         if (!h) return;
-        using Open = MidiOutputConnection* (*)(const char*, const char*, int, int, int, uint32_t*);
+        using Open = MidiOutputConnection* (*)(const char*, const char*, int, int, int, int, uint32_t*);
         using Render = int (*)(MidiOutputConnection*, int16_t*, size_t);
         module.open = reinterpret_cast<Open>(dlsym(h, "VexaOpenSynth"));
         module.render = reinterpret_cast<Render>(dlsym(h, "VexaRenderSynth"));
@@ -89,6 +89,7 @@ SynthConfig ReadSynthConfig(const std::string& iniPath) {
     c.soundFont = ProfileGetString(iniPath, "Synth", "SoundFont", "");
     c.audioDriver = ProfileGetString(iniPath, "Synth", "AudioDriver", "");
     c.periodFrames = std::clamp(ProfileGetInt(iniPath, "Synth", "PeriodFrames", 128), 64, 256);
+    c.autoConnect = ProfileGetInt(iniPath, "Synth", "AutoConnect", 1) != 0;
     return c;
 }
 
@@ -136,7 +137,7 @@ std::unique_ptr<MidiOutputConnection> OpenSynthOutput(MMRESULT* error) {
     }
     uint32_t code = MMSYSERR_ERROR;
     MidiOutputConnection* inner = m.open(soundFont.c_str(), c.audioDriver.c_str(), std::clamp(c.periodFrames, 64, 256),
-                                         c.sampleRate, c.offline, &code);
+                                         c.sampleRate, c.offline, c.autoConnect, &code);
     if (!inner) {
         *error = code == MMSYSERR_NOERROR ? MMSYSERR_ERROR : code;
         return nullptr;

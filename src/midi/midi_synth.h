@@ -28,10 +28,13 @@ struct SynthConfig {
     int periodFrames = 128;   // audio period, 64 to 256 frames
     int sampleRate = 44100;
     bool offline = false;  // no audio driver: RenderSynth makes the sound
+    // On JACK, its ports linked to the system's playback ports.
+    bool autoConnect = true;
 };
 
 // The [Synth] section of a settings file: "SoundFont", "AudioDriver",
-// "PeriodFrames" (kept within 64 to 256); defaults for what is missing.
+// "PeriodFrames" (kept within 64 to 256), "AutoConnect" (0 or 1); defaults
+// for what is missing.
 SynthConfig ReadSynthConfig(const std::string& iniPath);
 // In force for the next opening of the synthesizer. Until set, the
 // [Synth] section of vexa.INI beside the running program.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,57 +221,84 @@ TEST_F(JackPortsTest, APeerMissingAtStartIsOpenedWhenItComes) {
     EndThru();
 }
 
-// The synthesizer in real time, through FluidSynth's JACK audio driver:
-// jack_rec records its left output while the Computer Keyboard plays it.
-TEST_F(JackPortsTest, TheSynthesizerSoundsThroughAnAudioDriver) {
+// Every port of ours in one client named Vexa: our own two, the link to a
+// system port and the synthesizer's audio, which sounds in that client's
+// callback (jack_rec records its left output while the Computer Keyboard
+// plays it), linked to the system's playback unless [Synth] AutoConnect=0.
+TEST_F(JackPortsTest, OneClientHoldsEveryPortAndTheSynthesizerSoundsInIt) {
     std::unique_ptr<ChildProcess> jackd = StartServer("44100", "128");
     ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Virtual));
-    mm::SetBuiltInMidiDevices(true);
-    mm::SynthConfig synth;
-    synth.audioDriver = "jack";
-    mm::SetSynthConfig(synth);
-    vexa::ScopedMessageRecorder messages;
-    settings.Write({"Computer Keyboard"}, {"Vexa Synthesizer"});
-    struct Closer {
-        ~Closer() {
-            SeqCloseMidi();
-            mm::SetBuiltInMidiDevices(false);
-        }
-    } closer;
-    ASSERT_EQ(SeqInitMidi(0), 1u) << ::testing::PrintToString(messages.Texts());
-    ASSERT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
-    ASSERT_TRUE(PollUntil([] { return HasPort("Vexa Synthesizer:left"); }, 10s)) << Ports();
+    std::unique_ptr<ChildProcess> dump = StartDump(logs + "/dump.log");
+    ASSERT_FALSE(HasFailure());
+    ClientWatch watch;
+    ASSERT_TRUE(watch.Watching());
+    for (bool autoConnect : {true, false}) {
+        SCOPED_TRACE(autoConnect);
+        ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Jack));
+        mm::SetBuiltInMidiDevices(true);
+        mm::SynthConfig synth;
+        synth.audioDriver = "jack";
+        synth.autoConnect = autoConnect;
+        mm::SetSynthConfig(synth);
+        vexa::ScopedMessageRecorder messages;
+        settings.Write({"Computer Keyboard", "Vexa input"}, {"Vexa Synthesizer", "dump:input", "Vexa output"});
+        struct Closer {
+            ~Closer() {
+                SeqCloseMidi();
+                mm::SelectMidiBackend(mm::MidiBackend::Virtual);
+                mm::SetBuiltInMidiDevices(false);
+            }
+        } closer;
+        ASSERT_EQ(SeqInitMidi(0), 1u) << ::testing::PrintToString(messages.Texts());
+        ASSERT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
+        ASSERT_TRUE(PollUntil([] { return HasPort("Vexa:Synthesizer left"); }, 10s)) << Ports();
+        for (const char* port : {"Vexa:Synthesizer right", "Vexa:Vexa input", "Vexa:Vexa output", "Vexa:Vexa Out"})
+            EXPECT_TRUE(HasPort(port)) << port << "\n" << Ports();
+        EXPECT_EQ(CommandOutput("jack_lsp -c dump:input").find("\n   Vexa:Vexa Out") != std::string::npos, true)
+            << CommandOutput("jack_lsp -c");
+        // Every port of ours is of the client Vexa, and no other client of
+        // ours came meanwhile (one without ports included).
+        std::set<std::string> owners;
+        std::istringstream ports(Ports());
+        for (std::string port; std::getline(ports, port);)
+            if (port.rfind("Vexa", 0) == 0) owners.insert(port.substr(0, port.find(':')));
+        EXPECT_EQ(owners, std::set<std::string>{"Vexa"}) << Ports();
+        for (const std::string& c : watch.Registered()) EXPECT_EQ(c.rfind("Vexa", 0) != 0 || c == "Vexa", true) << c;
+        const bool linked = CommandOutput("jack_lsp -c 'Vexa:Synthesizer left'").find("system:playback_1") !=
+                            std::string::npos;
+        EXPECT_EQ(linked, autoConnect) << CommandOutput("jack_lsp -c");
+        if (!autoConnect) break;
 
-    std::string wav = logs + "/synth.wav";
-    ChildProcess rec({"jack_rec", "-f", wav, "-d", "2", "Vexa Synthesizer:left"}, logs + "/rec.log");
-    ASSERT_TRUE(PollUntil([] { return Ports().find("jackrec") != std::string::npos; }, 10s)) << Ports();
-    SeqInit();
-    window = vexa::RegisterWindow(&sink);
-    ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
-    ASSERT_EQ(SeqCaptureOn(window), 1u);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(mm::ComputerKeyboardSend(0x90 | 60 << 8 | 100 << 16));
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(mm::ComputerKeyboardSend(0x80 | 60 << 8));
-    SeqCaptureOff();
-    vexa::UnregisterWindow(window);
-    ASSERT_TRUE(PollUntil([&] { return !rec.Running(); }, 10s));
+        std::string wav = logs + "/synth.wav";
+        ChildProcess rec({"jack_rec", "-f", wav, "-d", "2", "Vexa:Synthesizer left"}, logs + "/rec.log");
+        ASSERT_TRUE(PollUntil([] { return Ports().find("jackrec") != std::string::npos; }, 10s)) << Ports();
+        SeqInit();
+        window = vexa::RegisterWindow(&sink);
+        ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+        ASSERT_EQ(SeqCaptureOn(window), 1u);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(mm::ComputerKeyboardSend(0x90 | 60 << 8 | 100 << 16));
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(mm::ComputerKeyboardSend(0x80 | 60 << 8));
+        SeqCaptureOff();
+        vexa::UnregisterWindow(window);
+        ASSERT_TRUE(PollUntil([&] { return !rec.Running(); }, 10s));
 
-    // Somewhere in the file's data, the note: samples far above silence.
-    std::string bytes = ReadFile(wav);
-    size_t data = bytes.find("data");
-    ASSERT_NE(data, std::string::npos) << ReadFile(logs + "/rec.log");
-    // Mono 16-bit at 44.1 kHz: the first 100 ms are before the note.
-    auto peak = [&](size_t from, size_t to) {
-        int p = 0;
-        for (size_t i = data + 8 + 2 * from; i + 1 < bytes.size() && i < data + 8 + 2 * to; i += 2)
-            p = std::max(p, std::abs(int(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8))));
-        return p;
-    };
-    int before = peak(0, 4410), during = peak(4410, 88200);
-    EXPECT_LT(before, 8);
-    EXPECT_GT(during, 300) << "before the note " << before;
+        // Somewhere in the file's data, the note: samples far above silence.
+        std::string bytes = ReadFile(wav);
+        size_t data = bytes.find("data");
+        ASSERT_NE(data, std::string::npos) << ReadFile(logs + "/rec.log");
+        // Mono 16-bit at 44.1 kHz: the first 100 ms are before the note.
+        auto peak = [&](size_t from, size_t to) {
+            int p = 0;
+            for (size_t i = data + 8 + 2 * from; i + 1 < bytes.size() && i < data + 8 + 2 * to; i += 2)
+                p = std::max(p, std::abs(int(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8))));
+            return p;
+        };
+        int before = peak(0, 4410), during = peak(4410, 88200);
+        EXPECT_LT(before, 8);
+        EXPECT_GT(during, 300) << "before the note " << before;
+    }
 }
 
 // Rendering a WAV file needs no live device: with a JACK server running

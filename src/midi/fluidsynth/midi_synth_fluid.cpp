@@ -3,6 +3,7 @@
 // it start without FluidSynth and its audio libraries.
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -11,8 +12,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "midi/midi_backend.h"
+#include "midi/midi_jack_audio.h"
 #include "midi/midi_synth.h"
 
 namespace vexa::mm {
@@ -61,11 +64,12 @@ constexpr int kWarmChannel = kChannels;
 // Seconds of silence after which the audio thread stops running the synth.
 constexpr int kQuietAfterSeconds = 4;
 
-class FluidOutput final : public MidiOutputConnection {
+class FluidOutput final : public MidiOutputConnection, public AudioRenderer {
 public:
     ~FluidOutput() override {
         // The driver first: its thread renders from the synth.
         if (driver_) delete_fluid_audio_driver(driver_);
+        jack_.reset();
         if (loader_.joinable()) {
             {
                 std::lock_guard lock(loadMutex_);
@@ -78,10 +82,10 @@ public:
         if (settings_) delete_fluid_settings(settings_);
     }
 
-    MMRESULT Open(const std::string& soundFont, const std::string& driver, int period, int rate, bool offline) {
+    MMRESULT Open(const std::string& soundFont, const std::string& driver, int period, int rate, bool offline,
+                  bool autoConnect) {
         settings_ = new_fluid_settings();
         if (!settings_) return MMSYSERR_NOMEM;
-        fluid_settings_setnum(settings_, "synth.sample-rate", rate);
         fluid_settings_setint(settings_, "audio.period-size", period);
         fluid_settings_setint(settings_, "audio.periods", 2);
         fluid_settings_setint(settings_, "synth.threadsafe-api", 1);
@@ -89,32 +93,28 @@ public:
         // some 150 MB of samples, a lesson plays a few of them).
         fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         fluid_settings_setint(settings_, "synth.midi-channels", 2 * kChannels);
-        fluid_settings_setstr(settings_, "audio.jack.id", "Vexa Synthesizer");
+        offline_ = offline;
+        // The sound's way out first: on JACK the server's rate and period
+        // are the synth's. Its callbacks sound nothing until the synth is made.
+        if (!offline && !OpenAudio(driver, autoConnect, &rate, &period)) return kSynthNoAudio;
+        fluid_settings_setnum(settings_, "synth.sample-rate", rate);
         synth_ = new_fluid_synth(settings_);
         if (!synth_) return MMSYSERR_NOMEM;
         if (soundFont.empty() || (font_ = fluid_synth_sfload(synth_, soundFont.c_str(), 1)) == FLUID_FAILED)
             return kSynthNoSoundFont;
-        quietAfter_ = uint32_t(rate / period * kQuietAfterSeconds);
-        offline_ = offline;
+        quietAfter_ = uint32_t(rate / std::max(period, 1) * kQuietAfterSeconds);
         // Offline, a preset change loads where it is applied: nobody waits
         // for the rendering.
-        if (offline) return MMSYSERR_NOERROR;
-        for (int ch = 0; ch < kChannels; ++ch) {
-            wanted_[ch] = loaded_[ch] = Preset(ch == 9 ? 128 : 0, 0);
-            bank_[ch] = ch == 9 ? 128 : 0;
-        }
-        loader_ = std::thread([this] { Load(); });
-        const char* order[] = {"pipewire", "pulseaudio", "alsa", "jack"};
-        if (!driver.empty() && driver != "auto") {
-            fluid_settings_setstr(settings_, "audio.driver", driver.c_str());
-            driver_ = new_fluid_audio_driver2(settings_, &FluidOutput::Process, this);
-        } else {
-            for (const char* name : order) {
-                if (fluid_settings_setstr(settings_, "audio.driver", name) != FLUID_OK) continue;
-                if ((driver_ = new_fluid_audio_driver2(settings_, &FluidOutput::Process, this))) break;
+        if (!offline) {
+            for (int ch = 0; ch < kChannels; ++ch) {
+                wanted_[ch] = loaded_[ch] = Preset(ch == 9 ? 128 : 0, 0);
+                bank_[ch] = ch == 9 ? 128 : 0;
             }
+            loader_ = std::thread([this] { Load(); });
         }
-        return driver_ ? MMSYSERR_NOERROR : kSynthNoAudio;
+        ready_.store(true, std::memory_order_release);
+        if (jack_) jack_->Start(this);
+        return MMSYSERR_NOERROR;
     }
 
     bool Send(const uint8_t* bytes, size_t size) override {
@@ -130,11 +130,39 @@ public:
     }
 
 private:
+    // The configured driver, else PipeWire, PulseAudio, ALSA and JACK in
+    // turn; JACK through our own client, whose callback renders.
+    bool OpenAudio(const std::string& driver, bool autoConnect, int* rate, int* period) {
+        std::vector<std::string> order{"pipewire", "pulseaudio", "alsa", "jack"};
+        if (!driver.empty() && driver != "auto") order = {driver};
+        for (const std::string& name : order) {
+            if (name == "jack") {
+                if (!(jack_ = OpenJackAudio(autoConnect))) continue;
+                *rate = int(jack_->SampleRate());
+                *period = int(jack_->PeriodFrames());
+                return true;
+            }
+            fluid_settings_setnum(settings_, "synth.sample-rate", *rate);
+            if (fluid_settings_setstr(settings_, "audio.driver", name.c_str()) != FLUID_OK) continue;
+            if ((driver_ = new_fluid_audio_driver2(settings_, &FluidOutput::Process, this))) return true;
+        }
+        return false;
+    }
+
+    // Our JACK client's thread, once per period (the buffers come zeroed).
+    void RenderAudio(uint32_t frames, float* left, float* right) override {
+        if (!ready_.load(std::memory_order_acquire) || Quiet()) return;
+        ring_.Drain([this](uint32_t m) { return Apply(m); });
+        float* mixed[4] = {left, right, left, right};
+        float* out[2] = {left, right};
+        fluid_synth_process(synth_, int(frames), 4, mixed, 2, out);
+    }
+
     // The audio driver's thread, once per audio period: the messages that
     // came since the last period, then the sound of this one.
     static int Process(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
         auto* self = static_cast<FluidOutput*>(data);
-        if (self->Quiet()) {
+        if (!self->ready_.load(std::memory_order_acquire) || self->Quiet()) {
             // Silence without running the synth; the next message wakes it.
             for (int i = 0; i < nout; ++i) std::memset(out[i], 0, sizeof(float) * size_t(len));
             for (int i = 0; i < nfx; ++i) std::memset(fx[i], 0, sizeof(float) * size_t(len));
@@ -249,6 +277,8 @@ private:
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_audio_driver_t* driver_ = nullptr;
+    std::unique_ptr<JackAudio> jack_;
+    std::atomic<bool> ready_{false};
 };
 
 }  // namespace
@@ -256,11 +286,11 @@ private:
 
 // The module's entry points, found with dlsym by the MIDI library.
 extern "C" __attribute__((visibility("default"))) vexa::mm::MidiOutputConnection* VexaOpenSynth(
-    const char* soundFont, const char* driver, int period, int rate, int offline, uint32_t* error) {
+    const char* soundFont, const char* driver, int period, int rate, int offline, int autoConnect, uint32_t* error) {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, vexa::mm::Quiet, nullptr);
     auto* out = new vexa::mm::FluidOutput;
-    *error = out->Open(soundFont, driver, period, rate, offline != 0);
+    *error = out->Open(soundFont, driver, period, rate, offline != 0, autoConnect != 0);
     if (*error == vexa::mm::MMSYSERR_NOERROR) return out;
     delete out;
     return nullptr;
