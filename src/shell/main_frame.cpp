@@ -33,6 +33,7 @@
 #include "shell/piano/piano_strip.h"
 #include "shell/recent_files.h"
 #include "shell/shell_resources.h"
+#include "shell/start_trace.h"
 #include "shell/statistics_dialog.h"
 #include "shell/toolbar/shell_icons.h"
 #include "shell/toolbar/text_pane.h"
@@ -475,11 +476,17 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     const QEvent::Type type = event->type();
-    if (type == QEvent::Paint && !devicesBegun_ && watched != this) {
+    if (type == QEvent::Paint && !firstPainted_ && watched != this) {
         // The window's first paint: the devices open after it, off this
         // thread (posted, so that the painting ends first).
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this) QTimer::singleShot(0, this, [this] { StartDevices(); });
+        if (w && w->window() == this) {
+            firstPainted_ = true;
+            QTimer::singleShot(0, this, [this] {
+                MarkFirstPaint();
+                StartDevices();
+            });
+        }
     }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
         // Keys act in the main window, not in its dialogs.

@@ -145,6 +145,7 @@ private:
     shell::PianoStrip* piano_ = nullptr;
     std::unique_ptr<DeviceSupervisor> devices_;
     bool devicesBegun_ = false;
+    bool firstPainted_ = false;
 };
 
 }  // namespace vexa
