@@ -28,7 +28,6 @@ SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 TURNS = int(os.environ.get("TURNS", "5"))
 SETTLE_S = float(os.environ.get("SETTLE_S", "4"))
 IDLE_S = float(os.environ.get("IDLE_S", "6"))
-TICK = os.sysconf("SC_CLK_TCK")
 
 
 def status_kb(pid, key):
@@ -39,10 +38,16 @@ def status_kb(pid, key):
     return 0
 
 
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime
+def cpu_ns(pid):
+    """Time on a CPU of all threads, in ns (schedstat: finer than the ticks of stat)."""
+    n = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                n += int(f.read().split()[0])
+        except OSError:
+            pass
+    return n
 
 
 def switches(pid):
@@ -77,10 +82,10 @@ def run_window(argv, env, scratch):
         time.sleep(SETTLE_S)
         hwm = status_kb(proc.pid, "VmHWM")
         anon = status_kb(proc.pid, "RssAnon")
-        c0, s0, w0 = cpu_ticks(proc.pid), switches(proc.pid), time.monotonic()
+        c0, s0, w0 = cpu_ns(proc.pid), switches(proc.pid), time.monotonic()
         time.sleep(IDLE_S)
-        c1, s1, w1 = cpu_ticks(proc.pid), switches(proc.pid), time.monotonic()
-        idle = 100.0 * (c1 - c0) / TICK / (w1 - w0)
+        c1, s1, w1 = cpu_ns(proc.pid), switches(proc.pid), time.monotonic()
+        idle = 100.0 * (c1 - c0) / 1e9 / (w1 - w0)
         wakeups = (s1 - s0) / (w1 - w0)
         return {"paint": paint_ms, "hwm": hwm / 1024, "anon": anon / 1024, "idle": idle, "wakeups": wakeups}
     finally:

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/pane_status_bar.h"
@@ -41,6 +42,11 @@
 #include "shell/window_placement.h"
 
 namespace vexa {
+
+namespace {
+// The buttons and panes are brought up to date at most this often.
+constexpr qint64 kIdleUpdateMs = 150;
+}  // namespace
 namespace {
 
 // The document's own commands (the second target of a route).
@@ -127,10 +133,17 @@ CMainFrame::CMainFrame(FrameHost& app) : app_(app), mdi_(new QMdiArea(this)) {
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState s) { OnActivateApp(s == Qt::ApplicationActive); });
-    // What the user sees stays current: the buttons and panes on idle.
+    // What the user sees stays current: the buttons and panes are brought
+    // up to date after whatever may have changed them (an event of any
+    // kind), at most every 150 ms; nothing wakes the program while nothing
+    // happens.
     idle_ = new QTimer(this);
-    connect(idle_, &QTimer::timeout, this, [this] { UpdateUserInterface(); });
-    idle_->start(150);
+    idle_->setSingleShot(true);
+    connect(idle_, &QTimer::timeout, this, [this] {
+        lastIdleUpdate_.start();
+        UpdateUserInterface();
+    });
+    lastIdleUpdate_.start();
     piano_->setVisible(ProfileGetInt(app_.Settings().ProgramFile(), "WindowSettings", "PianoKeyboard", 0) != 0);
 }
 
@@ -476,6 +489,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     const QEvent::Type type = event->type();
+    // Painting follows the update rather than calling for one; the update's
+    // own timer neither.
+    if (idle_ && !idle_->isActive() && type != QEvent::Paint && type != QEvent::UpdateRequest &&
+        !(type == QEvent::Timer && watched == idle_))
+        idle_->start(int(std::max<qint64>(0, kIdleUpdateMs - lastIdleUpdate_.elapsed())));
     if (type == QEvent::Paint && !firstPainted_ && watched != this) {
         // The window's first paint: the devices open after it, off this
         // thread (posted, so that the painting ends first).

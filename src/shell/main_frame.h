@@ -6,6 +6,7 @@
 // placement between runs. It knows the application only as its FrameHost.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -142,6 +143,7 @@ private:
     int menuSet_ = 0;
     int32_t noteHint_ = 0;
     QTimer* idle_ = nullptr;
+    QElapsedTimer lastIdleUpdate_;
     shell::PianoStrip* piano_ = nullptr;
     std::unique_ptr<DeviceSupervisor> devices_;
     bool devicesBegun_ = false;
