@@ -82,12 +82,14 @@ def run_window(argv, env, scratch):
         time.sleep(SETTLE_S)
         hwm = status_kb(proc.pid, "VmHWM")
         anon = status_kb(proc.pid, "RssAnon")
+        shmem = status_kb(proc.pid, "RssShmem")
         c0, s0, w0 = cpu_ns(proc.pid), switches(proc.pid), time.monotonic()
         time.sleep(IDLE_S)
         c1, s1, w1 = cpu_ns(proc.pid), switches(proc.pid), time.monotonic()
         idle = 100.0 * (c1 - c0) / 1e9 / (w1 - w0)
         wakeups = (s1 - s0) / (w1 - w0)
-        return {"paint": paint_ms, "hwm": hwm / 1024, "anon": anon / 1024, "idle": idle, "wakeups": wakeups}
+        return {"paint": paint_ms, "hwm": hwm / 1024, "anon": anon / 1024, "shm": (hwm - shmem) / 1024, "idle": idle,
+                "wakeups": wakeups}
     finally:
         proc.send_signal(signal.SIGTERM)
         try:
@@ -137,6 +139,12 @@ def main():
     with open(env["VEXA_RITMO32_INI"], "w") as f:
         f.write("[MIDI Input Devices]\n0=Computer Keyboard\n[MIDI Output Devices]\n0=Vexa Synthesizer\n")
     jackd = start_jack(scratch, env)
+    dump = subprocess.Popen(["jack_midi_dump", "bench-dump"], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    jack_client_rss = status_kb(dump.pid, "VmRSS") / 1024
+    dump.terminate()
+    dump.wait()
     ours, bare = [], []
     wav_ours, wav_theirs = [], []
     try:
@@ -161,6 +169,7 @@ def main():
     print(f"{TURNS} turns under Xvfb, JACK dummy server 48 kHz / 256 frames, {SOUNDFONT}")
     print(f"{'measure':<28}{'Vexa':>24}{'bare Qt window':>24}{'ratio':>8}")
     rows = [("start to first paint, ms", "paint", "%.0f"), ("peak memory VmHWM, MB", "hwm", "%.1f"),
+            ("VmHWM less shared (JACK), MB", "shm", "%.1f"),
             ("private memory RssAnon, MB", "anon", "%.1f"), ("idle in Note Mode, % core", "idle", "%.2f"),
             ("idle context switches/s", "wakeups", "%.0f")]
     for title, key, fmt in rows:
@@ -175,6 +184,9 @@ def main():
         ("idle in Note Mode under 0.3 % of a core", m["idle"][0] < 0.3),
         ("play --wav within 1.0x fluidsynth -F", wav[0] <= wav[1]),
     ]
+    # Every JACK client maps the server's shared segments whole: a bare
+    # client's resident size on the same server, for comparison.
+    print(f"a bare JACK client (jack_midi_dump) on this server: VmRSS {jack_client_rss:.1f} MB")
     for text, met in goals:
         print(f"{'met    ' if met else 'NOT MET'} {text}")
     return 0 if all(met for _, met in goals) else 1
