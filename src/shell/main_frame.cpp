@@ -208,6 +208,9 @@ bool CMainFrame::Create() {
     if (!devices_->ChoiceRemembered()) {
         devicesBegun_ = true;
         if (!devices_->Start()) return false;
+    } else {
+        // The lesson opens with them before its devices do.
+        devices_->ReadSettings();
     }
     // A window that is never painted (started minimised) opens them too.
     QTimer::singleShot(1000, this, [this] { StartDevices(); });

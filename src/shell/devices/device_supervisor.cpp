@@ -17,6 +17,15 @@ namespace vexa {
 DeviceSupervisor::DeviceSupervisor(AppSettings& settings, DeviceWindow& window) : settings_(settings), window_(window) {
     handle_ = RegisterWindow(this);
     SetTimer(this, kCheckTimer, kCheckPeriodMs);
+    // The window's first paint shows the devices coming.
+    if (ChoiceRemembered()) lamp_ = kLampOpening;
+}
+
+void DeviceSupervisor::ReadSettings() {
+    settings_.ReadMetronome();
+    settings_.ReadMidi();
+    // The toolbar's Target and Results boxes start checked.
+    settings_.Midi.TargetOn = settings_.Midi.ResultsOn = 1;
 }
 
 DeviceSupervisor::~DeviceSupervisor() {
@@ -25,8 +34,9 @@ DeviceSupervisor::~DeviceSupervisor() {
     // A window closed while the devices open: they close once open.
     const bool opened = opener_.joinable();
     if (opened) opener_.join();
-    if (opening_) mm::HoldComputerKeyboard(false);
     if (started_ || opened) SeqCloseMidi();
+    // Keys kept for devices that never came are dropped.
+    if (opening_) mm::HoldComputerKeyboard(false);
 }
 
 namespace {
@@ -60,6 +70,7 @@ bool DeviceSupervisor::Start() {
         SeqCloseMidi();
         return false;
     }
+    ReadSettings();
     FinishStart();
     return true;
 }
@@ -112,11 +123,7 @@ void DeviceSupervisor::OnDevicesOpened() {
 void DeviceSupervisor::FinishStart() {
     started_ = true;
     SeqClearTimers();
-    settings_.ReadMetronome();
     SeqSetMetronome(&settings_.Metronome);
-    settings_.ReadMidi();
-    // The toolbar's Target and Results boxes start checked.
-    settings_.Midi.TargetOn = settings_.Midi.ResultsOn = 1;
     // Remembered devices that are not there yet are waited for.
     lostDevices_ = mm::ReconnectMidiDevices();
     SeqGetMidiDevices(&settings_.Midi.Devices);

@@ -63,6 +63,9 @@ public:
     // first start asks for the devices here and now, as Start does. The
     // lamp shows the devices coming up meanwhile.
     void BeginStart();
+    // The metronome and MIDI settings, as Start reads them: before the
+    // lesson opens when the devices come after it.
+    void ReadSettings();
     bool Started() const { return started_; }
     // Whether the library remembers a device choice (no first start).
     static bool ChoiceRemembered();
@@ -97,7 +100,8 @@ private:
     // metronome port.
     void CheckPorts();
     void UpdateLampAs(bool released);
-    // What Start does once the library has opened the devices.
+    // What Start does once the library has opened the devices and the
+    // settings are read.
     void FinishStart();
     void OnDevicesOpened();
 
