@@ -56,16 +56,24 @@ private:
 };
 
 constexpr int kChannels = 16;
-// The channels above the sixteen MIDI ones hold the preset each MIDI channel
-// was last told to take, so that its samples are loaded (dynamic sample
-// loading keeps only the selected presets in memory) by the loading thread
-// before the audio thread selects it.
+// The channels above the sixteen MIDI ones hold presets that are about to
+// be played (those a lesson will ask for, and each channel's last preset
+// change), so that their samples are loaded by the loading thread before
+// the audio thread selects them: dynamic sample loading keeps only the
+// presets selected on some channel in memory.
 constexpr int kWarmChannel = kChannels;
+constexpr int kWarmChannels = kChannels;
+// How long a preset change waits for its samples at most (then the audio
+// thread applies it and the synth loads them there).
+constexpr int kMaxHoldMs = 500;
 // Seconds of silence after which the audio thread stops running the synth.
 constexpr int kQuietAfterSeconds = 4;
 
 class FluidOutput final : public MidiOutputConnection, public AudioRenderer {
 public:
+    FluidOutput() {
+        for (auto& w : warm_) w.store(-1);
+    }
     ~FluidOutput() override {
         // The driver first: its thread renders from the synth.
         if (driver_) delete_fluid_audio_driver(driver_);
@@ -105,11 +113,10 @@ public:
         quietAfter_ = uint32_t(rate / std::max(period, 1) * kQuietAfterSeconds);
         // Offline, a preset change loads where it is applied: nobody waits
         // for the rendering.
+        maxHold_ = uint32_t(std::max(1, rate / std::max(period, 1) * kMaxHoldMs / 1000));
         if (!offline) {
-            for (int ch = 0; ch < kChannels; ++ch) {
-                wanted_[ch] = loaded_[ch] = Preset(ch == 9 ? 128 : 0, 0);
-                bank_[ch] = ch == 9 ? 128 : 0;
-            }
+            for (int i = 0; i < kWarmChannels; ++i) fluid_synth_unset_program(synth_, kWarmChannel + i);
+            for (int ch = 0; ch < kChannels; ++ch) bank_[ch] = ch == 9 ? 128 : 0;
             loader_ = std::thread([this] { Load(); });
         }
         ready_.store(true, std::memory_order_release);
@@ -178,6 +185,11 @@ private:
     }
 
     static int Preset(int bank, int program) { return bank << 7 | program; }
+    static std::array<int, kChannels> Unset() {
+        std::array<int, kChannels> a;
+        a.fill(-1);
+        return a;
+    }
 
     // On the sender's side: a preset change is loaded ahead, on the
     // loading thread. The bank select is followed here as the synth does.
@@ -193,36 +205,75 @@ private:
         loadWake_.notify_one();
     }
 
-    // The loading thread: selects each wanted preset on the channel's warm
-    // twin, which loads its samples and keeps them while it is wanted.
+public:
+    // The presets a lesson will ask for, kept loaded from now on.
+    void Preload(const uint16_t* presets, size_t count) {
+        if (offline_) return;
+        {
+            std::lock_guard lock(loadMutex_);
+            pinned_.assign(presets, presets + count);
+        }
+        loadWake_.notify_one();
+    }
+
+private:
+    // What the warm channels should hold: each channel's last change, then
+    // the lesson's presets, as many as there are warm channels.
+    std::vector<int> Desired() const {
+        std::vector<int> desired;
+        auto add = [&](int preset) {
+            if (preset >= 0 && std::find(desired.begin(), desired.end(), preset) == desired.end() &&
+                desired.size() < size_t(kWarmChannels))
+                desired.push_back(preset);
+        };
+        for (int preset : wanted_) add(preset);
+        for (int preset : pinned_) add(preset);
+        return desired;
+    }
+    bool Held(int preset) const {
+        for (const auto& w : warm_)
+            if (w.load() == preset) return true;
+        return false;
+    }
+
+    // The loading thread: selects each desired preset on a warm channel,
+    // which loads its samples and keeps them while it holds it.
     void Load() {
         std::unique_lock lock(loadMutex_);
         for (;;) {
             loadWake_.wait(lock, [this] {
                 if (stop_) return true;
-                for (int ch = 0; ch < kChannels; ++ch)
-                    if (wanted_[ch] != loaded_[ch].load()) return true;
+                for (int preset : Desired())
+                    if (!Held(preset)) return true;
                 return false;
             });
             if (stop_) return;
-            for (int ch = 0; ch < kChannels; ++ch) {
-                const int preset = wanted_[ch].load();
-                if (preset == loaded_[ch].load()) continue;
+            const std::vector<int> desired = Desired();
+            for (int preset : desired) {
+                if (Held(preset)) continue;
+                int slot = 0;
+                while (slot < kWarmChannels &&
+                       std::find(desired.begin(), desired.end(), warm_[slot].load()) != desired.end())
+                    ++slot;
+                if (slot == kWarmChannels) break;
                 lock.unlock();
-                if (fluid_synth_program_select(synth_, kWarmChannel + ch, font_, preset >> 7, preset & 0x7F) !=
-                    FLUID_OK)
-                    fluid_synth_program_select(synth_, kWarmChannel + ch, font_, 0, preset & 0x7F);
+                const int ch = kWarmChannel + slot;
+                if (fluid_synth_program_select(synth_, ch, font_, preset >> 7, preset & 0x7F) != FLUID_OK)
+                    fluid_synth_program_select(synth_, ch, font_, 0, preset & 0x7F);
                 lock.lock();
-                loaded_[ch].store(preset, std::memory_order_release);
+                warm_[slot].store(preset, std::memory_order_release);
             }
         }
     }
 
-    // The loading thread is at this very preset change (a later one that
-    // superseded it is not waited for).
-    bool StillLoading(int ch, int program) const {
-        return (wanted_[ch].load() & 0x7F) == program &&
-               (loaded_[ch].load(std::memory_order_acquire) & 0x7F) != program;
+    // On the audio thread: whether the samples of a preset change are in
+    // (the bank aside: the sender kept it); a change waits a bounded time.
+    bool StillLoading(int program) {
+        for (int p : applied_)
+            if ((p & 0x7F) == program) return false;
+        for (const auto& w : warm_)
+            if (w.load(std::memory_order_acquire) >= 0 && (w.load() & 0x7F) == program) return false;
+        return ++heldPeriods_ <= maxHold_;
     }
 
     // Whether the audio thread may skip the synth: nothing waits to be
@@ -244,7 +295,11 @@ private:
     bool Apply(uint32_t message) {
         int status = int(message & 0xFF), ch = status & 0x0F;
         int d1 = int(message >> 8 & 0x7F), d2 = int(message >> 16 & 0x7F);
-        if (!offline_ && (status & 0xF0) == 0xC0 && StillLoading(ch, d1)) return false;
+        if ((status & 0xF0) == 0xC0) {
+            if (!offline_ && StillLoading(d1)) return false;
+            applied_[ch] = d1;
+        }
+        heldPeriods_ = 0;
         switch (status & 0xF0) {
         case 0x80: fluid_synth_noteoff(synth_, ch, d1); break;
         case 0x90:
@@ -272,7 +327,14 @@ private:
     std::condition_variable loadWake_;
     bool stop_ = false;
     std::array<int, kChannels> bank_{};  // the sender's only
-    std::array<std::atomic<int>, kChannels> wanted_{}, loaded_{};
+    // Under loadMutex_: each MIDI channel's last preset change (-1: none)
+    // and the lesson's presets; bank << 7 | program.
+    std::array<int, kChannels> wanted_ = Unset();
+    std::vector<int> pinned_;
+    // What each warm channel holds (-1: nothing), set by the loading thread.
+    std::array<std::atomic<int>, kWarmChannels> warm_;
+    uint32_t heldPeriods_ = 0, maxHold_ = 1;  // audio periods
+    std::array<int, kChannels> applied_{};    // the audio thread's programs by channel
     std::thread loader_;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
@@ -294,6 +356,11 @@ extern "C" __attribute__((visibility("default"))) vexa::mm::MidiOutputConnection
     if (*error == vexa::mm::MMSYSERR_NOERROR) return out;
     delete out;
     return nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) void VexaPreloadSynth(vexa::mm::MidiOutputConnection* out,
+                                                                        const uint16_t* presets, size_t count) {
+    static_cast<vexa::mm::FluidOutput*>(out)->Preload(presets, count);
 }
 
 extern "C" __attribute__((visibility("default"))) int VexaRenderSynth(vexa::mm::MidiOutputConnection* out,
