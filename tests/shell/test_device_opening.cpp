@@ -97,5 +97,23 @@ TEST_F(DeviceOpeningTest, ListenGivenWhileOpeningPlaysOnceTheDevicesAreOpen) {
     EXPECT_TRUE(messages_.shown.empty());
 }
 
+// A device that fails to open still says so, in the library's words, but
+// over the window with its lesson rather than before it.
+TEST_F(DeviceOpeningTest, ADeviceInUseIsReportedOnceTheWindowIsShown) {
+    mm::HMIDIOUT other = nullptr;
+    ASSERT_EQ(mm::midiOutOpen(&other, 0), mm::MMSYSERR_NOERROR);  // Virtual Out, taken by another
+    StartOpening();
+    EXPECT_TRUE(Frame().isVisible());
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_TRUE(messages_.shown.empty());
+    ASSERT_TRUE(WaitForOpen());
+    EXPECT_TRUE(WaitFor([&] { return !messages_.shown.empty(); }));
+    mm::midiOutClose(other);
+    ASSERT_EQ(messages_.shown.size(), 1u) << ::testing::PrintToString(messages_.Texts());
+    EXPECT_EQ(messages_.shown[0].text,
+              "MIDI Output Device\n\"Virtual Out\"\nis already in use and could not be opened.");
+    EXPECT_NE(Frame().LampValue(), 2);
+}
+
 }  // namespace
 }  // namespace vexa::test
