@@ -9,5 +9,8 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-cmake --build "$build" --target vexa vexa-lesson vexa_midi_rtmidi vexa_midi_synth lessons bench_bare_window >/dev/null
+# A clean clone has no build yet: configured here as ./run.sh does.
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target vexa vexa-lesson vexa-lesson-render vexa_midi_rtmidi vexa_midi_synth lessons \
+  bench_bare_window >/dev/null
 exec xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$root/bench/desktop_goals.py" "$build"

@@ -88,12 +88,11 @@ void JackClient::Remove(JackSlot* slot) {
         JackSlot* mine = slot;
         s.compare_exchange_strong(mine, nullptr);
     }
-    // A period that began before the slot went may still be running it.
+    // A period that began before the slot went may still be running it
+    // (a server that goes away ends it too).
     if (!inCycle_.load()) return;
     const uint64_t cycle = cycles_.load();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (alive_.load() && cycles_.load() == cycle && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (alive_.load() && cycles_.load() == cycle) std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 int JackClient::OnProcess(jack_nframes_t frames, void* arg) {
