@@ -15,6 +15,11 @@ and reports, median of the turns (and the range):
                 fluidsynth -F with the same file and soundfont.
 Then whether the goals hold: first paint within 2x, VmHWM within 2.5x,
 RssAnon under 60 MB, idle under 0.3 % of a core, play --wav within 1.0x.
+
+Started by root, everything measured runs as the user nobody (AS_ROOT=1
+keeps root): a desktop user's JACK clients cannot lock memory, while
+root's lock the server's whole shared segments (some 100 MB resident in
+every client).
 """
 import os
 import signal
@@ -26,6 +31,8 @@ import time
 
 SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 TURNS = int(os.environ.get("TURNS", "5"))
+# As a desktop user, when started by root.
+USER = {"user": 65534, "group": 65534, "extra_groups": []} if os.geteuid() == 0 and not os.environ.get("AS_ROOT") else {}
 SETTLE_S = float(os.environ.get("SETTLE_S", "4"))
 IDLE_S = float(os.environ.get("IDLE_S", "6"))
 
@@ -71,7 +78,7 @@ def run_window(argv, env, scratch):
     env = dict(env, VEXA_FIRST_PAINT_FILE=mark)
     log = open(os.path.join(scratch, os.path.basename(argv[0]) + ".log"), "a")
     t0 = time.monotonic_ns()
-    proc = subprocess.Popen(argv, env=env, stdout=log, stderr=log)
+    proc = subprocess.Popen(argv, env=env, stdout=log, stderr=log, **USER)
     try:
         deadline = time.monotonic() + 30
         while not (os.path.exists(mark) and open(mark).read().strip()):
@@ -102,7 +109,7 @@ def run_window(argv, env, scratch):
 
 def timed(argv, env):
     t0 = time.monotonic()
-    subprocess.run(argv, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(argv, env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **USER)
     return time.monotonic() - t0
 
 
@@ -112,10 +119,10 @@ def start_jack(scratch, env):
     env["JACK_NO_START_SERVER"] = "1"
     log = open(os.path.join(scratch, "jackd.log"), "w")
     jackd = subprocess.Popen(["jackd", "-n", name, "-r", "-d", "dummy", "-r", "48000", "-p", "256"],
-                             env=env, stdout=log, stderr=log)
+                             env=env, stdout=log, stderr=log, **USER)
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline:
-        r = subprocess.run(["jack_lsp"], env=env, capture_output=True, text=True)
+        r = subprocess.run(["jack_lsp"], env=env, capture_output=True, text=True, **USER)
         if "system:playback_1" in r.stdout:
             return jackd
         time.sleep(0.1)
@@ -132,6 +139,7 @@ def main():
     binary = os.path.join(build, "bin")
     lesson = os.path.join(binary, "Lessons", "Begin01.vex")
     scratch = tempfile.mkdtemp(prefix="vexa-bench-")
+    os.chmod(scratch, 0o777)
     env = dict(os.environ, HOME=scratch, XDG_CONFIG_HOME=scratch + "/config", XDG_DATA_HOME=scratch + "/data",
                XDG_STATE_HOME=scratch + "/state", VEXA_MIDI="jack", VEXA_RITMO32_INI=scratch + "/RITMO32.INI")
     env.pop("QT_QPA_PLATFORM", None)
@@ -140,7 +148,7 @@ def main():
         f.write("[MIDI Input Devices]\n0=Computer Keyboard\n[MIDI Output Devices]\n0=Vexa Synthesizer\n")
     jackd = start_jack(scratch, env)
     dump = subprocess.Popen(["jack_midi_dump", "bench-dump"], env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+                            stderr=subprocess.DEVNULL, **USER)
     time.sleep(1)
     jack_client_rss = status_kb(dump.pid, "VmRSS") / 1024
     dump.terminate()
@@ -166,7 +174,8 @@ def main():
 
     m = {k: (statistics.median(col(ours, k)), statistics.median(col(bare, k))) for k in ours[0]}
     wav = (statistics.median(wav_ours), statistics.median(wav_theirs))
-    print(f"{TURNS} turns under Xvfb, JACK dummy server 48 kHz / 256 frames, {SOUNDFONT}")
+    who = "as the user nobody" if USER else f"as uid {os.geteuid()}"
+    print(f"{TURNS} turns under Xvfb, JACK dummy server 48 kHz / 256 frames, {SOUNDFONT}, {who}")
     print(f"{'measure':<28}{'Vexa':>24}{'bare Qt window':>24}{'ratio':>8}")
     rows = [("start to first paint, ms", "paint", "%.0f"), ("peak memory VmHWM, MB", "hwm", "%.1f"),
             ("VmHWM less shared (JACK), MB", "shm", "%.1f"),

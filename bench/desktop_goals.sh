@@ -13,4 +13,5 @@ build=${1:-$root/build}
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target vexa vexa-lesson vexa-lesson-render vexa_midi_rtmidi vexa_midi_synth lessons \
   bench_bare_window >/dev/null
-exec xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$root/bench/desktop_goals.py" "$build"
+# -ac: the programs may run as another user than the server's (see the .py).
+exec xvfb-run -a -s "-ac -screen 0 1280x1024x24" python3 "$root/bench/desktop_goals.py" "$build"
