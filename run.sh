@@ -3,7 +3,10 @@
 set -eu
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/ensure-packages.sh"
-"$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# What the run needs only: the program, the libraries and the modules it
+# loads, the tool and the lessons (./test.sh builds the tests and benchmarks).
+VEXA_TARGETS="vexa vexa-lesson vexa-lesson-render vexa_midi_rtmidi vexa_midi_synth lessons" \
+  "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 [ $# -gt 0 ] || set -- "$root/build/bin/Lessons/Begin01.vex"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "Vexa is built, but there is no display to open its windows on." >&2

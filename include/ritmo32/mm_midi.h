@@ -111,6 +111,9 @@ bool FeedInput(uint32_t device, uint32_t message);
 // the log outlives opening and closing.
 std::vector<SentMessage> Sent(uint32_t device);
 void ClearSent(uint32_t device);
+// Every later opening of a virtual device takes this long first (0: none),
+// as a device that is slow to come up does.
+void SetOpenDelay(int milliseconds);
 }  // namespace virt
 
 }  // namespace vexa::mm

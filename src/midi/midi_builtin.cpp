@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "midi/midi_backend.h"
 #include "midi/midi_synth.h"
@@ -19,6 +20,8 @@ std::atomic<int> gShown{-1};  // -1: the default
 struct Keyboard {
     std::mutex m;  // held while sending, so that closing waits for a send
     MidiInDevice* open = nullptr;
+    bool hold = false;
+    std::vector<uint32_t> held;
 };
 Keyboard& K() {
     static Keyboard* k = new Keyboard;
@@ -70,7 +73,21 @@ std::unique_ptr<MidiOutputConnection> OpenBuiltInOutput(const std::string& key, 
 
 bool ComputerKeyboardSend(uint32_t message) {
     std::lock_guard lock(K().m);
+    if (K().hold) {
+        if (K().held.size() >= kHeldKeyboardMessages) return false;
+        K().held.push_back(message);
+        return true;
+    }
     return K().open && DeliverMidiInputPacked(K().open, message);
+}
+
+void HoldComputerKeyboard(bool hold) {
+    std::lock_guard lock(K().m);
+    K().hold = hold;
+    if (hold) return;
+    for (uint32_t message : K().held)
+        if (K().open) DeliverMidiInputPacked(K().open, message);
+    K().held.clear();
 }
 
 }  // namespace vexa::mm

@@ -16,6 +16,14 @@ constexpr const char* kKeyboardDeviceName = "Computer Keyboard";
 // but not started: false, as for a MIDI input).
 bool ComputerKeyboardSend(uint32_t message);
 
+// While the devices are being opened at start the keyboard's input is not
+// open yet: held, what it plays is kept (and ComputerKeyboardSend answers
+// true), and letting go delivers it in order to the input now open, or
+// drops it when the keyboard was not chosen. Up to kHeldKeyboardMessages
+// are kept.
+void HoldComputerKeyboard(bool hold);
+constexpr unsigned kHeldKeyboardMessages = 256;
+
 // Whether the device lists show the built-in devices. Until set: yes,
 // except for a virtual device set that a test replaced (virt::SetDevices),
 // which lists exactly what it was given.

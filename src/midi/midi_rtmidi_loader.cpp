@@ -8,6 +8,7 @@
 #include <string>
 
 #include "midi/midi_backend.h"
+#include "midi/midi_jack_audio.h"
 #include "midi/midi_module.h"
 
 namespace vexa::mm {
@@ -18,6 +19,7 @@ constexpr const char* kModuleName = "libvexa_midi_rtmidi.so";
 struct RtMidiModule {
     MidiBackendImpl* (*make)(int) = nullptr;
     int (*jackRunning)() = nullptr;
+    JackAudio* (*jackAudio)(int) = nullptr;
 };
 
 // Beside this library, where the build and an installation put it.
@@ -29,6 +31,7 @@ const RtMidiModule& Module() {
         if (!h) return;
         module.make = reinterpret_cast<MidiBackendImpl* (*)(int)>(dlsym(h, "VexaMakeRtMidiBackend"));
         module.jackRunning = reinterpret_cast<int (*)()>(dlsym(h, "VexaJackServerRunning"));
+        module.jackAudio = reinterpret_cast<JackAudio* (*)(int)>(dlsym(h, "VexaOpenJackAudio"));
     });
     return module;
 }
@@ -55,6 +58,12 @@ std::unique_ptr<MidiBackendImpl> MakeRtMidiBackend(MidiBackend api) {
     if (m.make)
         if (MidiBackendImpl* impl = m.make(static_cast<int>(api))) return std::unique_ptr<MidiBackendImpl>(impl);
     return std::make_unique<NoDevicesBackend>();
+}
+
+std::unique_ptr<JackAudio> OpenJackAudio(bool autoConnect) {
+    const RtMidiModule& m = Module();
+    if (!m.jackAudio) return nullptr;
+    return std::unique_ptr<JackAudio>(m.jackAudio(autoConnect ? 1 : 0));
 }
 
 bool JackServerRunning() {

@@ -22,6 +22,7 @@ constexpr const char* kModuleName = "libvexa_midi_synth.so";
 struct SynthModule {
     MidiOutputConnection* (*open)(const char*, const char*, int, int, int, int, uint32_t*) = nullptr;
     int (*render)(MidiOutputConnection*, int16_t*, size_t) = nullptr;
+    void (*preload)(MidiOutputConnection*, const uint16_t*, size_t) = nullptr;
 };
 
 const SynthModule& Module() {
@@ -34,6 +35,8 @@ const SynthModule& Module() {
         using Render = int (*)(MidiOutputConnection*, int16_t*, size_t);
         module.open = reinterpret_cast<Open>(dlsym(h, "VexaOpenSynth"));
         module.render = reinterpret_cast<Render>(dlsym(h, "VexaRenderSynth"));
+        module.preload = reinterpret_cast<void (*)(MidiOutputConnection*, const uint16_t*, size_t)>(
+            dlsym(h, "VexaPreloadSynth"));
     });
     return module;
 }
@@ -51,6 +54,8 @@ struct State {
     std::mutex m;
     std::optional<SynthConfig> config;
     class SynthConnection* offline = nullptr;  // the open offline synthesizer
+    std::vector<class SynthConnection*> open;  // every open synthesizer
+    std::vector<uint16_t> preload;             // what a song will ask for
 };
 State& S() {
     static State* s = new State;
@@ -61,16 +66,18 @@ State& S() {
 class SynthConnection final : public MidiOutputConnection {
 public:
     SynthConnection(MidiOutputConnection* inner, bool offline) : inner_(inner), offline_(offline) {
-        if (offline_) {
-            std::lock_guard lock(S().m);
-            S().offline = this;
-        }
+        std::lock_guard lock(S().m);
+        if (offline_) S().offline = this;
+        S().open.push_back(this);
+        Preload(S().preload);
     }
     ~SynthConnection() override {
-        if (offline_) {
-            std::lock_guard lock(S().m);
-            if (S().offline == this) S().offline = nullptr;
-        }
+        std::lock_guard lock(S().m);
+        if (S().offline == this) S().offline = nullptr;
+        std::erase(S().open, this);
+    }
+    void Preload(const std::vector<uint16_t>& presets) {
+        if (Module().preload) Module().preload(inner_.get(), presets.data(), presets.size());
     }
     bool Send(const uint8_t* bytes, size_t size) override { return inner_->Send(bytes, size); }
     bool Render(int16_t* interleaved, size_t frames) {
@@ -143,6 +150,13 @@ std::unique_ptr<MidiOutputConnection> OpenSynthOutput(MMRESULT* error) {
         return nullptr;
     }
     return std::make_unique<SynthConnection>(inner, c.offline);
+}
+
+void PreloadSynthPresets(const std::vector<uint16_t>& presets) {
+    std::lock_guard lock(S().m);
+    if (presets == S().preload) return;
+    S().preload = presets;
+    for (SynthConnection* c : S().open) c->Preload(presets);
 }
 
 bool RenderSynth(int16_t* interleaved, size_t frames) {

@@ -48,6 +48,11 @@ const std::vector<std::string>& DefaultSoundFonts();
 // empty when there is none.
 std::string FindSoundFont(const std::string& configured);
 
+// The presets (bank << 7 | program) a song will ask for: the open
+// synthesizer, and one opened later, loads their samples ahead, off the
+// audio thread, so that the first note after a preset change is not late.
+void PreloadSynthPresets(const std::vector<uint16_t>& presets);
+
 // Offline only: renders `frames` stereo frames (interleaved, 16-bit) from the
 // open offline synthesizer. False when none is open.
 bool RenderSynth(int16_t* interleaved, size_t frames);

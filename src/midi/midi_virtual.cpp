@@ -1,9 +1,11 @@
 // The in-process backend: outputs keep a log of what they sent, inputs are
 // fed by tests and tools. Its device set lives for the whole run, whichever
 // backend serves the devices at the moment.
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "midi/midi_backend.h"
 
@@ -26,6 +28,12 @@ struct VirtualState {
 VirtualState& V() {
     static VirtualState* v = new VirtualState;
     return *v;
+}
+
+std::atomic<int> gOpenDelayMs{0};
+
+void SlowOpen() {
+    if (int ms = gOpenDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 const char kInKey[] = "virtual-in:";
@@ -84,6 +92,7 @@ public:
     }
     std::unique_ptr<MidiInputConnection> OpenInput(const std::string& key, MidiInDevice* device,
                                                    MMRESULT* error) override {
+        SlowOpen();
         size_t index;
         std::lock_guard lock(V().inMutex);
         std::lock_guard names(V().m);
@@ -99,6 +108,7 @@ public:
         return std::make_unique<VirtualInput>(index);
     }
     std::unique_ptr<MidiOutputConnection> OpenOutput(const std::string& key, MMRESULT* error) override {
+        SlowOpen();
         size_t index;
         std::lock_guard lock(V().m);
         if (!IndexFromKey(key, kOutKey, &index) || index >= V().outs.size()) {
@@ -172,6 +182,8 @@ std::vector<SentMessage> Sent(uint32_t device) {
     if (device >= V().logs.size()) return {};
     return V().logs[device];
 }
+
+void SetOpenDelay(int milliseconds) { gOpenDelayMs = milliseconds; }
 
 void ClearSent(uint32_t device) {
     std::lock_guard lock(V().m);

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/pane_status_bar.h"
@@ -42,6 +43,7 @@
 #include "shell/piano/piano_strip.h"
 #include "shell/recent_files.h"
 #include "shell/shell_resources.h"
+#include "shell/start_trace.h"
 #include "shell/statistics_dialog.h"
 #include "shell/toolbar/shell_icons.h"
 #include "shell/toolbar/text_pane.h"
@@ -49,6 +51,11 @@
 #include "shell/window_placement.h"
 
 namespace vexa {
+
+namespace {
+// The buttons and panes are brought up to date at most this often.
+constexpr qint64 kIdleUpdateMs = 150;
+}  // namespace
 namespace {
 
 // The document's own commands (the second target of a route).
@@ -143,10 +150,17 @@ CMainFrame::CMainFrame(FrameHost& app) : app_(app), mdi_(new QMdiArea(this)) {
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState s) { OnActivateApp(s == Qt::ApplicationActive); });
-    // What the user sees stays current: the buttons and panes on idle.
+    // What the user sees stays current: the buttons and panes are brought
+    // up to date after whatever may have changed them (an event of any
+    // kind), at most every 150 ms; nothing wakes the program while nothing
+    // happens.
     idle_ = new QTimer(this);
-    connect(idle_, &QTimer::timeout, this, [this] { UpdateUserInterface(); });
-    idle_->start(150);
+    idle_->setSingleShot(true);
+    connect(idle_, &QTimer::timeout, this, [this] {
+        lastIdleUpdate_.start();
+        UpdateUserInterface();
+    });
+    lastIdleUpdate_.start();
     piano_->setVisible(ProfileGetInt(app_.Settings().ProgramFile(), "WindowSettings", "PianoKeyboard", 0) != 0);
     // The zoom remembered, else the one the screen suggests.
     const QScreen* primary = QGuiApplication::primaryScreen();
@@ -222,8 +236,17 @@ void CMainFrame::BuildStatusBar() {
 }
 
 bool CMainFrame::Create() {
-    // The sequencer: any failure ends the program (the library has said why).
-    if (!devices_->Start()) return false;
+    // A first start asks for the devices before anything else, as it always
+    // did; any failure ends the program (the library has said why).
+    if (!devices_->ChoiceRemembered()) {
+        devicesBegun_ = true;
+        if (!devices_->Start()) return false;
+    } else {
+        // The lesson opens with them before its devices do.
+        devices_->ReadSettings();
+    }
+    // A window that is never painted (started minimised) opens them too.
+    QTimer::singleShot(1000, this, [this] { StartDevices(); });
     toolbar_->TargetBox()->setChecked(true);
     toolbar_->ResultsBox()->setChecked(true);
     return true;
@@ -390,7 +413,15 @@ void CMainFrame::UpdateMenuSet() {
     menus_->Build(menuBar(), set == 2 ? MainMenu() : set == 4 ? PhraseModeMenu() : NoteModeMenu());
 }
 
+void CMainFrame::StartDevices() {
+    if (devicesBegun_) return;
+    devicesBegun_ = true;
+    devices_->BeginStart();
+}
+
 void CMainFrame::RouteCommand(uint32_t id) {
+    // Given before the devices are open: given again once they are.
+    if (devices_->HoldCommand(id)) return;
     CVexViewFrame* f = ActiveChild();
     DocCommands doc(f ? f->Document() : nullptr);
     CommandRoute route{f ? f->ActiveView() : nullptr, &doc, f, this, &app_};
@@ -522,7 +553,9 @@ void CMainFrame::Prompt(uint32_t id) { status_->SetMessage(id ? CommandPrompt(id
 bool CMainFrame::HandleShortcut(int keyWithModifiers) {
     const uint32_t command = ShortcutCommand(keyWithModifiers);
     if (!command) return false;
-    // A key acts only while its command is enabled.
+    // A key acts only while its command is enabled; one given while the
+    // devices open waits for them.
+    if (devices_->HoldCommand(command)) return true;
     if (UpdateCommand(command).enabled) RouteCommand(command);
     return true;
 }
@@ -563,6 +596,23 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     const QEvent::Type type = event->type();
+    // Painting follows the update rather than calling for one; the update's
+    // own timer neither.
+    if (idle_ && !idle_->isActive() && type != QEvent::Paint && type != QEvent::UpdateRequest &&
+        !(type == QEvent::Timer && watched == idle_))
+        idle_->start(int(std::max<qint64>(0, kIdleUpdateMs - lastIdleUpdate_.elapsed())));
+    if (type == QEvent::Paint && !firstPainted_ && watched != this) {
+        // The window's first paint: the devices open after it, off this
+        // thread (posted, so that the painting ends first).
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this) {
+            firstPainted_ = true;
+            QTimer::singleShot(0, this, [this] {
+                MarkFirstPaint();
+                StartDevices();
+            });
+        }
+    }
     if (type == QEvent::Hide && qobject_cast<QMenu*>(watched)) {
         // A menu closed with Esc leaves the menu bar under the keyboard;
         // with the piano shown the keys go back to the lesson instead.
@@ -669,6 +719,10 @@ void CMainFrame::ApplyDeviceRouting() {
     piano_->ReleaseAll();
     if (CVexDoc* d = ActiveDocument()) d->ApplyRouting();
 }
+
+void CMainFrame::RunHeldCommand(uint32_t id) { RouteCommand(id); }
+
+void CMainFrame::EndProgram() { QTimer::singleShot(0, qApp, &QCoreApplication::quit); }
 
 void CMainFrame::ShowBusy(bool busy) {
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -6,6 +6,7 @@
 // placement between runs. It knows the application only as its FrameHost.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <cstdint>
@@ -42,9 +43,15 @@ public:
     explicit CMainFrame(FrameHost& app);
     ~CMainFrame() override;
 
-    // The creation steps after the window exists: the sequencer library, the
-    // metronome and MIDI settings, the port check. False ends the program.
+    // The creation steps after the window exists. The sequencer library,
+    // the metronome and MIDI settings and the port check follow once the
+    // window has been painted (StartDevices): the lesson is seen first. On
+    // a first start, which asks for the devices, they come here; false
+    // ends the program.
     bool Create();
+    // Opens the devices without keeping the window waiting (at the first
+    // paint, or at once when it is called first).
+    void StartDevices();
 
     // Placement ("MainWindowState").
     void RestorePlacement(uint32_t startShowCmd);
@@ -135,6 +142,8 @@ private:
     void ShowMidiLamp(int32_t lamp) override;
     void ApplyDeviceRouting() override;
     void ShowBusy(bool busy) override;
+    void RunHeldCommand(uint32_t id) override;
+    void EndProgram() override;
 
     FrameHost& app_;
     QMdiArea* mdi_;
@@ -144,8 +153,11 @@ private:
     int menuSet_ = 0;
     int32_t noteHint_ = 0;
     QTimer* idle_ = nullptr;
+    QElapsedTimer lastIdleUpdate_;
     shell::PianoStrip* piano_ = nullptr;
     std::unique_ptr<DeviceSupervisor> devices_;
+    bool devicesBegun_ = false;
+    bool firstPainted_ = false;
 };
 
 }  // namespace vexa

@@ -2,11 +2,15 @@
 // test's own: jack_midiseq plays into "Vexa input", thru sends it on to
 // jack_midi_dump, which is stopped and started again while Vexa runs.
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +40,47 @@ std::string Connections(const std::string& port) { return CommandOutput("jack_ls
 size_t DumpedNoteOns(const std::string& log) {
     static const std::regex line(R"(: 9[0-9a-f] [0-9a-f]{2} [1-9a-f][0-9a-f] note on)");
     return size_t(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
+}
+
+// Every client that registers on the server while it watches, by name.
+class ClientWatch {
+public:
+    ClientWatch() {
+        client_ = jack_client_open("watch", JackNoStartServer, nullptr);
+        if (!client_) return;
+        jack_set_client_registration_callback(client_, &ClientWatch::Registered, this);
+        if (jack_activate(client_) != 0) {
+            jack_client_close(client_);
+            client_ = nullptr;
+        }
+    }
+    ~ClientWatch() {
+        if (client_) jack_client_close(client_);
+    }
+    bool Watching() const { return client_ != nullptr; }
+    std::vector<std::string> Registered() {
+        std::lock_guard lock(m_);
+        return names_;
+    }
+    void Clear() {
+        std::lock_guard lock(m_);
+        names_.clear();
+    }
+
+private:
+    static void Registered(const char* name, int registered, void* arg) {
+        auto* self = static_cast<ClientWatch*>(arg);
+        std::lock_guard lock(self->m_);
+        if (registered) self->names_.push_back(name);
+    }
+    jack_client_t* client_ = nullptr;
+    std::mutex m_;
+    std::vector<std::string> names_;
+};
+
+std::string ToolDir() {
+    std::string tool = VEXA_TOOL_PATH;
+    return tool.substr(0, tool.rfind('/'));
 }
 
 struct Sink : vexa::WindowMessageSink {
@@ -178,78 +223,110 @@ TEST_F(JackPortsTest, APeerMissingAtStartIsOpenedWhenItComes) {
     EndThru();
 }
 
-// The synthesizer in real time, through FluidSynth's JACK audio driver:
-// its ports are connected to the system's playback ports as it opens, and
-// jack_rec records its left output while the Computer Keyboard plays it,
-// heard at once without a capture or a recording. With [Synth]
-// AutoConnect=0 the ports are left for a patchbay.
-TEST_F(JackPortsTest, TheSynthesizerIsConnectedToThePlaybackPortsAndSoundsAfterAKey) {
+// Every port of ours in one client named Vexa: our own two, the link to a
+// system port and the synthesizer's audio, which sounds in that client's
+// callback (jack_rec records its left output while the Computer Keyboard
+// plays it), linked to the system's playback unless [Synth] AutoConnect=0.
+TEST_F(JackPortsTest, OneClientHoldsEveryPortAndTheSynthesizerSoundsInIt) {
     std::unique_ptr<ChildProcess> jackd = StartServer("44100", "128");
     ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Virtual));
-    mm::SetBuiltInMidiDevices(true);
-    mm::SynthConfig synth;
-    synth.audioDriver = "jack";
-    mm::SetSynthConfig(synth);
-    vexa::ScopedMessageRecorder messages;
-    settings.Write({"Computer Keyboard"}, {"Vexa Synthesizer"});
-    struct Closer {
-        ~Closer() {
-            SeqCloseMidi();
-            mm::SetBuiltInMidiDevices(false);
-        }
-    } closer;
-    ASSERT_EQ(SeqInitMidi(0), 1u) << ::testing::PrintToString(messages.Texts());
-    ASSERT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
-    ASSERT_TRUE(PollUntil([] { return HasPort("Vexa Synthesizer:left"); }, 10s)) << Ports();
-    for (const char* side : {"left", "right"}) {
-        const std::string port = std::string("Vexa Synthesizer:") + side;
-        EXPECT_TRUE(PollUntil([&] { return Connections(port).find("   system:playback_") != std::string::npos; }, 10s))
+    std::unique_ptr<ChildProcess> dump = StartDump(logs + "/dump.log");
+    ASSERT_FALSE(HasFailure());
+    ClientWatch watch;
+    ASSERT_TRUE(watch.Watching());
+    for (bool autoConnect : {true, false}) {
+        SCOPED_TRACE(autoConnect);
+        ASSERT_TRUE(mm::SelectMidiBackend(mm::MidiBackend::Jack));
+        mm::SetBuiltInMidiDevices(true);
+        mm::SynthConfig synth;
+        synth.audioDriver = "jack";
+        synth.autoConnect = autoConnect;
+        mm::SetSynthConfig(synth);
+        vexa::ScopedMessageRecorder messages;
+        settings.Write({"Computer Keyboard", "Vexa input"}, {"Vexa Synthesizer", "dump:input", "Vexa output"});
+        struct Closer {
+            ~Closer() {
+                SeqCloseMidi();
+                mm::SelectMidiBackend(mm::MidiBackend::Virtual);
+                mm::SetBuiltInMidiDevices(false);
+            }
+        } closer;
+        ASSERT_EQ(SeqInitMidi(0), 1u) << ::testing::PrintToString(messages.Texts());
+        ASSERT_TRUE(messages.shown.empty()) << ::testing::PrintToString(messages.Texts());
+        ASSERT_TRUE(PollUntil([] { return HasPort("Vexa:Synthesizer left"); }, 10s)) << Ports();
+        for (const char* port : {"Vexa:Synthesizer right", "Vexa:Vexa input", "Vexa:Vexa output", "Vexa:Vexa Out"})
+            EXPECT_TRUE(HasPort(port)) << port << "\n" << Ports();
+        EXPECT_EQ(CommandOutput("jack_lsp -c dump:input").find("\n   Vexa:Vexa Out") != std::string::npos, true)
             << CommandOutput("jack_lsp -c");
+        // Every port of ours is of the client Vexa, and no other client of
+        // ours came meanwhile (one without ports included).
+        std::set<std::string> owners;
+        std::istringstream ports(Ports());
+        for (std::string port; std::getline(ports, port);)
+            if (port.rfind("Vexa", 0) == 0) owners.insert(port.substr(0, port.find(':')));
+        EXPECT_EQ(owners, std::set<std::string>{"Vexa"}) << Ports();
+        for (const std::string& c : watch.Registered()) EXPECT_EQ(c.rfind("Vexa", 0) != 0 || c == "Vexa", true) << c;
+        for (const char* side : {"left", "right"}) {
+            const bool linked =
+                Connections(std::string("Vexa:Synthesizer ") + side).find("   system:playback_") != std::string::npos;
+            EXPECT_EQ(linked, autoConnect) << side << "\n" << CommandOutput("jack_lsp -c");
+        }
+        if (!autoConnect) break;
+
+        std::string wav = logs + "/synth.wav";
+        ChildProcess rec({"jack_rec", "-f", wav, "-d", "2", "Vexa:Synthesizer left"}, logs + "/rec.log");
+        ASSERT_TRUE(PollUntil([] { return Ports().find("jackrec") != std::string::npos; }, 10s)) << Ports();
+        SeqInit();
+        window = vexa::RegisterWindow(&sink);
+        ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(mm::ComputerKeyboardSend(0x90 | 60 << 8 | 100 << 16));
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(mm::ComputerKeyboardSend(0x80 | 60 << 8));
+        vexa::UnregisterWindow(window);
+        ASSERT_TRUE(PollUntil([&] { return !rec.Running(); }, 10s));
+
+        // Somewhere in the file's data, the note: samples far above silence.
+        std::string bytes = ReadFile(wav);
+        size_t data = bytes.find("data");
+        ASSERT_NE(data, std::string::npos) << ReadFile(logs + "/rec.log");
+        // Mono 16-bit at 44.1 kHz. The note was played 300 ms after the
+        // recorder's port came, but a busy machine may start the recording
+        // late: the note is found where it begins, and silence is asked for
+        // in the (up to) 100 ms before its attack.
+        const size_t first = data + 8;
+        auto sample = [&](size_t n) {
+            return std::abs(int(int16_t(uint8_t(bytes[first + 2 * n]) | uint8_t(bytes[first + 2 * n + 1]) << 8)));
+        };
+        const size_t samples = bytes.size() > first ? (bytes.size() - first) / 2 : 0;
+        size_t onset = 0;
+        while (onset < samples && sample(onset) <= 300) ++onset;
+        ASSERT_LT(onset, samples) << "no note in the recording";
+        // The 20 ms before the onset are the note's own attack.
+        const size_t attack = 882;
+        int before = 0;
+        for (size_t n = onset > 4410 + attack ? onset - 4410 - attack : 0; n + attack < onset; ++n)
+            before = std::max(before, sample(n));
+        EXPECT_LT(before, 8) << "noise before the note";
     }
+}
 
-    std::string wav = logs + "/synth.wav";
-    ChildProcess rec({"jack_rec", "-f", wav, "-d", "2", "Vexa Synthesizer:left"}, logs + "/rec.log");
-    ASSERT_TRUE(PollUntil([] { return Ports().find("jackrec") != std::string::npos; }, 10s)) << Ports();
-    SeqInit();
-    ASSERT_EQ(SeqSetMidiThru(1, 1, 0), 1u);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(mm::ComputerKeyboardSend(0x90 | 60 << 8 | 100 << 16));
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(mm::ComputerKeyboardSend(0x80 | 60 << 8));
-    ASSERT_TRUE(PollUntil([&] { return !rec.Running(); }, 10s));
-
-    // Somewhere in the file's data, the note: samples far above silence.
-    std::string bytes = ReadFile(wav);
-    size_t data = bytes.find("data");
-    ASSERT_NE(data, std::string::npos) << ReadFile(logs + "/rec.log");
-    // Mono 16-bit at 44.1 kHz. The note was played 300 ms after the
-    // recorder's port came, but a busy machine may start the recording
-    // late: the note is found where it begins, and silence is asked for
-    // in the (up to) 100 ms before its attack.
-    const size_t first = data + 8;
-    auto sample = [&](size_t n) {
-        return std::abs(int(int16_t(uint8_t(bytes[first + 2 * n]) | uint8_t(bytes[first + 2 * n + 1]) << 8)));
-    };
-    const size_t samples = bytes.size() > first ? (bytes.size() - first) / 2 : 0;
-    size_t onset = 0;
-    while (onset < samples && sample(onset) <= 300) ++onset;
-    ASSERT_LT(onset, samples) << "no note in the recording";
-    // The 20 ms before the onset are the note's own attack.
-    const size_t attack = 882;
-    int before = 0;
-    for (size_t n = onset > 4410 + attack ? onset - 4410 - attack : 0; n + attack < onset; ++n)
-        before = std::max(before, sample(n));
-    EXPECT_LT(before, 8) << "noise before the note";
-
-    SeqCloseMidi();
-    ASSERT_TRUE(PollUntil([] { return !HasPort("Vexa Synthesizer:left"); }, 10s)) << Ports();
-    synth.autoConnect = false;
-    mm::SetSynthConfig(synth);
-    ASSERT_EQ(SeqInitMidi(0), 1u) << ::testing::PrintToString(messages.Texts());
-    ASSERT_TRUE(PollUntil([] { return HasPort("Vexa Synthesizer:left"); }, 10s)) << Ports();
-    std::this_thread::sleep_for(200ms);  // an autoconnection would have been made as the port came
-    EXPECT_EQ(Connections("Vexa Synthesizer:left").find("   "), std::string::npos) << CommandOutput("jack_lsp -c");
+// Rendering a WAV file needs no live device: with a JACK server running
+// (and JACK named as the backend) the tool makes no client on it, while a
+// run that lists the devices does make some (the watch sees them).
+TEST_F(JackPortsTest, PlayWavMakesNoClientOnARunningServer) {
+    std::unique_ptr<ChildProcess> jackd = StartServer("44100", "128");
+    ASSERT_FALSE(HasFailure());
+    ClientWatch watch;
+    ASSERT_TRUE(watch.Watching());
+    const std::string tool = std::string(VEXA_TOOL_PATH) + " play " + ToolDir() + "/Lessons/Begin01.vex --midi jack";
+    ASSERT_EQ(std::system((tool + " --list-devices >/dev/null 2>&1").c_str()), 0);
+    EXPECT_TRUE(PollUntil([&] { return !watch.Registered().empty(); }, 5s));
+    watch.Clear();
+    ASSERT_EQ(std::system((tool + " --wav " + logs + "/offline.wav >/dev/null").c_str()), 0);
+    std::this_thread::sleep_for(200ms);  // a registration would be reported by now
+    EXPECT_TRUE(watch.Registered().empty()) << ::testing::PrintToString(watch.Registered());
+    EXPECT_GT(ReadFile(logs + "/offline.wav").size(), 44u);
 }
 
 }  // namespace

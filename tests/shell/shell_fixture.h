@@ -98,6 +98,11 @@ protected:
             app_->ChooserWindow()->reject();
             WaitFor([this] { return QApplication::activeWindow() == app_->MainFrame(); }, 1000);
         }
+        // The devices open after the window: the tests begin once they are.
+        if (ok && waitForDevices_) {
+            Frame().StartDevices();
+            EXPECT_TRUE(WaitFor([&] { return Frame().Devices().Started(); }));
+        }
         return ok;
     }
     // Exit as the program does it: the main window closes, then the exit steps.
@@ -113,6 +118,7 @@ protected:
     CMainFrame& Frame() { return *app_->MainFrame(); }
     CVexDoc* Doc() { return Frame().ActiveDocument(); }
 
+    bool waitForDevices_ = true;
     ProgramFolder folder_;
     ScopedMessageRecorder messages_;
     ScopedDeviceDialog dialog_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -148,6 +149,35 @@ TEST_F(PlayWavTest, TempoFactorAndMeasuresShapeTheRendering) {
     EXPECT_EQ(clicks, 16u);
     Wav wav = ReadWav(ReadFile(file));
     EXPECT_GT(wav.Energy(0, lastOff), 1e3);
+}
+
+// The synthesizer loads a preset's samples only when a channel takes it: a
+// lesson that changes program before each note (piano, strings, flute,
+// brass, guitar), each after a rest, sounds every one of them.
+TEST_F(PlayWavTest, EveryNoteSoundsWhenTheProgramChangesMidway) {
+    WriteFile(Path("programs.txt"),
+              "division 480\ntitle \"Programs\"\nconductor\n  tempo 120\n  time 4/4\n  R | R | R | R | R |\n"
+              "track 1 \"Melody\"\n  channel 1\n  velocity 100\n"
+              "  program 0 c4 q r h. |\n  program 40 e4 q r h. |\n  program 73 g4 q r h. |\n"
+              "  program 56 c5 q r h. |\n  program 24 e4 q r h. |\n");
+    ASSERT_EQ(Run({"compile", Path("programs.txt"), Path("programs.vex")}).status, 0);
+    std::string file = Path("programs.wav");
+    ToolRun run = Run({"play", Path("programs.vex"), "--wav", file, "--log"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Wav wav = ReadWav(ReadFile(file));
+    std::vector<int> programs;
+    size_t notes = 0;
+    for (const Sent& s : ReadLog(run.out)) {
+        if ((s.status & 0xF0) == 0xC0) programs.push_back(s.key);
+        if (!IsOn(s)) continue;
+        ++notes;
+        SCOPED_TRACE(programs.empty() ? -1 : programs.back());
+        const double during = wav.Energy(s.ms, s.ms + 20);
+        EXPECT_GT(during, 300.0) << s.ms;
+        EXPECT_GT(during, 4 * wav.Energy(s.ms - 20, s.ms)) << s.ms;
+    }
+    EXPECT_EQ(notes, 5u);
+    EXPECT_NE(std::find(programs.begin(), programs.end(), 24), programs.end());
 }
 
 TEST_F(PlayWavTest, AFileThatCannotBeWrittenFails) {

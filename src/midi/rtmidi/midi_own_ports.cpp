@@ -1,11 +1,8 @@
-// The own client over the JACK and ALSA sequencer APIs directly: RtMidi
-// makes one client per port, and JACK would number the second one.
+// The own ports over the ALSA sequencer API directly (RtMidi makes one
+// client per port), and on JACK as two ports of our one client.
 #include "midi/rtmidi/midi_own_ports.h"
 
 #include <alsa/asoundlib.h>
-#include <jack/jack.h>
-#include <jack/midiport.h>
-#include <jack/ringbuffer.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "midi/midi_port_names.h"
+#include "midi/rtmidi/midi_jack_ports.h"
 
 namespace vexa::mm {
 namespace {
@@ -43,65 +41,6 @@ protected:
 private:
     std::atomic<MidiInDevice*> input_{nullptr};
     std::atomic<bool> delivering_{false};
-};
-
-class JackOwnClient final : public OwnClient {
-public:
-    bool Open() {
-        jack_status_t status;
-        // Our name exactly; a second Vexa gets the server's numbered one.
-        client_ = jack_client_open(kMidiClientName, JackOptions(JackNoStartServer | JackUseExactName), &status);
-        if (!client_) client_ = jack_client_open(kMidiClientName, JackNoStartServer, &status);
-        if (!client_) return false;
-        in_ = jack_port_register(client_, kOwnInputName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-        out_ = jack_port_register(client_, kOwnOutputName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        queue_ = jack_ringbuffer_create(1 << 16);
-        if (!in_ || !out_ || !queue_) return false;
-        jack_set_process_callback(client_, &JackOwnClient::Process, this);
-        return jack_activate(client_) == 0;
-    }
-    ~JackOwnClient() override {
-        if (client_) {
-            jack_deactivate(client_);
-            jack_client_close(client_);
-        }
-        if (queue_) jack_ringbuffer_free(queue_);
-    }
-    // One sender at a time (the device's lock): the ring's single writer.
-    bool Send(const uint8_t* bytes, size_t size) override {
-        if (size == 0 || size > 3 || jack_ringbuffer_write_space(queue_) < size + 1) return false;
-        uint8_t n = uint8_t(size);
-        jack_ringbuffer_write(queue_, reinterpret_cast<const char*>(&n), 1);
-        jack_ringbuffer_write(queue_, reinterpret_cast<const char*>(bytes), size);
-        return true;
-    }
-
-private:
-    static int Process(jack_nframes_t frames, void* arg) {
-        auto* self = static_cast<JackOwnClient*>(arg);
-        void* in = jack_port_get_buffer(self->in_, frames);
-        uint32_t count = jack_midi_get_event_count(in);
-        for (uint32_t i = 0; i < count; ++i) {
-            jack_midi_event_t ev;
-            if (jack_midi_event_get(&ev, in, i) == 0 && ev.size) self->Deliver(ev.buffer, ev.size);
-        }
-        void* out = jack_port_get_buffer(self->out_, frames);
-        jack_midi_clear_buffer(out);
-        uint8_t msg[4];
-        while (jack_ringbuffer_read_space(self->queue_) >= 1) {
-            jack_ringbuffer_peek(self->queue_, reinterpret_cast<char*>(msg), 1);
-            size_t n = msg[0];
-            if (jack_ringbuffer_read_space(self->queue_) < n + 1) break;
-            jack_ringbuffer_read(self->queue_, reinterpret_cast<char*>(msg), n + 1);
-            jack_midi_event_write(out, 0, msg + 1, n);
-        }
-        return 0;
-    }
-
-    jack_client_t* client_ = nullptr;
-    jack_port_t* in_ = nullptr;
-    jack_port_t* out_ = nullptr;
-    jack_ringbuffer_t* queue_ = nullptr;
 };
 
 class AlsaOwnClient final : public OwnClient {
@@ -184,7 +123,7 @@ private:
     std::thread thread_;
 };
 
-// The one client, shared by the two ports' connections.
+// The one ALSA client, shared by the two ports' connections.
 struct Shared {
     std::mutex m;
     std::weak_ptr<OwnClient> client;
@@ -194,17 +133,11 @@ Shared& S() {
     return *s;
 }
 
-std::shared_ptr<OwnClient> Client(MidiBackend backend) {
+std::shared_ptr<OwnClient> AlsaClient() {
     std::lock_guard lock(S().m);
     if (auto c = S().client.lock()) return c;
     std::shared_ptr<OwnClient> c;
-    if (backend == MidiBackend::Jack) {
-        auto j = std::make_shared<JackOwnClient>();
-        if (j->Open()) c = j;
-    } else {
-        auto a = std::make_shared<AlsaOwnClient>();
-        if (a->Open()) c = a;
-    }
+    if (auto a = std::make_shared<AlsaOwnClient>(); a->Open()) c = a;
     S().client = c;
     return c;
 }
@@ -232,7 +165,8 @@ private:
 }  // namespace
 
 std::unique_ptr<MidiInputConnection> OpenOwnInput(MidiBackend backend, MidiInDevice* device, MMRESULT* error) {
-    auto c = Client(backend);
+    if (backend == MidiBackend::Jack) return OpenJackMidiInput(kOwnInputName, "", device, error);
+    auto c = AlsaClient();
     if (!c) {
         *error = MMSYSERR_NODRIVER;
         return nullptr;
@@ -241,7 +175,8 @@ std::unique_ptr<MidiInputConnection> OpenOwnInput(MidiBackend backend, MidiInDev
 }
 
 std::unique_ptr<MidiOutputConnection> OpenOwnOutput(MidiBackend backend, MMRESULT* error) {
-    auto c = Client(backend);
+    if (backend == MidiBackend::Jack) return OpenJackMidiOutput(kOwnOutputName, "", error);
+    auto c = AlsaClient();
     if (!c) {
         *error = MMSYSERR_NODRIVER;
         return nullptr;

@@ -1,14 +1,18 @@
-// ALSA sequencer and JACK devices through RtMidi. RtMidi reports failures by
-// throwing (a missing ALSA sequencer already in its constructor); nothing of
-// that leaves this file: a backend that cannot start simply has no devices.
+// ALSA sequencer devices through RtMidi, JACK devices as ports of our one
+// JACK client (RtMidi would make a client for each port and each list).
+// RtMidi reports failures by throwing (a missing ALSA sequencer already in
+// its constructor); nothing of that leaves this file: a backend that cannot
+// start simply has no devices.
 #include <RtMidi.h>
-#include <jack/jack.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "midi/midi_backend.h"
 #include "midi/midi_device_names.h"
 #include "midi/midi_port_names.h"
+#include "midi/rtmidi/midi_jack_client.h"
+#include "midi/rtmidi/midi_jack_ports.h"
 #include "midi/rtmidi/midi_own_ports.h"
 
 namespace vexa::mm {
@@ -92,6 +96,7 @@ public:
 
     // The system's ports, then our own two when the server runs.
     std::vector<MidiPortInfo> InputPorts() override {
+        if (which_ == MidiBackend::Jack) return JackPorts(true);
         if (!probeIn_) probeIn_ = Make<RtMidiIn>();
         if (!probeIn_) return {};
         std::vector<MidiPortInfo> ports = List(*probeIn_);
@@ -99,6 +104,7 @@ public:
         return ports;
     }
     std::vector<MidiPortInfo> OutputPorts() override {
+        if (which_ == MidiBackend::Jack) return JackPorts(false);
         if (!probeOut_) probeOut_ = Make<RtMidiOut>();
         if (!probeOut_) return {};
         std::vector<MidiPortInfo> ports = List(*probeOut_);
@@ -108,7 +114,8 @@ public:
 
     bool Linked(const std::string& key, bool input) override {
         if (which_ != MidiBackend::Jack || key == kOwnInputKey || key == kOwnOutputKey) return true;
-        return JackLinked(key, input);
+        (void)input;
+        return JackPeerLinked(key);
     }
 
     std::unique_ptr<MidiInputConnection> OpenInput(const std::string& key, MidiInDevice* device,
@@ -116,6 +123,10 @@ public:
         if (key == kOwnInputKey) {
             if (!ServerAvailable()) return Fail<MidiInputConnection>(error, MMSYSERR_NODRIVER);
             return OpenOwnInput(which_, device, error);
+        }
+        if (which_ == MidiBackend::Jack) {
+            if (!Listed(JackSystemMidiPorts(true), key)) return Fail<MidiInputConnection>(error, MMSYSERR_BADDEVICEID);
+            return OpenJackMidiInput("Vexa In", key, device, error);
         }
         auto in = Make<RtMidiIn>();
         if (!in) return Fail<MidiInputConnection>(error, MMSYSERR_NODRIVER);
@@ -140,6 +151,11 @@ public:
             if (!ServerAvailable()) return Fail<MidiOutputConnection>(error, MMSYSERR_NODRIVER);
             return OpenOwnOutput(which_, error);
         }
+        if (which_ == MidiBackend::Jack) {
+            if (!Listed(JackSystemMidiPorts(false), key))
+                return Fail<MidiOutputConnection>(error, MMSYSERR_BADDEVICEID);
+            return OpenJackMidiOutput("Vexa Out", key, error);
+        }
         auto out = Make<RtMidiOut>();
         if (!out) return Fail<MidiOutputConnection>(error, MMSYSERR_NODRIVER);
         int index = FindPort(*out, key);
@@ -157,21 +173,19 @@ public:
     }
 
 private:
-    // Whether a port is connected to one of our link ports: a JACK peer that
-    // stopped and started again comes back without its connections.
-    bool JackLinked(const std::string& key, bool) {
-        if (!jack_) {
-            jack_status_t status;
-            jack_ = jack_client_open(kMidiLinkClientName, JackNoStartServer, &status);
-            if (!jack_) return true;
-        }
-        jack_port_t* port = jack_port_by_name(jack_, key.c_str());
-        if (!port) return false;
-        const char** links = jack_port_get_all_connections(jack_, port);
-        bool linked = false;
-        for (const char** l = links; l && *l; ++l) linked = linked || IsOwnMidiPort(*l);
-        if (links) jack_free(links);
-        return linked;
+    // The JACK server's ports, listed through our one client.
+    std::vector<MidiPortInfo> JackPorts(bool input) {
+        if (!ServerAvailable()) return {};
+        std::vector<std::string> fulls = JackSystemMidiPorts(input);
+        std::vector<std::string> names = ShortMidiDeviceNames(fulls);
+        std::vector<MidiPortInfo> ports;
+        for (size_t i = 0; i < fulls.size(); ++i) ports.push_back({fulls[i], names[i]});
+        ports.push_back(input ? MidiPortInfo{kOwnInputKey, kOwnInputName}
+                              : MidiPortInfo{kOwnOutputKey, kOwnOutputName});
+        return ports;
+    }
+    static bool Listed(const std::vector<std::string>& ports, const std::string& key) {
+        return std::find(ports.begin(), ports.end(), key) != ports.end();
     }
 
     template <class T>
@@ -218,26 +232,10 @@ private:
     RtMidi::Api api_;
     std::unique_ptr<RtMidiIn> probeIn_;
     std::unique_ptr<RtMidiOut> probeOut_;
-    jack_client_t* jack_ = nullptr;  // for the link checks, kept for the run
-
-public:
-    ~RtMidiBackend() override {
-        if (jack_) jack_client_close(jack_);
-    }
 };
 
-void Silent(const char*) {}
-
-bool ProbeJackServer() {
-    // The JACK library writes every failed connection to standard error.
-    jack_set_error_function(Silent);
-    jack_set_info_function(Silent);
-    jack_status_t status;
-    jack_client_t* client = jack_client_open("Vexa probe", JackNoStartServer, &status);
-    if (!client) return false;
-    jack_client_close(client);
-    return true;
-}
+// The client that finds the server is the one the devices use.
+bool ProbeJackServer() { return JackClient::ServerRunning(); }
 
 }  // namespace
 }  // namespace vexa::mm

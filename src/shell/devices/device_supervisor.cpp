@@ -1,8 +1,15 @@
 #include "shell/devices/device_supervisor.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "lesson/app_settings.h"
+#include "lesson/command_ids.h"
+#include "midi/midi_builtin.h"
 #include "midi/midi_reconnect.h"
 #include "ritmo32/ritmo32.h"
+#include "ritmo32/settings_path.h"
 #include "shell/devices/midi_lamp.h"
 
 namespace vexa {
@@ -10,12 +17,51 @@ namespace vexa {
 DeviceSupervisor::DeviceSupervisor(AppSettings& settings, DeviceWindow& window) : settings_(settings), window_(window) {
     handle_ = RegisterWindow(this);
     SetTimer(this, kCheckTimer, kCheckPeriodMs);
+    // The window's first paint shows the devices coming.
+    if (ChoiceRemembered()) lamp_ = kLampOpening;
+}
+
+void DeviceSupervisor::ReadSettings() {
+    settings_.ReadMetronome();
+    settings_.ReadMidi();
+    // The toolbar's Target and Results boxes start checked.
+    settings_.Midi.TargetOn = settings_.Midi.ResultsOn = 1;
 }
 
 DeviceSupervisor::~DeviceSupervisor() {
     KillTimer(this, kCheckTimer);
     UnregisterWindow(handle_);
-    if (started_) SeqCloseMidi();
+    // A window closed while the devices open: they close once open.
+    const bool opened = opener_.joinable();
+    if (opened) opener_.join();
+    if (started_ || opened) SeqCloseMidi();
+    // Keys kept for devices that never came are dropped.
+    if (opening_) mm::HoldComputerKeyboard(false);
+}
+
+namespace {
+
+// The commands that play, record or change the devices.
+bool NeedsDevices(uint32_t id) {
+    switch (id) {
+    case cmd::Pause:
+    case cmd::Stop:
+    case cmd::Listen:
+    case cmd::StartStop:
+    case cmd::Rewind:
+    case cmd::SelectMidiDevices:
+    case cmd::MidiSettings:
+    case cmd::Metronome: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+// The library opens a remembered choice without asking anyone.
+bool DeviceSupervisor::ChoiceRemembered() {
+    struct stat st {};
+    return stat(seq::SeqSettingsPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool DeviceSupervisor::Start() {
@@ -24,19 +70,65 @@ bool DeviceSupervisor::Start() {
         SeqCloseMidi();
         return false;
     }
+    ReadSettings();
+    FinishStart();
+    return true;
+}
+
+void DeviceSupervisor::BeginStart() {
+    if (started_ || opening_) return;
+    if (!ChoiceRemembered()) {
+        if (!Start()) window_.EndProgram();
+        return;
+    }
+    opening_ = true;
+    // Keys played meanwhile reach the keyboard's input once it is open.
+    mm::HoldComputerKeyboard(true);
+    lamp_ = kLampOpening;
+    window_.ShowMidiLamp(lamp_);
+    // The library's messages raised there (a device in use) wait for this
+    // thread's loop, which shows them over the window.
+    const WindowHandle self = handle_;
+    opener_ = std::thread([self] {
+        const bool ok = SeqInitMidi(0) && SeqInit();
+        PostWindowMessage(self, kMsgDevicesOpened, ok ? 1 : 0, 0);
+    });
+}
+
+bool DeviceSupervisor::HoldCommand(uint32_t id) {
+    if (!opening_ || !NeedsDevices(id)) return false;
+    // A key pressed twice while waiting (Space to start, Space to stop)
+    // would leave nothing to do: a held command is kept once.
+    if (std::find(held_.begin(), held_.end(), id) == held_.end()) held_.push_back(id);
+    return true;
+}
+
+void DeviceSupervisor::OnDevicesOpened() {
+    if (!opening_) return;
+    opener_.join();
+    opening_ = false;
+    // What the library opened is seen here only after the join.
+    FinishStart();
+    // The lesson opened before its devices: its routing reaches them now.
+    window_.ApplyDeviceRouting();
+    if (!active_) OnActivateApp(false);
+    std::vector<uint32_t> held;
+    held.swap(held_);
+    for (uint32_t id : held) window_.RunHeldCommand(id);
+    // The keys after the commands: a game or a try started by a held
+    // command hears them.
+    mm::HoldComputerKeyboard(false);
+}
+
+void DeviceSupervisor::FinishStart() {
     started_ = true;
     SeqClearTimers();
-    settings_.ReadMetronome();
     SeqSetMetronome(&settings_.Metronome);
-    settings_.ReadMidi();
-    // The toolbar's Target and Results boxes start checked.
-    settings_.Midi.TargetOn = settings_.Midi.ResultsOn = 1;
     // Remembered devices that are not there yet are waited for.
     lostDevices_ = mm::ReconnectMidiDevices();
     SeqGetMidiDevices(&settings_.Midi.Devices);
     CheckPorts();
     UpdateLampAs(false);
-    return true;
 }
 
 void DeviceSupervisor::CheckPorts() {
@@ -62,6 +154,10 @@ void DeviceSupervisor::CheckDevices() {
 }
 
 void DeviceSupervisor::OnActivateApp(bool active) {
+    if (!started_) {
+        active_ = active;
+        return;
+    }
     if (!active) {
         if (settings_.Midi.ShareMidiDevs == 1) {
             SeqSuspendMidi(1, &settings_.Midi.Devices);
@@ -77,6 +173,16 @@ void DeviceSupervisor::OnActivateApp(bool active) {
 }
 
 void DeviceSupervisor::OnMessage(uint32_t msg, uint32_t wParam, int32_t) {
+    if (msg == kMsgDevicesOpened) {
+        if (wParam) return OnDevicesOpened();
+        opener_.join();
+        opening_ = false;
+        mm::HoldComputerKeyboard(false);
+        held_.clear();
+        SeqCloseMidi();
+        window_.EndProgram();
+        return;
+    }
     if (msg != kMsgReacquireMidi || wParam != 0) return;
     window_.ShowBusy(true);
     SeqSuspendMidi(0, &settings_.Midi.Devices);
@@ -87,6 +193,7 @@ void DeviceSupervisor::OnMessage(uint32_t msg, uint32_t wParam, int32_t) {
 }
 
 void DeviceSupervisor::SelectMidiDevices() {
+    if (!started_) return;
     SeqInitMidi(1);
     SeqInitMidi(0);
     SeqGetMidiDevices(&settings_.Midi.Devices);

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "framework/window_timers.h"
 #include "ritmo32/window_post.h"
@@ -18,6 +20,8 @@ namespace vexa {
 class AppSettings;
 
 constexpr uint32_t kMsgReacquireMidi = WM_USER + 8;
+// The opening thread is done: the devices are open (or awaited).
+constexpr uint32_t kMsgDevicesOpened = WM_USER + 9;
 
 // What the supervisor asks of the window that shows the devices.
 class DeviceWindow {
@@ -29,6 +33,11 @@ public:
     virtual void ApplyDeviceRouting() = 0;
     // The wait cursor while the released devices are taken back.
     virtual void ShowBusy(bool busy) = 0;
+    // A command held while the devices opened, given now that they are.
+    virtual void RunHeldCommand(uint32_t /*id*/) {}
+    // The devices could not be started after the window was shown: the
+    // library has said why, and the program ends.
+    virtual void EndProgram() {}
 };
 
 class DeviceSupervisor final : public TimerClient, public WindowMessageSink {
@@ -48,7 +57,23 @@ public:
     // table and the port check. False ends the program (the library has
     // said why).
     bool Start();
+    // Start without keeping the user-interface thread waiting: with a
+    // remembered device choice the library opens the devices on a thread
+    // of its own and the rest of Start follows on kMsgDevicesOpened; the
+    // first start asks for the devices here and now, as Start does. The
+    // lamp shows the devices coming up meanwhile.
+    void BeginStart();
+    // The metronome and MIDI settings, as Start reads them: before the
+    // lesson opens when the devices come after it.
+    void ReadSettings();
     bool Started() const { return started_; }
+    // Whether the library remembers a device choice (no first start).
+    static bool ChoiceRemembered();
+    bool Opening() const { return opening_; }
+    // While the devices open, a command that needs them (a try, Listen,
+    // the device and MIDI settings) is kept, and given in order once they
+    // are open; true when `id` was kept.
+    bool HoldCommand(uint32_t id);
 
     // Sharing on: the devices are given up while another program is
     // active, and taken back on return through the message.
@@ -75,12 +100,20 @@ private:
     // metronome port.
     void CheckPorts();
     void UpdateLampAs(bool released);
+    // What Start does once the library has opened the devices and the
+    // settings are read.
+    void FinishStart();
+    void OnDevicesOpened();
 
     AppSettings& settings_;
     DeviceWindow& window_;
     WindowHandle handle_ = 0;
     bool started_ = false;
     bool released_ = false;
+    bool opening_ = false;
+    bool active_ = true;  // the application, as last heard while opening
+    std::thread opener_;
+    std::vector<uint32_t> held_;
     int lostDevices_ = 0;
     int32_t lamp_ = 0;
 };

@@ -9,6 +9,9 @@
 
 namespace vexa {
 
+// While the devices are being opened at start: the mixed state's lamp.
+constexpr int32_t kLampOpening = 4;
+
 // Released: counts the closed devices (none: 3, all: 1, some: 4).
 // Open: counts the open devices (none: 3, all: 2, some: 4). Inputs and
 // outputs are counted apart; results that differ, or a mixed input result,

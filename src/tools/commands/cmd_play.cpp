@@ -202,6 +202,9 @@ int RunPlay(int argc, char** argv) {
     const bool wav = args.Has("wav");
     if (wav && args.Value("wav").empty()) return UsageError(kUsage, "--wav needs a file name");
     if (wav) {
+        // No live device: whatever MIDI or audio servers run, the rendering
+        // needs the synthesizer alone, so the in-process backend serves.
+        mm::SelectMidiBackend(mm::MidiBackend::Virtual);
         // The library's own playback on a clock that the rendering drives.
         mm::SetManualTimers(true);
         mm::SetBuiltInMidiDevices(true);
