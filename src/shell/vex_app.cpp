@@ -12,6 +12,7 @@
 
 #include "lesson/command_ids.h"
 #include "lesson/document/vex_doc.h"
+#include "ritmo32/settings_path.h"
 #include "shell/child_frames.h"
 #include "shell/chooser/lesson_chooser.h"
 #include "shell/doc_templates.h"
@@ -28,9 +29,9 @@ bool ChangeDirectory(const std::string& dir) { return chdir(dir.c_str()) == 0; }
 
 CVexApp::CVexApp(std::string programPath)
     : programPath_(std::move(programPath)),
-      programIni_(ProgramSettingsPath(programPath_)),
-      lessonsDir_(DefaultLessonsDir(programPath_)),
-      settings_(programIni_, UserSettingsPath(programPath_)),
+      programIni_(VexaPath(VexaFile::ProgramSettings, programPath_)),
+      lessonsDir_(VexaPath(VexaFile::BundledLessons, programPath_)),
+      settings_(programIni_, VexaPath(VexaFile::UserSettings, programPath_)),
       random_(uint32_t(std::time(nullptr))) {}
 
 CVexApp::~CVexApp() {
@@ -76,7 +77,7 @@ bool CVexApp::InitInstance(const std::vector<std::string>& named, uint32_t start
     } else if (!recent_.Entries().empty()) {
         OpenRecent(0);
     } else {
-        const std::string first = FirstLessonPath(programPath_);
+        const std::string first = VexaPath(VexaFile::BundledLessons, programPath_) + "/Begin01.vex";
         recent_.Add(first);
         OpenRecent(0);
     }
