@@ -19,6 +19,7 @@ std::atomic<bool> g_diskFull{false};
 // One writer at a time inside the process, so that two threads updating the
 // same file cannot lose each other's change.
 std::mutex g_writeMutex;
+std::atomic<ProfileWriteFailureHandler> g_onWriteFailure{nullptr};
 
 // ---- Names and values as they are stored ----
 
@@ -326,7 +327,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, const std::st
 // Reads the file once, lets `edit` build the new text, and replaces the
 // file if the text changed.
 template <typename Edit>
-bool Rewrite(const std::string& file, Edit edit) {
+bool RewriteLocked(const std::string& file, Edit edit) {
     std::lock_guard<std::mutex> lock(g_writeMutex);
     std::string text;
     Load load = ReadFile(file, text);
@@ -336,6 +337,15 @@ bool Rewrite(const std::string& file, Edit edit) {
     if (load == Load::Ok && updated == text) return true;
     if (load == Load::Missing && updated.empty()) return true;
     return ReplaceFile(file, updated, text, load == Load::Ok);
+}
+
+// The failure is told outside the lock: telling it may wait for the user.
+template <typename Edit>
+bool Rewrite(const std::string& file, Edit edit) {
+    if (RewriteLocked(file, edit)) return true;
+    const int error = errno;
+    if (ProfileWriteFailureHandler tell = g_onWriteFailure.load()) tell(file, error);
+    return false;
 }
 
 bool LookUp(const std::string& file, std::string_view section, std::string_view key, std::string& value) {
@@ -511,5 +521,7 @@ std::vector<std::string> ProfileGetSectionNames(const std::string& file) {
 }
 
 void SimulateProfileDiskFull(bool on) { g_diskFull.store(on); }
+
+void SetProfileWriteFailureHandler(ProfileWriteFailureHandler handler) { g_onWriteFailure.store(handler); }
 
 }  // namespace vexa
