@@ -27,9 +27,11 @@
 #include "lesson/view/score_view.h"
 #include "platform/ini_profile.h"
 #include "platform/message_service.h"
+#include "ritmo32/settings_path.h"
 #include "shell/child_frames.h"
 #include "shell/dialogs/dialogs.h"
 #include "shell/frame_host.h"
+#include "shell/help_window.h"
 #include "shell/piano/piano_strip.h"
 #include "shell/recent_files.h"
 #include "shell/shell_resources.h"
@@ -38,6 +40,8 @@
 #include "shell/toolbar/text_pane.h"
 #include "shell/toolbar/vex_toolbar.h"
 #include "shell/window_placement.h"
+#include "shell/window_title.h"
+#include "song/display_text.h"
 
 namespace vexa {
 namespace {
@@ -289,6 +293,7 @@ void CMainFrame::ModeSwitch(ViewKind kind) {
 }
 
 void CMainFrame::UpdateMenuSet() {
+    UpdateTitle();
     int set = 2;
     if (CVexViewFrame* f = ActiveChild()) {
         KScoreVw* v = f->ActiveView();
@@ -337,6 +342,7 @@ bool CMainFrame::OnCommand(uint32_t id) {
     case cmd::ViewToolbar: toolbar_->setVisible(!toolbar_->isVisible()); return true;
     case cmd::ViewStatusBar: status_->setVisible(!status_->isVisible()); return true;
     case kCmdPianoKeyboard: ShowPiano(!piano_->isVisible()); return true;
+    case kCmdFullScreen: ToggleFullScreen(); return true;
     case cmd::Cascade: mdi_->cascadeSubWindows(); return true;
     case cmd::TileHorizontal: TileChildren(true); return true;
     case cmd::TileVertical: TileChildren(false); return true;
@@ -383,6 +389,10 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
         ui.Enable(true);
         ui.SetCheck(piano_->isVisible());
         return true;
+    case kCmdFullScreen:
+        ui.Enable(true);
+        ui.SetCheck(isFullScreen());
+        return true;
     default: return false;
     }
 }
@@ -423,7 +433,28 @@ bool CMainFrame::HandleShortcut(int keyWithModifiers) {
     return true;
 }
 
+void CMainFrame::UpdateTitle() {
+    CVexDoc* d = ActiveDocument();
+    title_ = QString::fromStdString(d ? MainWindowTitle(d->PathName(), DisplayText(d->Song()->Title)) : "Vexa");
+    if (windowTitle() != title_) setWindowTitle(title_);
+}
+
+void CMainFrame::ToggleFullScreen() {
+    // Back to the state before: maximised or normal.
+    if (isFullScreen()) {
+        if (wasMaximised_) showMaximized();
+        else showNormal();
+    } else {
+        wasMaximised_ = isMaximized();
+        showFullScreen();
+    }
+}
+
 void CMainFrame::changeEvent(QEvent* event) {
+    // A maximised lesson window would add its own caption ("Vexa - [Left
+    // Hand | Right Hand]"): the title names the lesson instead.
+    if (event->type() == QEvent::WindowTitleChange && !title_.isEmpty() && windowTitle() != title_)
+        setWindowTitle(title_);
     if (event->type() == QEvent::PaletteChange) {
         // Colours changed: every view makes its drawing objects again.
         for (const auto& lesson : app_.Lessons())
@@ -559,15 +590,8 @@ void CMainFrame::ShowBusy(bool busy) {
 }
 
 void CMainFrame::ShowHelp() {
-    ShowMessage(
-        "Note Mode: press Space to start the game. Play the notes of the chord shown before the ball "
-        "lands; wrong notes cost shields. Pass the stage and the passage follows in Phrase Mode.\n\n"
-        "Phrase Mode: R or Space records a try after the metronome's count-in; L or Shift+Space listens "
-        "once the stage is passed; W or Home rewinds; the arrow keys move by a bar; C clears the results.\n\n"
-        "Settings: choose your MIDI keyboard and sound with Select MIDI Devices and MIDI; the metronome, "
-        "the stage and its sections, the score and the pass criteria have dialogs of their own.\n\n"
-        "The status bar names the command under the mouse.",
-        "Vexa Help", MsgIcon::Information);
+    if (!help_) help_ = new HelpWindow(this);
+    help_->ShowManual(VexaPath(VexaFile::Manual, app_.ProgramPath()));
 }
 
 void CMainFrame::ShowStatistics() {

@@ -30,6 +30,7 @@ namespace vexa {
 class CVexDoc;
 class CVexViewFrame;
 class FrameHost;
+class HelpWindow;
 class KScoreVw;
 class KVexToolBar;
 class PaneStatusBar;
@@ -98,6 +99,11 @@ public:
     int MenuSet() const { return menuSet_; }
     // Switches the menus to those of the active lesson window.
     void UpdateMenuSet();
+    // The title names the active lesson (MainWindowTitle).
+    void UpdateTitle();
+    // View > Full Screen (F11): over the whole screen, or back as before.
+    void ToggleFullScreen();
+    HelpWindow* Help() const { return help_; }
 
     // A key press that the shortcut table knows: runs its command when it
     // is enabled. True when the key was consumed.
@@ -132,6 +138,9 @@ private:
     PaneStatusBar* status_ = nullptr;
     std::unique_ptr<MenuBuilder> menus_;
     int menuSet_ = 0;
+    QString title_;
+    bool wasMaximised_ = false;
+    HelpWindow* help_ = nullptr;
     int32_t noteHint_ = 0;
     QTimer* idle_ = nullptr;
     shell::PianoStrip* piano_ = nullptr;

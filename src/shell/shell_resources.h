@@ -13,6 +13,7 @@
 namespace vexa {
 
 constexpr uint32_t kCmdPianoKeyboard = 40031;  // View: the on-screen piano
+constexpr uint32_t kCmdFullScreen = 40032;     // View: the main window over the whole screen
 
 // Menu 2 while no lesson window is active, 5 for Note Mode, 4 for Phrase Mode.
 const MenuBarTable& MainMenu();

@@ -173,8 +173,8 @@ void CVexApp::CloseActiveLesson() {
 
 void CVexApp::OnFileOpen() {
     CloseActiveLesson();
-    const QString file = QFileDialog::getOpenFileName(frame_.get(), QString(), QString(),
-                                                      QStringLiteral("Vexa Lesson (*.vex);;All Files (*)"));
+    const QString file = QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open Lesson"), QString(),
+                                                      QString::fromUtf8(kOpenLessonFilters));
     if (file.isEmpty()) return;
     const std::string path = file.toStdString();
     // The next start begins in the folder of the last lesson chosen.
