@@ -43,7 +43,7 @@ foreach(line ${vexa_changelog})
 endforeach()
 configure_file(${desktop}/vexa.metainfo.xml.in ${CMAKE_BINARY_DIR}/vexa.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/vexa.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
-  RENAME io.github.vexa.Vexa.metainfo.xml)
+  RENAME org.vexa.Vexa.metainfo.xml)
 
 set(icons ${CMAKE_SOURCE_DIR}/resources/bitmaps/about)
 install(FILES ${icons}/vexa.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
