@@ -52,5 +52,5 @@ foreach(size 16 22 24 32 48 64 128 256)
     RENAME vexa.png)
 endforeach()
 
-install(FILES ${CMAKE_BINARY_DIR}/manual/vexa.1 ${CMAKE_BINARY_DIR}/manual/vexa-lesson.1
+install(FILES ${CMAKE_BINARY_DIR}/manual/vexa.1.gz ${CMAKE_BINARY_DIR}/manual/vexa-lesson.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Vexa developers")
 set(CPACK_PACKAGE_CONTACT "The Vexa developers <vexa@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "trainer for sight reading music at a MIDI keyboard")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Vexa shows music as staff notation, plays it through a MIDI output or its\n"
   "built-in synthesizer and listens to what you play on a MIDI keyboard, the\n"
   "on-screen piano or the computer keyboard. Note Mode is a note-recognition\n"
@@ -18,8 +18,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fluid-soundfont-gm | timgm6mb-soundfont | musescore-general-soundfont-small")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins")
+# Beside the libraries dpkg-shlibdeps finds: a soundfont for the built-in
+# synthesizer and Qt's platform plugins, without which no window opens.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qt6-qpa-plugins, fluid-soundfont-gm | timgm6mb-soundfont | musescore-general-soundfont-small")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

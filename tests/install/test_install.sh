@@ -18,7 +18,7 @@ for f in "$bindir/vexa" "$bindir/vexa-lesson" "$pkglib/vexa-lesson-render" "$pkg
     "$pkglib/libvexa_platform.so" "$pkglib/libvexa_midi.so" "$pkglib/libvexa_midi_rtmidi.so" \
     "$pkglib/libvexa_midi_synth.so" "$pkgdata/Lessons/Begin01.vex" "$pkgdata/help/index.html" \
     share/applications/vexa.desktop share/mime/packages/vexa.xml share/metainfo/org.vexa.Vexa.metainfo.xml \
-    share/icons/hicolor/scalable/apps/vexa.svg share/man/man1/vexa.1 share/man/man1/vexa-lesson.1 \
+    share/icons/hicolor/scalable/apps/vexa.svg share/man/man1/vexa.1.gz share/man/man1/vexa-lesson.1.gz \
     share/doc/vexa/copyright share/doc/vexa/changelog.gz; do
   [ -f "$prefix/$f" ] || fail "missing $f"
 done
@@ -47,7 +47,7 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.vexa.Vexa.metainfo.xm
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/org.vexa.Vexa.metainfo.xml" || fail "metainfo version"
 xmllint --noout "$prefix/share/mime/packages/vexa.xml" || fail "MIME type"
 for page in vexa vexa-lesson; do
-  man -l --warnings "$prefix/share/man/man1/$page.1" >"$work/man.txt" 2>"$work/man.err" || fail "man $page"
+  man -l --warnings "$prefix/share/man/man1/$page.1.gz" >"$work/man.txt" 2>"$work/man.err" || fail "man $page"
   [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "man $page warns"; }
   grep -q "$version" "$work/man.txt" || fail "man $page without version $version"
 done
