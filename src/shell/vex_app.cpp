@@ -12,6 +12,7 @@
 
 #include "lesson/command_ids.h"
 #include "lesson/document/vex_doc.h"
+#include "lesson/progress_section.h"
 #include "ritmo32/settings_path.h"
 #include "shell/child_frames.h"
 #include "shell/chooser/lesson_chooser.h"
@@ -32,7 +33,9 @@ CVexApp::CVexApp(std::string programPath)
       programIni_(VexaPath(VexaFile::ProgramSettings, programPath_)),
       lessonsDir_(VexaPath(VexaFile::BundledLessons, programPath_)),
       settings_(programIni_, VexaPath(VexaFile::UserSettings, programPath_)),
-      random_(uint32_t(std::time(nullptr))) {}
+      random_(uint32_t(std::time(nullptr))) {
+    SetBundledLessonsDir(lessonsDir_);
+}
 
 CVexApp::~CVexApp() {
     // Windows first: they hold views of the documents.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -155,12 +156,18 @@ protected:
         QTimer quit;
         quit.setInterval(50);
         QObject::connect(&quit, &QTimer::timeout, [&] {
+            // Only once the run's event loop is up: a close while start-up
+            // still processes events would end no loop.
+            if (QThread::currentThread()->loopLevel() == 0) return;
+            CMainFrame* up = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* frame = dynamic_cast<CMainFrame*>(w);
-                    frame && frame->isVisible() && frame->ActiveDocument()) {
-                    opened_ = true;
-                    frame->close();
-                }
+                if (auto* frame = dynamic_cast<CMainFrame*>(w); frame && frame->isVisible() && frame->ActiveDocument())
+                    up = frame;
+            // Closing ends widgets: the list above is not walked after it.
+            if (!up) return;
+            opened_ = true;
+            quit.stop();
+            up->close();
         });
         quit.start();
         const auto cwd = fs::current_path();
