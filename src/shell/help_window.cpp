@@ -13,6 +13,7 @@ namespace vexa {
 HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Vexa Help"));
+    if (owner) setWindowIcon(owner->windowIcon());
     browser_->setOpenExternalLinks(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,6 +30,12 @@ bool HelpWindow::ShowManual(const std::string& path) {
     if (path != path_) {
         browser_->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
         path_ = path;
+    }
+    if (!shown_ && parentWidget()) {
+        // First shown over the middle of the main window, not in a corner.
+        const QRect owner = parentWidget()->frameGeometry();
+        move(owner.center() - QPoint(width() / 2, height() / 2));
+        shown_ = true;
     }
     show();
     raise();

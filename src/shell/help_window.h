@@ -24,6 +24,7 @@ protected:
 private:
     QTextBrowser* browser_;
     std::string path_;
+    bool shown_ = false;
 };
 
 }  // namespace vexa
