@@ -68,8 +68,11 @@ bool CVexApp::InitInstance(const std::vector<std::string>& named, uint32_t start
     // 9: pass criteria.
     settings_.ReadPassCriteria();
     // 10: the lessons folder, made current for the file-open dialog.
+    // A folder that is gone (an install tree moved or upgraded elsewhere)
+    // gives the bundled lessons again.
     const std::string stored = settings_.ReadLessonsDir();
-    if (!stored.empty()) lessonsDir_ = stored;
+    std::error_code gone;
+    if (!stored.empty() && std::filesystem::is_directory(stored, gone)) lessonsDir_ = stored;
     // A missing folder leaves the current directory where it was.
     ChangeDirectory(lessonsDir_);
     startStep_ = 10;

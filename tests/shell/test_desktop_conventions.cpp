@@ -105,6 +105,14 @@ TEST_F(DesktopTest, AMissingManualIsTold) {
     EXPECT_EQ(messages_.shown[0].text, "The manual " + folder_.Root() + "/help/index.html could not be opened.");
 }
 
+// The folder remembered at exit is gone (an install tree moved elsewhere):
+// the bundled lessons are the lessons folder again.
+TEST_F(ShellTest, ALessonsFolderThatIsGoneGivesTheBundledLessons) {
+    ProfileWriteString(folder_.UserIni(), "Lessons", "LessonsDir", folder_.Root() + "/old/share/vexa/Lessons");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(fs::current_path(), fs::path(folder_.Root() + "/Lessons"));
+}
+
 // Sets or clears a variable for the life of the object.
 class ScopedEnv {
 public:
