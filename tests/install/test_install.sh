@@ -68,6 +68,16 @@ run "$prefix/$bindir/vexa-lesson" render "$prefix/$pkgdata/Lessons/Begin01.vex" 
   { cat "$work/err"; fail "render through the installed helper"; }
 [ -s "$work/page.png" ] || fail "render wrote nothing"
 
+# Devices that are simply not there (no sound card, no JACK server on a
+# build machine) are told in Vexa's own words, without the libraries' lines.
+for midi in alsa jack; do
+  env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$work/quiet" VEXA_MIDI=$midi \
+    "$prefix/$bindir/vexa-lesson" monitor --seconds 0.2 >/dev/null 2>"$work/err" || true
+  if grep -E '^ALSA lib|Cannot connect to server|JackShm|jack_client|Jack: ' "$work/err"; then
+    fail "library noise with --midi $midi"
+  fi
+done
+
 # The trainer on a virtual X server, closed with Ctrl+Q: its settings land
 # in the XDG folders, nothing in the tree.
 command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "no xvfb-run or xdotool: trainer runs skipped"; exit 0; }
