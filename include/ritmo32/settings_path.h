@@ -21,6 +21,7 @@
 // VEXA_RITMO32_INI names another device-choice file (tests, the tool).
 #pragma once
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,11 +78,14 @@ inline std::string SelfProgram() {
 }
 
 // An XDG base folder: the variable when it holds an absolute path (the
-// standard says a relative one is to be ignored), else HOME + fallback.
+// standard says a relative one is to be ignored), else the home folder
+// (HOME, or the user's entry when it is unset) + fallback.
 inline std::string BaseFolder(const char* variable, const char* fallback) {
     if (const char* v = std::getenv(variable); v && v[0] == '/') return v;
     const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + fallback;
+    if (!home || !*home)
+        if (const passwd* user = getpwuid(getuid())) home = user->pw_dir;
+    return std::string(home && *home ? home : "/") + fallback;
 }
 
 // mkdir -p, private to the user as the XDG standard asks; failures are left
