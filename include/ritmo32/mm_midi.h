@@ -114,6 +114,9 @@ void ClearSent(uint32_t device);
 // Every later opening of a virtual device takes this long first (0: none),
 // as a device that is slow to come up does.
 void SetOpenDelay(int milliseconds);
+// While held, every opening of a virtual device waits (on its own thread)
+// until the hold is let go: a device that comes up exactly when a test says.
+void HoldOpen(bool hold);
 }  // namespace virt
 
 }  // namespace vexa::mm

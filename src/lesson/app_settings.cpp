@@ -8,11 +8,6 @@
 namespace vexa {
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // A port that names no usable output device is set to the first one.
 bool FixPort(uint8_t& port, uint32_t outputCount) {
     if (port != 0 && port <= outputCount && port <= 8) return false;
@@ -74,20 +69,6 @@ constexpr SettingKey<AppSettings> kActiveTimeKeys[] = {
 constexpr KeyRule kActiveTotal = {kActiveTime, "ActiveTotal", 0, KS::Hms};
 
 }  // namespace
-
-std::string ProgramSettingsPath(const std::string& programPath) {
-    const std::size_t slash = programPath.find_last_of('/');
-    const std::size_t dot = programPath.find_last_of('.');
-    // Only a dot of the file name itself starts an extension.
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return programPath + ".INI";
-    return programPath.substr(0, dot) + ".INI";
-}
-
-std::string UserSettingsPath(const std::string& programPath) { return FolderOf(programPath) + "user/user.inu"; }
-
-std::string DefaultLessonsDir(const std::string& programPath) { return FolderOf(programPath) + "Lessons"; }
-
-std::string FirstLessonPath(const std::string& programPath) { return DefaultLessonsDir(programPath) + "/Begin01.vex"; }
 
 std::string FormatActiveTime(int32_t seconds) {
     char text[48];

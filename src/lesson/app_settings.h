@@ -10,14 +10,7 @@
 
 namespace vexa {
 
-// The program settings file: the program path with everything from the
-// last "." of its file name replaced by ".INI".
-std::string ProgramSettingsPath(const std::string& programPath);
-// "user/user.inu" in the program's folder.
-std::string UserSettingsPath(const std::string& programPath);
-// "Lessons" in the program's folder, and the first lesson in it.
-std::string DefaultLessonsDir(const std::string& programPath);
-std::string FirstLessonPath(const std::string& programPath);
+// Where the files are kept: VexaPath of "ritmo32/settings_path.h".
 
 // "%d:%02d:%02d" hours (unlimited), minutes, seconds.
 std::string FormatActiveTime(int32_t seconds);

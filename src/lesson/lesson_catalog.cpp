@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "lesson/lesson_state.h"
+#include "lesson/progress_section.h"
 #include "lesson/stages.h"
 #include "platform/ini_profile.h"
 #include "platform/read_number.h"
@@ -74,14 +75,15 @@ void ReadLessonProgress(const std::string& userFile, LessonEntry* entry) {
     entry->progress = LessonProgress::NotStarted;
     // Without a progress key the lesson was never practised.
     bool started = false;
-    for (const auto& [key, value] : ProfileGetSection(userFile, entry->path))
+    const std::string section = ProgressSection(userFile, entry->path);
+    for (const auto& [key, value] : ProfileGetSection(userFile, section))
         started = started || StartsWithNoCase(key, "PhStatus") || StartsWithNoCase(key, "PhStage");
     if (!started || entry->stageCount < 1) return;
-    const std::string status = ProfileGetString(userFile, entry->path, "PhStatus", "0");
+    const std::string status = ProfileGetString(userFile, section, "PhStatus", "0");
     const char* cursor = status.c_str();
     entry->stagesPassed = std::clamp(ReadNumber(cursor), 0, entry->stageCount);
     for (int32_t s = 1; s <= entry->stageCount; ++s) {
-        const std::string record = ProfileGetString(userFile, entry->path, "PhStage" + std::to_string(s), "0 100 16 0");
+        const std::string record = ProfileGetString(userFile, section, "PhStage" + std::to_string(s), "0 100 16 0");
         const char* c = record.c_str();
         ReadNumber(c);  // passed
         ReadNumber(c);  // tempo factor

@@ -13,6 +13,7 @@
 #include "midi/midi_backend.h"
 #include "midi/midi_module.h"
 #include "platform/ini_profile.h"
+#include "ritmo32/settings_path.h"
 
 namespace vexa::mm {
 namespace {
@@ -39,15 +40,6 @@ const SynthModule& Module() {
             dlsym(h, "VexaPreloadSynth"));
     });
     return module;
-}
-
-std::string ProgramFolder() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    std::string self(path, size_t(n));
-    auto slash = self.rfind('/');
-    return slash == std::string::npos ? "." : self.substr(0, slash);
 }
 
 struct State {
@@ -110,7 +102,7 @@ SynthConfig CurrentSynthConfig() {
         std::lock_guard lock(S().m);
         if (S().config) return *S().config;
     }
-    return ReadSynthConfig(ProgramFolder() + "/vexa.INI");
+    return ReadSynthConfig(VexaPath(VexaFile::ProgramSettings));
 }
 
 const std::vector<std::string>& DefaultSoundFonts() {

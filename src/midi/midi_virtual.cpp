@@ -3,6 +3,7 @@
 // backend serves the devices at the moment.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -32,8 +33,14 @@ VirtualState& V() {
 
 std::atomic<int> gOpenDelayMs{0};
 
+std::mutex gHoldMutex;
+std::condition_variable gHoldChanged;
+bool gHeld = false;
+
 void SlowOpen() {
     if (int ms = gOpenDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::unique_lock lock(gHoldMutex);
+    gHoldChanged.wait(lock, [] { return !gHeld; });
 }
 
 const char kInKey[] = "virtual-in:";
@@ -184,6 +191,14 @@ std::vector<SentMessage> Sent(uint32_t device) {
 }
 
 void SetOpenDelay(int milliseconds) { gOpenDelayMs = milliseconds; }
+
+void HoldOpen(bool hold) {
+    {
+        std::lock_guard lock(gHoldMutex);
+        gHeld = hold;
+    }
+    gHoldChanged.notify_all();
+}
 
 void ClearSent(uint32_t device) {
     std::lock_guard lock(V().m);

@@ -1,5 +1,6 @@
 #include "platform/ini_profile.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -12,6 +13,7 @@ namespace {
 // One writer at a time inside the process, so that two threads updating the
 // same file cannot lose each other's change.
 std::mutex g_writeMutex;
+std::atomic<ProfileWriteFailureHandler> g_onWriteFailure{nullptr};
 
 // ---- Names and values as they are stored ----
 
@@ -194,7 +196,7 @@ const Line* FindKey(const std::vector<Line>& lines, const Range& r, std::string_
 // Reads the file once, lets `edit` build the new text, and replaces the
 // file if the text changed.
 template <typename Edit>
-bool Rewrite(const std::string& file, Edit edit) {
+bool RewriteLocked(const std::string& file, Edit edit) {
     std::lock_guard<std::mutex> lock(g_writeMutex);
     const SettingsWrite write(file);
     std::string text;
@@ -205,6 +207,15 @@ bool Rewrite(const std::string& file, Edit edit) {
     if (load == SettingsLoad::Ok && updated == text) return true;
     if (load == SettingsLoad::Missing && updated.empty()) return true;
     return write.Replace(updated, text, load == SettingsLoad::Ok);
+}
+
+// The failure is told outside the lock: telling it may wait for the user.
+template <typename Edit>
+bool Rewrite(const std::string& file, Edit edit) {
+    if (RewriteLocked(file, edit)) return true;
+    const int error = errno;
+    if (ProfileWriteFailureHandler tell = g_onWriteFailure.load()) tell(file, error);
+    return false;
 }
 
 bool LookUp(const std::string& file, std::string_view section, std::string_view key, std::string& value) {
@@ -380,5 +391,7 @@ std::vector<std::string> ProfileGetSectionNames(const std::string& file) {
 }
 
 void SimulateProfileDiskFull(bool on) { SimulateSettingsDiskFull(on); }
+
+void SetProfileWriteFailureHandler(ProfileWriteFailureHandler handler) { g_onWriteFailure.store(handler); }
 
 }  // namespace vexa

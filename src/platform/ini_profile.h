@@ -65,6 +65,11 @@ ProfileEntries ProfileGetSection(const std::string& file, std::string_view secti
 // The section names in file order (first of each name).
 std::vector<std::string> ProfileGetSectionNames(const std::string& file);
 
+// Called after a write that failed, with the file and the error number,
+// on the writing thread and outside every lock of these files. Null: none.
+using ProfileWriteFailureHandler = void (*)(const std::string& file, int error);
+void SetProfileWriteFailureHandler(ProfileWriteFailureHandler handler);
+
 // Test hook: while on, writing the new text stops halfway as on a full disk.
 void SimulateProfileDiskFull(bool on);
 

@@ -77,6 +77,17 @@ void FromList(const DeviceList& list, SeqDeviceEntry* entries, uint32_t count) {
         entries[i].selected = list.selected[i] && entries[i].name[0] ? 1 : 0;
 }
 
+// The chosen devices as the saved file would give them back.
+void ChosenKind(const SeqDeviceEntry* available, uint32_t availableCount, SeqDeviceEntry* saved, uint16_t* count) {
+    uint16_t n = 0;
+    for (uint32_t i = 0; i < availableCount && n < kSeqMaxDevices; ++i)
+        if (available[i].selected && available[i].name[0]) {
+            SetEntryName(&saved[n], available[i].name);
+            saved[n++].selected = 1;
+        }
+    *count = n;
+}
+
 }  // namespace
 
 SeqDeviceTable gActive{};
@@ -135,14 +146,26 @@ bool SelectDevices(uint32_t showDialog, bool* dialogShown) {
         if (available->inputCount == 0 && available->outputCount == 0)
             ShowMessage(kNoDrivers, kSeqCaption, MsgIcon::Information);
         if (!ShowDeviceDialog(available.get())) {
-            if (missing || !exists) return keepActive();
+            // Cancelled at the first start: the program runs without devices
+            // (the lamp says so) and the next start asks again.
+            if (!exists) {
+                *saved = SeqDeviceTable{};
+                break;
+            }
+            if (missing) return keepActive();
             // Same names as before; the device numbers are today's.
             break;
         }
-        if (!WriteSelection(path, *available)) return keepActive();
         *dialogShown = true;
         *saved = SeqDeviceTable{};
-        ReadSaved(path, saved.get());
+        if (WriteSelection(path, *available)) {
+            ReadSaved(path, saved.get());
+        } else {
+            // Not remembered (the user was told), but chosen: this session
+            // uses the devices.
+            ChosenKind(available->inputs, available->inputCount, saved->inputs, &saved->inputCount);
+            ChosenKind(available->outputs, available->outputCount, saved->outputs, &saved->outputCount);
+        }
         for (uint32_t i = 0; i < available->inputCount; ++i) available->inputs[i].selected = 0;
         for (uint32_t i = 0; i < available->outputCount; ++i) available->outputs[i].selected = 0;
     }

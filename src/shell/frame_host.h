@@ -22,6 +22,8 @@ class RecentFileList;
 class FrameHost : public CommandTarget {
 public:
     virtual AppSettings& Settings() = 0;
+    // The program file, from which its installed files are found.
+    virtual const std::string& ProgramPath() const = 0;
     virtual RecentFileList& Recent() = 0;
 
     // Opens a lesson (an open one is activated instead); null when it could

@@ -36,10 +36,12 @@
 #include "lesson/view/view_zoom.h"
 #include "platform/ini_profile.h"
 #include "platform/message_service.h"
+#include "ritmo32/settings_path.h"
 #include "shell/child_frames.h"
 #include "shell/dialogs/dialogs.h"
 #include "shell/frame_host.h"
 #include "shell/help_text.h"
+#include "shell/help_window.h"
 #include "shell/piano/piano_strip.h"
 #include "shell/recent_files.h"
 #include "shell/shell_resources.h"
@@ -49,6 +51,8 @@
 #include "shell/toolbar/text_pane.h"
 #include "shell/toolbar/vex_toolbar.h"
 #include "shell/window_placement.h"
+#include "shell/window_title.h"
+#include "song/display_text.h"
 
 namespace vexa {
 
@@ -403,6 +407,7 @@ void CMainFrame::ModeSwitch(ViewKind kind) {
 }
 
 void CMainFrame::UpdateMenuSet() {
+    UpdateTitle();
     int set = 2;
     if (CVexViewFrame* f = ActiveChild()) {
         KScoreVw* v = f->ActiveView();
@@ -454,14 +459,15 @@ bool CMainFrame::OnCommand(uint32_t id) {
     case cmd::ContextHelp:
         ShowMessage("Context-sensitive Help is not implemented \n in this version.", "Vexa", MsgIcon::Information);
         return true;
-    case cmd::HelpContents:
-    case cmd::UsingHelp: ShowHelp(); return true;
+    case cmd::HelpContents: ShowHelp(); return true;
+    case cmd::UsingHelp: ShowKeysHelp(); return true;
     case cmd::ViewToolbar: toolbar_->setVisible(!toolbar_->isVisible()); return true;
     case cmd::ViewStatusBar: status_->setVisible(!status_->isVisible()); return true;
     case kCmdPianoKeyboard: ShowPiano(!piano_->isVisible()); return true;
     case kCmdZoomIn: SetZoom(ZoomInFrom(ViewZoom())); return true;
     case kCmdZoomOut: SetZoom(ZoomOutFrom(ViewZoom())); return true;
     case kCmdActualSize: SetZoom(100); return true;
+    case kCmdFullScreen: ToggleFullScreen(); return true;
     case cmd::Cascade: mdi_->cascadeSubWindows(); return true;
     case cmd::TileHorizontal: TileChildren(true); return true;
     case cmd::TileVertical: TileChildren(false); return true;
@@ -518,6 +524,10 @@ bool CMainFrame::OnUpdateCommand(CmdUI& ui) {
     case kCmdZoomIn: ui.Enable(ViewZoom() < kZoomSteps.back()); return true;
     case kCmdZoomOut: ui.Enable(ViewZoom() > kZoomSteps.front()); return true;
     case kCmdActualSize: ui.Enable(true); return true;
+    case kCmdFullScreen:
+        ui.Enable(true);
+        ui.SetCheck(isFullScreen());
+        return true;
     default: return false;
     }
 }
@@ -560,7 +570,28 @@ bool CMainFrame::HandleShortcut(int keyWithModifiers) {
     return true;
 }
 
+void CMainFrame::UpdateTitle() {
+    CVexDoc* d = ActiveDocument();
+    title_ = QString::fromStdString(d ? MainWindowTitle(d->PathName(), DisplayText(d->Song()->Title)) : "Vexa");
+    if (windowTitle() != title_) setWindowTitle(title_);
+}
+
+void CMainFrame::ToggleFullScreen() {
+    // Back to the state before: maximised or normal.
+    if (isFullScreen()) {
+        if (wasMaximised_) showMaximized();
+        else showNormal();
+    } else {
+        wasMaximised_ = isMaximized();
+        showFullScreen();
+    }
+}
+
 void CMainFrame::changeEvent(QEvent* event) {
+    // A maximised lesson window would add its own caption ("Vexa - [Left
+    // Hand | Right Hand]"): the title names the lesson instead.
+    if (event->type() == QEvent::WindowTitleChange && !title_.isEmpty() && windowTitle() != title_)
+        setWindowTitle(title_);
     if (event->type() == QEvent::PaletteChange) {
         // Colours changed: every view makes its drawing objects again.
         for (const auto& lesson : app_.Lessons())
@@ -729,7 +760,13 @@ void CMainFrame::ShowBusy(bool busy) {
     else QApplication::restoreOverrideCursor();
 }
 
-void CMainFrame::ShowHelp() { ShowMessage(HelpText(piano_->isVisible()), "Vexa Help", MsgIcon::Information); }
+void CMainFrame::ShowHelp() {
+    if (!help_) help_ = new HelpWindow(this);
+    help_->ShowManual(VexaPath(VexaFile::Manual, app_.ProgramPath()));
+}
+
+// The keys that act now, with the piano shown or not.
+void CMainFrame::ShowKeysHelp() { ShowMessage(HelpText(piano_->isVisible()), "Vexa Help", MsgIcon::Information); }
 
 void CMainFrame::ShowStatistics() {
     StatisticsDialog dialog(app_.Settings(), this);

@@ -31,6 +31,7 @@ namespace vexa {
 class CVexDoc;
 class CVexViewFrame;
 class FrameHost;
+class HelpWindow;
 class KScoreVw;
 class KVexToolBar;
 class PaneStatusBar;
@@ -115,6 +116,11 @@ public:
     int MenuSet() const { return menuSet_; }
     // Switches the menus to those of the active lesson window.
     void UpdateMenuSet();
+    // The title names the active lesson (MainWindowTitle).
+    void UpdateTitle();
+    // View > Full Screen (F11): over the whole screen, or back as before.
+    void ToggleFullScreen();
+    HelpWindow* Help() const { return help_; }
 
     // A key press that the shortcut table knows: runs its command when it
     // is enabled. True when the key was consumed.
@@ -136,7 +142,9 @@ private:
     void Prompt(uint32_t id);
     void TileChildren(bool horizontal);
     void ShowStatistics();
+    // F1: the manual in a window of its own; Using Help: the keys that act now.
     void ShowHelp();
+    void ShowKeysHelp();
 
     // DeviceWindow: what the supervisor shows through the window.
     void ShowMidiLamp(int32_t lamp) override;
@@ -151,6 +159,9 @@ private:
     PaneStatusBar* status_ = nullptr;
     std::unique_ptr<MenuBuilder> menus_;
     int menuSet_ = 0;
+    QString title_;
+    bool wasMaximised_ = false;
+    HelpWindow* help_ = nullptr;
     int32_t noteHint_ = 0;
     QTimer* idle_ = nullptr;
     QElapsedTimer lastIdleUpdate_;

@@ -16,7 +16,7 @@ std::vector<MenuItemEntry> FileItems(bool withClose) {
     if (withClose) items.push_back({"&Close", cmd::FileClose});
     items.push_back(kRule);
     items.push_back({"", 0, K::RecentFiles});
-    items.push_back({"E&xit", cmd::Exit});
+    items.push_back({"E&xit\tCtrl+Q", cmd::Exit});
     return items;
 }
 
@@ -27,7 +27,8 @@ std::vector<MenuItemEntry> ViewItems(bool phrase) {
                                      kRule,
                                      {"Zoom &In\tCtrl++", kCmdZoomIn},
                                      {"Zoom &Out\tCtrl+-", kCmdZoomOut},
-                                     {"&Actual Size\tCtrl+0", kCmdActualSize}};
+                                     {"&Actual Size\tCtrl+0", kCmdActualSize},
+                                     {"&Full Screen\tF11", kCmdFullScreen, K::Command, true}};
     if (phrase) {
         items.push_back(kRule);
         items.push_back({"Show &Results", cmd::ShowResults, K::Command, true});
@@ -55,7 +56,8 @@ std::vector<MenuItemEntry> WindowItems() {
 }
 
 std::vector<MenuItemEntry> HelpItems() {
-    return {{"&Contents", cmd::HelpContents}, {"&Using Help", cmd::UsingHelp}, kRule, {"&About Vexa...", cmd::About}};
+    return {
+        {"&Contents\tF1", cmd::HelpContents}, {"&Using Help", cmd::UsingHelp}, kRule, {"&About Vexa...", cmd::About}};
 }
 
 }  // namespace
@@ -130,6 +132,8 @@ const std::vector<ShortcutEntry>& Shortcuts() {
         {int(Qt::CTRL) | int(Qt::Key_O), cmd::FileOpen},
         {int(Qt::CTRL) | int(Qt::Key_L), cmd::Lessons},
         {int(Qt::CTRL) | int(Qt::Key_P), cmd::Print},
+        {int(Qt::CTRL) | int(Qt::Key_Q), cmd::Exit},
+        {Qt::Key_F11, kCmdFullScreen},
         {Qt::Key_F1, cmd::HelpContents},
         {int(Qt::SHIFT) | int(Qt::Key_F1), cmd::HelpContents},
         {Qt::Key_F6, cmd::NextPane},
@@ -185,6 +189,7 @@ std::string CommandPrompt(uint32_t id) {
         {kCmdZoomIn, "Show the music larger"},
         {kCmdZoomOut, "Show the music smaller"},
         {kCmdActualSize, "Show the music at its actual size (100 %)"},
+        {kCmdFullScreen, "Show the window over the whole screen, or as before"},
         // The framework's standard prompts.
         {cmd::FileOpen, "Open an existing document"},
         {cmd::FileClose, "Close the active document"},

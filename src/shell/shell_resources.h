@@ -13,6 +13,7 @@
 namespace vexa {
 
 constexpr uint32_t kCmdPianoKeyboard = 40031;  // View: the on-screen piano
+constexpr uint32_t kCmdFullScreen = 40032;     // View: the main window over the whole screen
 // View: the zoom of the lesson views.
 constexpr uint32_t kCmdZoomIn = 40041;
 constexpr uint32_t kCmdZoomOut = 40042;

@@ -9,6 +9,7 @@
 #include "framework/qt_message_service.h"
 #include "framework/system_colours.h"
 #include "midi/midi_default_devices.h"
+#include "platform/settings_write_report.h"
 #include "shell/dialogs/device_select_dialog.h"
 #include "shell/main_frame.h"
 #include "shell/shell_hooks.h"
@@ -47,10 +48,11 @@ public:
 
 int RunVexa(QApplication& app, const std::vector<std::string>& files, const ProgramServices& services) {
     QApplication::setApplicationName(QStringLiteral("Vexa"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00.0"));
+    QApplication::setApplicationVersion(QStringLiteral(VEXA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("vexa"));
     QtMessageService qtMessages;
     SetMessageService(services.messages ? services.messages : &qtMessages);
+    SettingsWriteReport settingsReport;
     InstallPostBridge();
     InstallPaletteColours();
     ProgramDeviceDialog qtDevices;

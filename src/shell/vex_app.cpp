@@ -12,6 +12,8 @@
 
 #include "lesson/command_ids.h"
 #include "lesson/document/vex_doc.h"
+#include "lesson/progress_section.h"
+#include "ritmo32/settings_path.h"
 #include "shell/child_frames.h"
 #include "shell/chooser/lesson_chooser.h"
 #include "shell/doc_templates.h"
@@ -28,10 +30,12 @@ bool ChangeDirectory(const std::string& dir) { return chdir(dir.c_str()) == 0; }
 
 CVexApp::CVexApp(std::string programPath)
     : programPath_(std::move(programPath)),
-      programIni_(ProgramSettingsPath(programPath_)),
-      lessonsDir_(DefaultLessonsDir(programPath_)),
-      settings_(programIni_, UserSettingsPath(programPath_)),
-      random_(uint32_t(std::time(nullptr))) {}
+      programIni_(VexaPath(VexaFile::ProgramSettings, programPath_)),
+      lessonsDir_(VexaPath(VexaFile::BundledLessons, programPath_)),
+      settings_(programIni_, VexaPath(VexaFile::UserSettings, programPath_)),
+      random_(uint32_t(std::time(nullptr))) {
+    SetBundledLessonsDir(lessonsDir_);
+}
 
 CVexApp::~CVexApp() {
     // Windows first: they hold views of the documents.
@@ -83,7 +87,7 @@ bool CVexApp::InitInstance(const std::vector<std::string>& named, uint32_t start
     } else {
         // A first start: the first lesson behind the chooser, which offers
         // the course with that lesson selected.
-        const std::string first = FirstLessonPath(programPath_);
+        const std::string first = VexaPath(VexaFile::BundledLessons, programPath_) + "/Begin01.vex";
         recent_.Add(first);
         OpenRecent(0);
         firstStart = true;
@@ -218,8 +222,8 @@ void CVexApp::ShowLessonChooser() {
 }
 
 void CVexApp::OnFileOpen() {
-    QFileDialog dialog(frame_.get(), QString(), QString::fromStdString(openDir_),
-                       QStringLiteral("Vexa Lesson (*.vex);;All Files (*)"));
+    QFileDialog dialog(frame_.get(), QStringLiteral("Open Lesson"), QString::fromStdString(openDir_),
+                       QString::fromUtf8(kOpenLessonFilters));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Room for the names of a lessons folder and its details.

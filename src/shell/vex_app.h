@@ -21,6 +21,9 @@
 
 namespace vexa {
 
+// The caption's filters of File > Open: lessons, any Standard MIDI File.
+constexpr char kOpenLessonFilters[] = "Lessons (*.vex);;MIDI files (*.mid *.midi);;All files (*)";
+
 class CMainFrame;
 class CVexDoc;
 class CVexViewFrame;
@@ -39,8 +42,8 @@ public:
 
 class CVexApp : public FrameHost {
 public:
-    // programPath: the program file, whose folder holds the settings files
-    // and the lessons.
+    // programPath: the program file, from which the settings files and the
+    // lessons are found (VexaPath).
     explicit CVexApp(std::string programPath);
     ~CVexApp() override;
 
@@ -54,7 +57,7 @@ public:
     AppSettings& Settings() override { return settings_; }
     CMainFrame* MainFrame() const { return frame_.get(); }
     RecentFileList& Recent() override { return recent_; }
-    const std::string& ProgramPath() const { return programPath_; }
+    const std::string& ProgramPath() const override { return programPath_; }
     const std::string& LessonsDir() const { return lessonsDir_; }
     RandomSource& Random() { return random_; }
     void SetHooks(LessonHooks* hooks) { hooks_ = hooks; }

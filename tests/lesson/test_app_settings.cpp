@@ -336,14 +336,5 @@ TEST_F(SettingsFiles, LessonsDirUpToItsLimit) {
     EXPECT_EQ(s.ReadLessonsDir(), "");
 }
 
-TEST(SettingsPaths, DerivedFromTheProgramPath) {
-    EXPECT_EQ(ProgramSettingsPath("/opt/vexa/bin/vexa"), "/opt/vexa/bin/vexa.INI");
-    EXPECT_EQ(ProgramSettingsPath("/opt/vexa/bin/vexa.exe"), "/opt/vexa/bin/vexa.INI");
-    EXPECT_EQ(ProgramSettingsPath("/opt/v.2/vexa"), "/opt/v.2/vexa.INI");
-    EXPECT_EQ(UserSettingsPath("/opt/vexa/bin/vexa"), "/opt/vexa/bin/user/user.inu");
-    EXPECT_EQ(DefaultLessonsDir("/opt/vexa/bin/vexa"), "/opt/vexa/bin/Lessons");
-    EXPECT_EQ(FirstLessonPath("/opt/vexa/bin/vexa"), "/opt/vexa/bin/Lessons/Begin01.vex");
-}
-
 }  // namespace
 }  // namespace vexa

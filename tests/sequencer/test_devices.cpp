@@ -200,9 +200,11 @@ TEST_F(DeviceTest, FirstStartAsksThenWritesTheChoiceAndAsksAboutTheMissingInput)
     }
 }
 
-TEST_F(DeviceTest, CancelAtFirstStartFailsAndWritesNothing) {
+// Cancel at the first start runs without devices (the lamp says so) and
+// asks again at the next start.
+TEST_F(DeviceTest, CancelAtFirstStartRunsWithoutDevicesAndWritesNothing) {
     dialog.Cancel();
-    EXPECT_EQ(SeqInitMidi(0), 0u);
+    EXPECT_EQ(SeqInitMidi(0), 1u);
     EXPECT_FALSE(settings.Exists());
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Please select MIDI devices ..."});
     EXPECT_EQ(Devices().outputCount, 0);
@@ -254,7 +256,8 @@ TEST_F(DeviceTest, DialogOnRequestOffersTheSavedChoiceAndCancelKeepsIt) {
 
 // A RITMO32.INI kept by hand: the new choice replaces only the device keys,
 // in one replacement, keeping the comments and the CRLF line ends; a write
-// that fails leaves the remembered devices as they were.
+// that fails leaves the remembered devices as they were, and the new choice
+// holds for the session.
 TEST_F(DeviceTest, NewChoiceKeepsTheCommentsAndLineEndsOfTheFile) {
     const std::string text =
         "; my studio\r\n"
@@ -271,10 +274,13 @@ TEST_F(DeviceTest, NewChoiceKeepsTheCommentsAndLineEndsOfTheFile) {
     };
     vexa::SimulateProfileDiskFull(true);
     dialog.ChooseNames({"In 2"}, {"Out C"});
-    EXPECT_EQ(SeqInitMidi(1), 0u);
+    EXPECT_EQ(SeqInitMidi(1), 1u);
     vexa::SimulateProfileDiskFull(false);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{"Error writing to Sequencer .INI file"});
     EXPECT_EQ(contents(), text);
+    SeqDeviceTable session = Devices();
+    EXPECT_EQ(Names(session.outputs, session.outputCount), std::vector<std::string>{"Out C"});
+    EXPECT_EQ(Names(session.inputs, session.inputCount), std::vector<std::string>{"In 2"});
 
     dialog.ChooseNames({"In 2"}, {"Out C", "Out A"});
     EXPECT_EQ(SeqInitMidi(1), 1u);
@@ -292,7 +298,7 @@ TEST_F(DeviceTest, NewChoiceKeepsTheCommentsAndLineEndsOfTheFile) {
 TEST_F(DeviceTest, NoDevicesAtAllIsReportedBeforeTheDialog) {
     ASSERT_TRUE(virt::SetDevices({}, {}));
     dialog.Cancel();
-    EXPECT_EQ(SeqInitMidi(0), 0u);
+    EXPECT_EQ(SeqInitMidi(0), 1u);
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{"Please select MIDI devices ...",
                                         "No MIDI device drivers were found. \n If you have MIDI devices installed, "
@@ -301,14 +307,20 @@ TEST_F(DeviceTest, NoDevicesAtAllIsReportedBeforeTheDialog) {
     EXPECT_EQ(dialog.shown.size(), 1u);
 }
 
-TEST_F(DeviceTest, UnwritableSettingsFileFailsTheSelection) {
+// The first start where the choice cannot be remembered: the program
+// starts with the chosen devices, and the next start asks again.
+TEST_F(DeviceTest, UnwritableSettingsFileKeepsTheChoiceForTheSession) {
     settings.Unwritable();
     dialog.ChooseNames({"In 1"}, {"Out A"});
-    EXPECT_EQ(SeqInitMidi(0), 0u);
+    EXPECT_EQ(SeqInitMidi(0), 1u);
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1],
               (ShownMessage{"Error writing to Sequencer .INI file", kCaption, MsgIcon::None, MsgButtons::Ok}));
     EXPECT_EQ(messages.beeps, 1);
+    SeqDeviceTable t = Devices();
+    EXPECT_EQ(Names(t.outputs, t.outputCount), std::vector<std::string>{"Out A"});
+    EXPECT_EQ(t.outputs[0].state, 1u);
+    EXPECT_FALSE(settings.Exists());
 }
 
 TEST_F(DeviceTest, DeviceInUseFailsItsEntryAndLeavesTheLaterOnesClosed) {

@@ -11,6 +11,7 @@ trap 'rm -rf "$dir"' EXIT
 cp "$bin/vexa" "$bin"/*.so "$dir/"
 cp -r "$bin/Lessons" "$dir/"
 mkdir -p "$dir/user"
+: > "$dir/vexa.portable"
 printf '[MIDI Input Devices]\n0=Virtual In\n[MIDI Output Devices]\n0=Virtual Out\n' > "$dir/RITMO32.INI"
 export VEXA_MIDI=virtual VEXA_RITMO32_INI="$dir/RITMO32.INI"
 unset QT_QPA_PLATFORM

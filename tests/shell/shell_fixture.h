@@ -20,6 +20,7 @@
 #include "platform/device_dialog.h"
 #include "platform/ini_profile.h"
 #include "platform/recording_message_service.h"
+#include "ritmo32/settings_path.h"
 #include "ritmo32/window_post.h"
 #include "shell/child_frames.h"
 #include "shell/main_frame.h"
@@ -38,6 +39,8 @@ public:
         fs::create_directories(root_ + "/user");
         fs::create_directories(root_ + "/Lessons");
         fs::copy_file(std::string(VEXA_LESSONS_DIR) + "/Begin01.vex", root_ + "/Lessons/Begin01.vex");
+        // A portable folder, as the build's: nothing goes to the user's folders.
+        std::ofstream(root_ + "/" + kPortableMarker) << "";
         setenv("VEXA_RITMO32_INI", (root_ + "/RITMO32.INI").c_str(), 1);
         WriteDevices();
     }

@@ -25,11 +25,10 @@ protected:
         // The keyboard plays into the lesson; the lesson sounds on Virtual Out.
         std::ofstream(folder_.Root() + "/RITMO32.INI")
             << "[MIDI Input Devices]\n0=Computer Keyboard\n[MIDI Output Devices]\n0=Virtual Out\n";
-        virt::SetOpenDelay(400);
         waitForDevices_ = false;
     }
     void TearDown() override {
-        virt::SetOpenDelay(0);
+        virt::HoldOpen(false);
         ShellTest::TearDown();
         mm::SetBuiltInMidiDevices(false);
         virt::SetDevices({"Virtual In"}, {"Virtual Out"});
@@ -37,6 +36,7 @@ protected:
 
     // Starts the program with its devices still opening.
     void StartOpening() {
+        virt::HoldOpen(true);
         ASSERT_TRUE(Start());
         Frame().StartDevices();
         ASSERT_TRUE(Frame().Devices().Opening());
@@ -45,6 +45,7 @@ protected:
         virt::ClearSent(0);
     }
     bool WaitForOpen() {
+        virt::HoldOpen(false);
         return WaitFor([&] { return Frame().Devices().Started(); }, 10000);
     }
     // Whether Virtual Out was sent a note-on of `key` (any channel).
@@ -90,7 +91,7 @@ TEST_F(DeviceOpeningTest, ListenGivenWhileOpeningPlaysOnceTheDevicesAreOpen) {
     ASSERT_TRUE(WaitForOpen());
     EXPECT_TRUE(SeqGetState() & kSeqPlaying);
     // Begin01 runs 640 ticks a second: playing began as the devices opened,
-    // not 400 ms before.
+    // not when Listen was given.
     EXPECT_LT(SeqGetTime() - start, 64u);
     EXPECT_TRUE(WaitFor([] { return AnyNoteSent(); }, 10000));
     Frame().RouteCommand(cmd::Listen);
@@ -102,6 +103,10 @@ TEST_F(DeviceOpeningTest, ListenGivenWhileOpeningPlaysOnceTheDevicesAreOpen) {
 TEST_F(DeviceOpeningTest, ADeviceInUseIsReportedOnceTheWindowIsShown) {
     mm::HMIDIOUT other = nullptr;
     ASSERT_EQ(mm::midiOutOpen(&other, 0), mm::MMSYSERR_NOERROR);  // Virtual Out, taken by another
+    // A taken output fails at once; the input that is still coming up keeps
+    // the devices opening.
+    std::ofstream(folder_.Root() + "/RITMO32.INI")
+        << "[MIDI Input Devices]\n0=Virtual In\n[MIDI Output Devices]\n0=Virtual Out\n";
     StartOpening();
     EXPECT_TRUE(Frame().isVisible());
     ASSERT_NE(Doc(), nullptr);

@@ -67,9 +67,24 @@ TEST_F(ShellTest, ALessonThatCannotBeOpenedLeavesTheListAndTheProgramRunsOn) {
     EXPECT_EQ(Frame().MenuSet(), 2);
 }
 
+// Cancel at the first start is no reason to end: the window opens without
+// devices, and the next start asks again.
+TEST_F(ShellTest, CancelAtTheFirstStartStillOpensTheMainWindow) {
+    folder_.RemoveDevices();
+    dialog_.Cancel();
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app_->MainFrame(), nullptr);
+    EXPECT_NE(Doc(), nullptr);
+    EXPECT_EQ(messages_.Texts().front(), "Please select MIDI devices ...");
+    EXPECT_FALSE(fs::exists(folder_.Root() + "/RITMO32.INI"));
+}
+
 TEST_F(ShellTest, ASequencerThatCannotStartEndsTheStartWithItsOwnMessage) {
     folder_.RemoveDevices();
-    dialog_.Cancel();  // the first start asks for devices; the user cancels
+    // The first start asks for devices; the user chooses none and does not
+    // go on without an output.
+    dialog_.ChooseNames({}, {});
+    messages_.answers = {MsgResult::Ok, MsgResult::No};
     ProfileWriteString(folder_.UserIni(), "ActiveTime", "NoteModeActiveTotal", "0 0 9");
     EXPECT_FALSE(Start());
     EXPECT_EQ(app_->MainFrame(), nullptr);
@@ -121,8 +136,9 @@ TEST(ProgramRun, ASequencerStartFailureEndsWithStatusOne) {
     ProgramFolder folder;
     folder.RemoveDevices();
     RecordingMessageService messages;
+    messages.answers = {MsgResult::Ok, MsgResult::No};
     ScriptedDeviceDialog devices;
-    devices.Cancel();
+    devices.ChooseNames({}, {});
     ProgramServices services;
     services.messages = &messages;
     services.devices = &devices;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the program's icon (icon2_32, icon2_48) and the About box logo
-(bitmap 204) from their sources.
+"""Draws the program's icon (icon2_32, icon2_48, and for the desktop vexa.svg
+with the PNGs vexa-16 to vexa-256) and the About box logo (bitmap 204) from
+their sources.
 
 Usage: python3 make_about.py   (from anywhere; writes the PNGs beside it)
 
@@ -8,6 +9,7 @@ Each src/*.txt file describes one picture as shapes painted in order on a
 design canvas, one per line ('; ' starts a comment):
     canvas W H                      design size
     output NAME W H                 a PNG of that size (several allowed)
+    svg NAME                        the same shapes as a scalable SVG
     rrect X Y W H R COLOUR          rectangle with rounded corners
     rect X Y W H COLOUR
     ellipse CX CY RX RY ANGLE COLOUR   filled, turned ANGLE degrees
@@ -195,11 +197,44 @@ def write_png(path, w, h, rows):
         f.write(chunk(b'IEND', b''))
 
 
+def svg_colour(c):
+    fill = '#%02x%02x%02x' % c[:3]
+    return fill, ('' if c[3] == 255 else ' opacity="%.3g"' % (c[3] / 255))
+
+
+def write_svg(path, canvas, shapes):
+    """The shapes as SVG elements, painted in order like the PNGs."""
+    w, h = canvas
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           f'<svg xmlns="http://www.w3.org/2000/svg" width="{w:g}" height="{h:g}" viewBox="0 0 {w:g} {h:g}">']
+    for s in shapes:
+        fill, opacity = svg_colour(s.colour)
+        if s.kind in ('rect', 'rrect'):
+            x, y, rw, rh = s.rect
+            r = f' rx="{s.r:g}"' if s.kind == 'rrect' else ''
+            out.append(f'  <rect x="{x:g}" y="{y:g}" width="{rw:g}" height="{rh:g}"{r} fill="{fill}"{opacity}/>')
+        elif s.kind == 'ellipse':
+            cx, cy, rx, ry = s.e
+            angle = math.degrees(math.atan2(s.sin, s.cos))
+            out.append(f'  <ellipse cx="{cx:g}" cy="{cy:g}" rx="{rx:g}" ry="{ry:g}" '
+                       f'transform="rotate({angle:.4g} {cx:g} {cy:g})" fill="{fill}"{opacity}/>')
+        elif s.kind == 'line':
+            x1, y1, x2, y2 = s.seg
+            out.append(f'  <line x1="{x1:g}" y1="{y1:g}" x2="{x2:g}" y2="{y2:g}" stroke="{fill}" '
+                       f'stroke-width="{2 * s.half:g}"{opacity}/>')
+        else:
+            points = ' '.join(f'{x:g},{y:g}' for x, y in s.points)
+            out.append(f'  <polygon points="{points}" fill="{fill}"{opacity}/>')
+    out.append('</svg>')
+    with open(path, 'w') as f:
+        f.write('\n'.join(out) + '\n')
+
+
 def main():
     for name in sorted(os.listdir(os.path.join(HERE, 'src'))):
         if not name.endswith('.txt'):
             continue
-        canvas, outputs, shapes = None, [], []
+        canvas, outputs, svgs, shapes = None, [], [], []
         for number, line in enumerate(open(os.path.join(HERE, 'src', name)), 1):
             words = line.split(';', 1)[0].split()
             if not words:
@@ -209,6 +244,8 @@ def main():
                     canvas = (float(words[1]), float(words[2]))
                 elif words[0] == 'output':
                     outputs.append((words[1], int(words[2]), int(words[3])))
+                elif words[0] == 'svg':
+                    svgs.append(words[1])
                 else:
                     shapes.append(Shape(words))
             except (ValueError, IndexError) as e:
@@ -221,6 +258,9 @@ def main():
         for out, w, h in outputs:
             write_png(os.path.join(HERE, out + '.png'), w, h, render(shapes, canvas, (w, h)))
             print(f'{out}.png {w}x{h}')
+        for out in svgs:
+            write_svg(os.path.join(HERE, out + '.svg'), canvas, shapes)
+            print(f'{out}.svg')
 
 
 if __name__ == '__main__':

@@ -4,6 +4,7 @@
 
 #include "lesson/document/setting_text.h"
 #include "lesson/document/vex_doc.h"
+#include "lesson/progress_section.h"
 #include "platform/message_service.h"
 #include "platform/read_number.h"
 #include "ritmo32/ritmo32.h"
@@ -75,7 +76,8 @@ std::string FlowMessage(int id, const std::string& results, const std::string& n
 
 void LessonFlow::LoadProgress() {
     LessonState& s = doc_.State();
-    const int32_t v = ReadStatus(doc_.Settings().UserFile(), doc_.PathName());
+    const int32_t v = ReadStatus(doc_.Settings().UserFile(),
+                                 ProgressSection(doc_.Settings().UserFile(), doc_.PathName()));
     s.HighestStagePassed = v < s.StageCount ? v : s.StageCount;
     s.CurrentStage = v + 1 < s.StageCount ? v + 1 : s.StageCount;
     doc_.LoadStageSettings(s.CurrentStage);
@@ -84,7 +86,7 @@ void LessonFlow::LoadProgress() {
 void LessonFlow::SaveProgress() {
     LessonState& s = doc_.State();
     const std::string& file = doc_.Settings().UserFile();
-    const std::string& section = doc_.PathName();
+    const std::string section = ProgressSection(file, doc_.PathName());
     const int32_t stage = s.CurrentStage;
     const StageRecordText stored = ReadStageRecord(file, section, stage);
     const uint16_t t = uint16_t(SeqGetTempoFactor());

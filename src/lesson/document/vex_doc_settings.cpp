@@ -5,6 +5,7 @@
 
 #include "lesson/document/setting_text.h"
 #include "lesson/document/vex_doc.h"
+#include "lesson/progress_section.h"
 #include "platform/ini_profile.h"
 #include "platform/read_number.h"
 
@@ -55,7 +56,8 @@ void CVexDoc::ShowTempoFactor(int32_t percent) {
 void CVexDoc::LoadStageSettings(int32_t stage) {
     char key[32];
     std::snprintf(key, sizeof key, "PhStage%d", stage);
-    const std::string text = SettingText(settings_.UserFile(), path_, key, "0 100 16 0");
+    const std::string text = SettingText(settings_.UserFile(), ProgressSection(settings_.UserFile(), path_), key,
+                                         "0 100 16 0");
     const char* cursor = text.c_str();
     ReadNumber(cursor);  // passed: not used here
     const int32_t tempo = ReadNumber(cursor);

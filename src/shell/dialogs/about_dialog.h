@@ -7,7 +7,8 @@
 
 namespace vexa::dialogs {
 
-inline constexpr char kVersion[] = "1.00.0";
+// The one version of the program, from the build (project() in CMakeLists.txt).
+inline constexpr char kVersion[] = VEXA_VERSION;
 
 class AboutDialog : public QDialog {
 public:

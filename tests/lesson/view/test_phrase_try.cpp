@@ -13,6 +13,7 @@
 
 #include "framework/pane_status_bar.h"
 #include "lesson/command_ids.h"
+#include "lesson/progress_section.h"
 #include "lesson/view/phrase_view.h"
 #include "phrase_fixture.h"
 #include "ritmo32/mm_midi.h"
@@ -201,8 +202,8 @@ TEST_F(PhraseTryTest, AWholeTry) {
                                            "\n\nThe lesson is done: that was its last Stage.\nListen to the phrase "
                                            "if you wish.");
     EXPECT_EQ(s.FlowState, Flow::PassedFull);
-    EXPECT_EQ(ProfileGetString(folder_.UserIni(), doc.PathName(), "PhStage1", ""), "1 250 16 100");
-    EXPECT_EQ(ProfileGetString(folder_.UserIni(), doc.PathName(), "PhStatus", ""), "1");
+    EXPECT_EQ(ProfileGetString(folder_.UserIni(), ProgressSectionName(doc.PathName()), "PhStage1", ""), "1 250 16 100");
+    EXPECT_EQ(ProfileGetString(folder_.UserIni(), ProgressSectionName(doc.PathName()), "PhStatus", ""), "1");
     EXPECT_FALSE(Timers().IsSet(view, kPhraseTimerPosition));
     EXPECT_TRUE(WaitFor([&] { return view->IndicatorColour() == 0xC0C0C0; }, 1000));  // the flash went off
 

@@ -151,10 +151,10 @@ TEST(AboutDialog, ShowsNameVersionAndPictures) {
     dialogs::AboutDialog dialog;
     dialog.show();
     EXPECT_EQ(dialog.findChild<QLabel*>("product")->text(), "Vexa");
-    EXPECT_EQ(dialog.findChild<QLabel*>("versionLine")->text(), "Version  1.00.0");
+    EXPECT_EQ(dialog.findChild<QLabel*>("versionLine")->text().toStdString(), std::string("Version  ") + VEXA_VERSION);
     EXPECT_FALSE(dialog.findChild<QLabel*>("tagLine")->text().isEmpty());
     auto* hidden = dialog.findChild<QLabel*>("version");
-    EXPECT_EQ(hidden->text(), "1.00.0");
+    EXPECT_EQ(hidden->text().toStdString(), VEXA_VERSION);
     EXPECT_FALSE(hidden->isVisible());
     EXPECT_EQ(dialog.findChild<QLabel*>("icon")->pixmap().size(), QSize(48, 48));
     EXPECT_EQ(dialog.findChild<QLabel*>("logo")->pixmap().size(), QSize(240, 96));
