@@ -572,7 +572,7 @@ bool CMainFrame::HandleShortcut(int keyWithModifiers) {
 
 void CMainFrame::UpdateTitle() {
     CVexDoc* d = ActiveDocument();
-    title_ = QString::fromStdString(d ? MainWindowTitle(d->PathName(), DisplayText(d->Song()->Title)) : "Vexa");
+    title_ = QString::fromStdString(d ? MainWindowTitle(d->PathName(), DisplayText(d->Song()->Title), DisplayText(d->Song()->SubTitle)) : "Vexa");
     if (windowTitle() != title_) setWindowTitle(title_);
 }
 

@@ -31,16 +31,19 @@ namespace {
 
 TEST(MainWindowTitle, NamesTheLessonByFileAndTitle) {
     struct Case {
-        const char *path, *title, *expected;
+        const char *path, *title, *subtitle, *expected;
     };
     const Case cases[] = {
-        {"/usr/share/vexa/Lessons/Begin19.vex", "Minuet in G", "Begin19 \u2014 Minuet in G \u2013 Vexa"},
-        {"/home/a/My.Song.vex", "Air", "My.Song \u2014 Air \u2013 Vexa"},
-        {"/home/a/untitled.mid", "", "untitled.mid \u2013 Vexa"},
-        {"/home/a/blank.vex", "  ", "blank.vex \u2013 Vexa"},
-        {"", "", "Vexa"},
+        {"/usr/share/vexa/Lessons/Begin19.vex", "Minuet in G", "", "Begin19 \u2014 Minuet in G \u2013 Vexa"},
+        {"/home/a/My.Song.vex", "Air", "for strings", "My.Song \u2014 Air \u2013 Vexa"},
+        // A title that repeats the file's name gives way to the subtitle.
+        {"/l/Begin36.vex", "Begin 36", "Minuet in G", "Begin36 \u2014 Minuet in G \u2013 Vexa"},
+        {"/l/Begin36.vex", "begin36", "", "Begin36 \u2014 begin36 \u2013 Vexa"},
+        {"/home/a/untitled.mid", "", "", "untitled.mid \u2013 Vexa"},
+        {"/home/a/blank.vex", "  ", "", "blank.vex \u2013 Vexa"},
+        {"", "", "", "Vexa"},
     };
-    for (const Case& c : cases) EXPECT_EQ(MainWindowTitle(c.path, c.title), c.expected) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(MainWindowTitle(c.path, c.title, c.subtitle), c.expected) << c.path;
 }
 
 class DesktopTest : public ShellTest {
@@ -54,7 +57,7 @@ protected:
 };
 
 TEST_F(DesktopTest, TheTitleNamesTheActiveLessonNotItsTracks) {
-    const std::string expected = MainWindowTitle(folder_.FirstLesson(), Doc()->Song()->Title);
+    const std::string expected = MainWindowTitle(folder_.FirstLesson(), Doc()->Song()->Title, Doc()->Song()->SubTitle);
     ASSERT_NE(expected.find(" \u2014 "), std::string::npos) << "Begin01 has a title";
     QCoreApplication::processEvents();
     // The lesson window is maximised, which would add its caption.
