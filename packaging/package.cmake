@@ -22,6 +22,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # synthesizer and Qt's platform plugins, without which no window opens.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-qpa-plugins, fluid-soundfont-gm | timgm6mb-soundfont | musescore-general-soundfont-small")
+# The music font draws the score sharp at every zoom (without it, the
+# score's own pixel glyphs are smoothed).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "lilypond-fonts")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -14,9 +14,11 @@ namespace vexa::seq {
 namespace {
 
 constexpr char kPleaseSelect[] = "Please select MIDI devices ...";
+// The first sentence is the original's; the advice is Linux's (no Control
+// Panel here: the kernel's sequencer module or a JACK server gives devices).
 constexpr char kNoDrivers[] =
-    "No MIDI device drivers were found. \n If you have MIDI devices installed, please install their "
-    "drivers by using the appropriate section in the Windows Control Panel.";
+    "No MIDI device drivers were found. \n If you have MIDI devices installed, please check that the "
+    "ALSA sequencer is loaded (the snd-seq module) or that a JACK server runs.";
 
 std::string NoDriverText(const char* name) {
     char text[160];

@@ -302,8 +302,8 @@ TEST_F(DeviceTest, NoDevicesAtAllIsReportedBeforeTheDialog) {
     EXPECT_EQ(messages.Texts(),
               (std::vector<std::string>{"Please select MIDI devices ...",
                                         "No MIDI device drivers were found. \n If you have MIDI devices installed, "
-                                        "please install their drivers by using the appropriate section in the "
-                                        "Windows Control Panel."}));
+                                        "please check that the ALSA sequencer is loaded (the snd-seq module) or "
+                                        "that a JACK server runs."}));
     EXPECT_EQ(dialog.shown.size(), 1u);
 }
 
