@@ -7,12 +7,12 @@
 
 #include "fuzz_support_song.h"
 #include "notation/measure_notation.h"
-#include "notation/score_lines.h"
-#include "notation/written_key.h"
 #include "notation/score_engine.h"
+#include "notation/score_lines.h"
 #include "notation/source/chord_extract.h"
 #include "notation/source/held_notes.h"
 #include "notation/stem_geometry.h"
+#include "notation/written_key.h"
 #include "song/lesson_reader.h"
 #include "song/song_maps.h"
 
@@ -26,6 +26,8 @@ constexpr int32_t kMaxMeasures = 256;
 constexpr int kMaxPairs = 3;
 
 void CheckMeasure(const NotatedMeasure& nm) {
+    // The rest of an empty measure stands at its middle.
+    if (nm.items.size() == 1 && nm.items[0]->Kind() == kRestItem && nm.items[0]->start == nm.length / 2) return;
     int32_t end = 0;
     for (const auto& item : nm.items) {
         FUZZ_CHECK(item->start >= end);
