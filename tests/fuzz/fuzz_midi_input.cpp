@@ -107,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (data[i + 3] & 0x10) FUZZ_CHECK(doc.DrainCapture(0, 0) == 1);
     }
     if (SeqGetState() & kSeqRecording) doc.RecordToggle();
+    // Every recorded note began with a message that was played.
+    if (Track* played = doc.PerformanceTrack()) FUZZ_CHECK(played->Count <= fed);
     doc.PositionAtMeasure(doc.State().SectionFirstMeasure);
     long targets = 0, correct = 0;
     const LessonState& state = doc.State();
@@ -115,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc.ClearResults(state.TargetTrackA, state.TargetTrackB);
     SeqStopPlay();
     SeqSetTime(0);
-    (void)fed;
+    // The virtual outputs keep what they were sent for tests to look at.
+    mm::virt::ClearSent(0);
+    mm::virt::ClearSent(1);
     return 0;
 }
