@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -64,14 +65,19 @@ void CheckOthersKept(const Snapshot& before, const Snapshot& after, const std::s
     for (const auto& [name, value] : after) FUZZ_CHECK(name == changed || before.count(name));
 }
 
-const std::string& Folder() {
-    static const std::string dir = [] {
-        std::string t = "/tmp/vexa-fuzz-ini-XXXXXX";
-        FUZZ_CHECK(mkdtemp(t.data()));
-        return t;
-    }();
-    return dir;
-}
+// A folder of the run's own, removed when the run ends. In memory where
+// there is such a folder: every write is flushed.
+struct Folder {
+    Folder() {
+        path = access("/dev/shm", W_OK) == 0 ? "/dev/shm/vexa-fuzz-ini-XXXXXX" : "/tmp/vexa-fuzz-ini-XXXXXX";
+        FUZZ_CHECK(mkdtemp(path.data()));
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
 
 }  // namespace
 }  // namespace vexa::fuzz
@@ -80,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vexa;
     using namespace vexa::fuzz;
     FuzzedDataProvider in(data, size);
-    const std::string file = Folder() + "/settings.ini";
+    static const Folder folder;
+    const std::string file = folder.path + "/settings.ini";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         const std::string text = in.ConsumeRandomLengthString(4096);

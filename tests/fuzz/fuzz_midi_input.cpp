@@ -6,6 +6,7 @@
 // a message (any bytes, as a device may send them) and how many timer
 // periods pass before it. Raw byte runs also go through the input's
 // classification, which must agree with the packed form.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -71,7 +72,16 @@ struct World {
 };
 
 World& TheWorld() {
-    static World* world = new World;  // kept to the end: the library's threads may still use it
+    // Kept to the end, as the library's threads may still use it; only its
+    // folder goes when the run ends.
+    static World* world = [] {
+        auto* w = new World;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(TheWorld().dir, ec);
+        });
+        return w;
+    }();
     return *world;
 }
 
