@@ -38,11 +38,18 @@ seeds_of() {
   esac
 }
 
+# The words of a lesson, for the targets that read lessons or names.
+dict_of() {
+  case $1 in
+  lesson_reader | notation | judge | brace_commands) echo "-dict=$root/tests/fuzz/lesson.dict" ;;
+  esac
+}
+
 mkdir -p "$build/fuzz-findings" "$build/fuzz-logs"
 for t in $targets; do
   case " $all " in *" $t "*) ;; *) echo "fuzz.sh: no target $t (targets: $all)" >&2; exit 2 ;; esac
   mkdir -p "$build/fuzz-corpus/$t"
-  echo "$t $(seeds_of "$t")"
+  echo "$t $(dict_of "$t") $(seeds_of "$t")"
 done | ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   xargs -P "${FUZZ_JOBS:-1}" -L 1 sh -c '
     t=$1; shift
