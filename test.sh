@@ -2,7 +2,7 @@
 # Checks every include against the layers, then builds Vexa and runs every
 # test twice: a normal build, and one with AddressSanitizer and
 # UndefinedBehaviorSanitizer; then the threaded test programs a third time
-# under ThreadSanitizer.
+# under ThreadSanitizer; last the fuzz targets for a few seconds each.
 set -eu
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/ensure-packages.sh"
@@ -29,4 +29,7 @@ cmake --build "$root/build-tsan" --target $threaded
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" --output-on-failure --no-tests=error -j "$jobs" \
   -L "^($(echo $threaded | tr ' ' '|'))\$"
-echo "All tests passed (normal, address/undefined and thread sanitizer builds)."
+# The fuzz targets, briefly, each from the corpus earlier runs left
+# (scripts/fuzz.sh SECONDS runs them longer); a finding fails the run.
+"$root/scripts/fuzz.sh" 8
+echo "All tests passed (normal, address/undefined and thread sanitizer builds, fuzz targets)."

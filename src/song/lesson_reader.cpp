@@ -36,6 +36,8 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     virtual std::size_t Read(void* dst, std::size_t n) = 0;  // bytes actually read
+    // Passes over n bytes; the next read fails where fewer were left.
+    virtual void Skip(uint64_t n) = 0;
 };
 
 class MemorySource final : public ByteSource {
@@ -47,6 +49,11 @@ public:
         data_ += n;
         left_ -= n;
         return n;
+    }
+    void Skip(uint64_t n) override {
+        const std::size_t k = n < left_ ? std::size_t(n) : left_;
+        data_ += k;
+        left_ -= k;
     }
 
 private:
@@ -82,6 +89,15 @@ public:
             }
         }
         return got;
+    }
+
+    // What the buffer holds first, then a seek: a file shorter than the
+    // skip leaves the position past its end, where reads find nothing.
+    void Skip(uint64_t n) override {
+        const std::size_t inBuffer = std::min<uint64_t>(n, end_ - pos_);
+        pos_ += inBuffer;
+        n -= inBuffer;
+        if (n) ::lseek(fd_, off_t(n), SEEK_CUR);
     }
 
 private:
@@ -370,9 +386,16 @@ bool FileReader::ReadFile(ByteSource& src, int32_t firstNumber) {
 
 bool FileReader::ReadChunk(ByteSource& src, Track* track) {
     uint8_t id[4], len[4];
-    if (!ReadExact(src, id, 4) || std::memcmp(id, "MTrk", 4) != 0) return false;
-    if (!ReadExact(src, len, 4)) return false;
-    uint32_t length = BigEndian(len, 4);
+    uint32_t length = 0;
+    // Chunks of other types may stand anywhere between the track chunks:
+    // a reader passes over the types it does not know.
+    for (;;) {
+        if (!ReadExact(src, id, 4) || !ReadExact(src, len, 4)) return false;
+        length = BigEndian(len, 4);
+        if (std::memcmp(id, "MTrk", 4) == 0) break;
+        Warning("Chunks of unknown type skipped");
+        src.Skip(length);
+    }
     // Checked before allocating: a bogus length must not cost a huge block.
     if (length > kMaxChunkLength) {
         FileError("File Chunk Data too big");

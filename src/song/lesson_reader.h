@@ -1,6 +1,7 @@
 // Reads a lesson (a Standard MIDI File, format 0 or 1, metrical division)
 // into the song: chunk i becomes MidiTrack firstNumber + i, the meta events
-// fill the special tracks 257-260 and the lesson texts.
+// fill the special tracks 257-260 and the lesson texts. Chunks of other
+// types are skipped, with one warning.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "song/song_maps.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/message_service.h"
@@ -214,6 +215,9 @@ bool LastMeasure(TrackList* song, int32_t track, int byNoteEnds, int32_t* measur
         for (uint32_t i = 0; i < t->Count; ++i) {
             if (GetEventAt(t, i, &e) && IsNoteOn(e) && EventTime(e) + e.duration > end) end = EventTime(e) + e.duration;
         }
+        // A note sounding past the last tick the song can count ends there:
+        // taken modulo 2^24 it would end the track in its first measures.
+        end = std::min(end, kTickMask + 1);
         if (end > 1) --end;  // the last tick the notes sound
     }
     MeasurePos pos;

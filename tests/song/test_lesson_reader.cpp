@@ -483,7 +483,9 @@ TEST_F(LessonReader, BadChunksFailTheFileAndKeepTheTracksMadeSoFar) {
         std::vector<ShownMessage> messages;
     } cases[] = {
         {"missing chunk", {}, {kReadError}},
-        {"not a track chunk", ChunkBytes("MTrx", note, size), {kReadError}},
+        {"a chunk of unknown type in its place",
+         ChunkBytes("MTrx", note, size),
+         {Warn("Chunks of unknown type skipped"), kReadError}},
         {"length cut short", {'M', 'T', 'r', 'k', 0, 0}, {kReadError}},
         {"fewer data bytes than the length", ChunkBytes("MTrk", note, 50), {kReadError}},
         {"longer than 65534 bytes", ChunkBytes("MTrk", note, 65535), {Err("File Chunk Data too big"), kReadError}},
@@ -660,6 +662,69 @@ TEST_F(LessonFile, ReadsTheSameAsFromMemory) {
     std::remove(path.c_str());
 }
 
+// Chunks of types the reader does not know are passed over wherever they
+// stand, with one warning for the file, and the track chunks read as if they
+// were not there: from memory and from a file, whose reading buffers what
+// follows a chunk (a long chunk to skip reaches past that buffer).
+TEST_F(LessonFile, ChunksOfUnknownTypeAreSkippedWithOneWarning) {
+    const smf::Bytes alien(10000, 0x90);  // would read as note-ons if taken for events
+    smf::Track upper, lower;
+    upper.On(0, 0, 60).Off(10, 0, 60);
+    lower.On(5, 1, 40).Off(20, 1, 40);
+    struct Case {
+        const char* name;
+        smf::Bytes bytes;
+        bool read;
+        std::vector<ShownMessage> messages;
+    } cases[] = {
+        {"before, between and after the track chunks",
+         smf::File(1, 96)
+             .Chunk("XFIH", {1, 2, 3})
+             .Add(upper)
+             .Chunk("MTrx", alien)
+             .Chunk("XFKM", {})
+             .Add(lower)
+             .Chunk("junk", alien)
+             .DeclareTracks(2)
+             .Build(),
+         true,
+         {Warn("Chunks of unknown type skipped")}},
+        {"a long one first",
+         smf::File(1, 96).Chunk("RIFF", alien).Add(upper).Add(lower).DeclareTracks(2).Build(),
+         true,
+         {Warn("Chunks of unknown type skipped")}},
+        // Its length runs past the end of the file: the second track chunk is missing.
+        {"one longer than the rest of the file",
+         smf::File(1, 96).Add(upper).Chunk("MTrx", {}, 0xFFFFFFF0).Add(lower).DeclareTracks(2).Build(),
+         false,
+         {Warn("Chunks of unknown type skipped"), kReadError}},
+    };
+    for (const Case& c : cases) {
+        for (bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fromFile ? " (file)" : " (memory)"));
+            TrackList_Clear(&song);
+            rec.Clear();
+            const std::string path = Write(c.bytes);
+            EXPECT_EQ(fromFile ? ReadLessonFile(path.c_str(), &song, 0) : Read(c.bytes), c.read);
+            std::remove(path.c_str());
+            // A file that fails names itself in the box's detail text.
+            std::vector<ShownMessage> shown = rec.shown;
+            for (ShownMessage& m : shown) {
+                if (fromFile && !c.read && m.text == kReadError.text) {
+                    EXPECT_NE(m.detail.find(path), std::string::npos) << m.detail;
+                }
+                m.detail.clear();
+            }
+            EXPECT_EQ(shown, c.messages);
+            EXPECT_EQ(NotesOf(T(0)), (std::vector<Note>{{0, 0x90, 60, 10}}));
+            if (c.read) {
+                EXPECT_EQ(NotesOf(T(1)), (std::vector<Note>{{5, 0x91, 40, 20}}));
+            }
+            EXPECT_EQ(T(2), nullptr);
+        }
+    }
+}
+
 TEST_F(LessonFile, AMissingFileFailsWithoutAMessage) {
     EXPECT_FALSE(ReadLessonFile((::testing::TempDir() + "no_such_lesson.vex").c_str(), &song, 0));
     EXPECT_TRUE(rec.shown.empty());
@@ -725,7 +790,9 @@ std::optional<std::vector<RefTrack>> RefRead(const smf::Bytes& b) {
     size_t pos = 14;
     uint8_t running = 0;
     for (uint32_t c = 0; c < count; ++c) {
-        if (pos + 8 > b.size() || std::memcmp(&b[pos], "MTrk", 4) != 0) return std::nullopt;
+        // Chunks of other types are passed over.
+        while (pos + 8 <= b.size() && std::memcmp(&b[pos], "MTrk", 4) != 0) pos += 8 + size_t(be(pos + 4, 4));
+        if (pos + 8 > b.size()) return std::nullopt;
         const uint32_t length = be(pos + 4, 4);
         pos += 8;
         if (length > 65534 || pos + length > b.size()) return std::nullopt;

@@ -414,6 +414,7 @@ TEST(TrackMeasures, FirstAndLastByEventsAndByNoteEnds) {
          0},
         {"no notes", {MakeEvent(3000, MakeMessage(0xC0, 5))}, 1, 0, 0},
         {"by the last event", {MakeEvent(0, on, 4000), MakeEvent(1920, on, 100)}, 0, 1920, 1},
+        {"a note sounding past the last tick ends at it", {MakeEvent(kTickMask - 99, on, 1000)}, 1, kTickMask, 8738},
     };
     for (const Case& c : cases) {
         TestSong s;
