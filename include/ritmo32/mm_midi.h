@@ -5,6 +5,7 @@
 // virtual backend for tests and headless runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -107,8 +108,10 @@ void AddDevices(const std::vector<std::string>& inputs, const std::vector<std::s
 // not started, or a system-exclusive byte, which is ignored). Do not call it
 // from inside an input callback.
 bool FeedInput(uint32_t device, uint32_t message);
-// Everything output `device` sent since the last clear, in sending order;
-// the log outlives opening and closing.
+// Everything output `device` sent since the last clear, in sending order
+// (the latest kSentLogLimit at most, then the oldest half is dropped); the
+// log outlives opening and closing.
+constexpr size_t kSentLogLimit = size_t(1) << 20;
 std::vector<SentMessage> Sent(uint32_t device);
 void ClearSent(uint32_t device);
 // Every later opening of a virtual device takes this long first (0: none),

@@ -79,7 +79,11 @@ public:
                           std::chrono::steady_clock::now().time_since_epoch())
                           .count();
         std::lock_guard lock(V().m);
-        V().logs[index_].push_back({now, message});
+        std::vector<virt::SentMessage>& log = V().logs[index_];
+        // Bounded: the program itself runs on these devices where no system
+        // MIDI is, for hours; the oldest half goes when the log is full.
+        if (log.size() >= virt::kSentLogLimit) log.erase(log.begin(), log.begin() + ptrdiff_t(log.size() / 2));
+        log.push_back({now, message});
         return true;
     }
 
