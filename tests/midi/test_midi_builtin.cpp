@@ -41,6 +41,14 @@ long FirstLoud(const std::vector<int16_t>& s, int level = 16) {
     return -1;
 }
 
+// The process's private resident memory, in kB (RssAnon).
+long PrivateKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("RssAnon:", 0) == 0) return std::atol(line.c_str() + 8);
+    return -1;
+}
+
 struct Observed {
     std::mutex m;
     std::vector<uint32_t> messages;
@@ -287,13 +295,15 @@ TEST(SynthPresetsTest, TheDrumKitIsAskedForOnlyWhenSomethingWillSoundIt) {
 }
 
 // The synthesizer opens with no kit on the drum channel (the soundfont's
-// loading selects none); the first click of a count-in still sounds at its
-// tick, the kit selected for it.
+// loading selects none), so that its samples take no memory in Note Mode;
+// the first click of a count-in still sounds at its tick, the kit selected
+// for it.
 TEST_F(BuiltInTest, TheFirstClickOfACountInSoundsAtItsTick) {
     TestSong lesson(480);
     lesson.Metre(0, 4, 2).Note(0, 480);
     ASSERT_EQ(SeqRegisterTrackList(lesson.song()), 1u);
     Open({}, {"Vexa Synthesizer"});
+    const long opened = PrivateKb();
     ASSERT_TRUE(messages.shown.empty());
     EXPECT_EQ(mm::PreloadedSynthPresets(), std::vector<uint16_t>{});
     SeqMetronome m{0, 1, 1, 1, 37, 42, 10, 10, {}, 120, 60, 120, 120, {}, 0, 0};
@@ -311,6 +321,9 @@ TEST_F(BuiltInTest, TheFirstClickOfACountInSoundsAtItsTick) {
     const long first = FirstLoud(accent, kDither);
     EXPECT_GE(first, 0) << "the first click is silent";
     EXPECT_LT(first, 128) << "frames from the first click to its sound";
+    // The kit's samples (some 11 MB of FluidR3) came with the click, not
+    // with the opening.
+    EXPECT_GT(PrivateKb() - opened, 4 * 1024);
     // 120 quarters a minute: the next click half a second later, standing
     // out of what is left of the first.
     std::vector<uint32_t> timers = mm::LiveTimerIds();
