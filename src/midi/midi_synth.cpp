@@ -151,6 +151,11 @@ void PreloadSynthPresets(const std::vector<uint16_t>& presets) {
     for (SynthConnection* c : S().open) c->Preload(presets);
 }
 
+std::vector<uint16_t> PreloadedSynthPresets() {
+    std::lock_guard lock(S().m);
+    return S().preload;
+}
+
 bool RenderSynth(int16_t* interleaved, size_t frames) {
     std::lock_guard lock(S().m);
     return S().offline && S().offline->Render(interleaved, frames);

@@ -52,6 +52,8 @@ std::string FindSoundFont(const std::string& configured);
 // synthesizer, and one opened later, loads their samples ahead, off the
 // audio thread, so that the first note after a preset change is not late.
 void PreloadSynthPresets(const std::vector<uint16_t>& presets);
+// The presets last asked for ahead.
+std::vector<uint16_t> PreloadedSynthPresets();
 
 // Offline only: renders `frames` stereo frames (interleaved, 16-bit) from the
 // open offline synthesizer. False when none is open.

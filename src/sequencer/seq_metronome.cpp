@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "ritmo32/ritmo32.h"
+#include "sequencer/seq_presets.h"
 #include "sequencer/seq_releases.h"
 #include "sequencer/seq_state.h"
 
@@ -39,5 +40,6 @@ uint32_t SeqSetMetronome(const SeqMetronome* metronome) {
     g.countInMeasures.store(m.CountIn);
     vexa::seq::Prepare(g.accent, m.AccentChan, m.AccentPitch, m.AccentVel, m.AccentDur);
     vexa::seq::Prepare(g.normal, m.NormalChan, m.NormalPitch, m.NormalVel, m.NormalDur);
+    if (g.metronomeMessages.load()) vexa::seq::PrepareClicks(m, true);
     return 1;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/message_service.h"
 #include "ritmo32/ritmo32.h"
+#include "sequencer/seq_presets.h"
 #include "sequencer/seq_releases.h"
 #include "sequencer/seq_state.h"
 #include "sequencer/track_seq.h"
@@ -95,6 +96,9 @@ uint32_t SeqStartPlay(uint32_t start, uint32_t end, uint32_t) {
 
     const SeqMetronome& m = g.metronome;
     g.metronomeOn = (g.state.load() & kSeqRecording) ? m.RecordOn != 0 : m.PlaybackOn != 0;
+    // Late for this run's first click when nothing asked before (it waits
+    // for the kit a bounded time), in time for the next run's.
+    if (g.metronomeOn) vexa::seq::PrepareClicks(m, true);
     // The outputs that opened: a chosen one that failed cannot click.
     uint32_t outputs = vexa::seq::OpenOutputCount();
     g.clickDevice = outputs ? g.metronomeDevice.load() : 0;

@@ -2,6 +2,7 @@
 #include "sequencer/seq_state.h"
 
 #include "ritmo32/ritmo32.h"
+#include "sequencer/seq_presets.h"
 #include "song/track_store.h"
 
 namespace vexa::seq {
@@ -39,6 +40,8 @@ uint32_t SeqRegisterMetronomeWnd(vexa::WindowHandle window, uint32_t enable) {
     uint32_t on = window ? enable : 0;
     g.metronomeWindow.store(window);
     g.metronomeMessages.store(on);
+    // A window that shows the clicks: they are near.
+    vexa::seq::PrepareClicks(g.metronome, on != 0);
     return on;
 }
 

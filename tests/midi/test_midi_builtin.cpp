@@ -17,6 +17,7 @@
 #include "ritmo32/song.h"
 #include "ritmo32/window_post.h"
 #include "song/capture_queue.h"
+#include "song/song_fixture.h"
 
 namespace vexa {
 
@@ -37,6 +38,14 @@ constexpr int kDither = 2;
 long FirstLoud(const std::vector<int16_t>& s, int level = 16) {
     for (size_t i = 0; i < s.size(); ++i)
         if (std::abs(int(s[i])) > level) return long(i / 2);
+    return -1;
+}
+
+// The process's private resident memory, in kB (RssAnon).
+long PrivateKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("RssAnon:", 0) == 0) return std::atol(line.c_str() + 8);
     return -1;
 }
 
@@ -226,6 +235,116 @@ TEST_F(BuiltInTest, AMissingSoundFontSaysWhatToInstallAndTheRestGoesOn) {
         if ((sent.message & 0xE0) == 0x80) notes.push_back(sent.message);
     // Released when the devices closed.
     EXPECT_EQ(notes, (std::vector<uint32_t>{MakeMessage(0x90, 60, 80), MakeMessage(0x80, 60, 0)}));
+}
+
+// The drum kit, the biggest preset of a General MIDI soundfont, is asked
+// for ahead only when something will sound it: the song's drum notes or kit
+// changes (on the channel a track is forced to), or the metronome's clicks
+// on channel 10 once a window shows them (the Phrase view as it opens) or a
+// run with them starts; setting the metronome at start-up does not.
+TEST(SynthPresetsTest, TheDrumKitIsAskedForOnlyWhenSomethingWillSoundIt) {
+    constexpr uint16_t kKit = 128 << 7;
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> events;  // of one music track
+        uint8_t forcedChannel;
+        std::vector<uint16_t> presets;
+    };
+    const Case cases[] = {
+        {"piano notes", {MakeMessage(0x90, 60, 64)}, 0, {}},
+        {"a program change", {MakeMessage(0xC0, 40), MakeMessage(0x90, 60, 64)}, 0, {40}},
+        {"drum notes", {MakeMessage(0x99, 42, 64)}, 0, {kKit}},
+        {"drum notes of velocity 0 only", {MakeMessage(0x99, 42, 0)}, 0, {}},
+        {"a kit change", {MakeMessage(0xC9, 25), MakeMessage(0x99, 42, 64)}, 0, {kKit | 25}},
+        {"notes forced to channel 10", {MakeMessage(0x90, 60, 64)}, 10, {kKit}},
+        {"notes of channel 10 forced to 1", {MakeMessage(0x99, 60, 64)}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSong song;
+        for (uint32_t i = 0; i < c.events.size(); ++i) song.Add(0, MidiTrack, MakeEvent(i * 10, c.events[i], 5));
+        song.track(0)->Channel.store(c.forcedChannel);
+        ASSERT_EQ(SeqRegisterTrackList(song.song()), 1u);
+        EXPECT_EQ(mm::PreloadedSynthPresets(), c.presets);
+    }
+
+    // Note Mode: the metronome set at start-up, no view of its clicks.
+    TestSong song;
+    song.Add(0, MidiTrack, MakeEvent(0, MakeMessage(0xC0, 40), 0));
+    ASSERT_EQ(SeqRegisterTrackList(song.song()), 1u);
+    SeqMetronome m{1, 1, 1, 1, 37, 42, 10, 10, {}, 120, 60, 120, 60, {}, 0, 0};
+    ASSERT_EQ(SeqSetMetronome(&m), 1u);
+    EXPECT_EQ(mm::PreloadedSynthPresets(), std::vector<uint16_t>{40});
+    // Clicks on another channel sound with its program, already there.
+    SeqMetronome piano = m;
+    piano.AccentChan = piano.NormalChan = 2;
+    ASSERT_EQ(SeqSetMetronome(&piano), 1u);
+    PostedSink sink;
+    vexa::WindowHandle window = vexa::RegisterWindow(&sink);
+    ASSERT_EQ(SeqRegisterMetronomeWnd(window, 1), 1u);
+    EXPECT_EQ(mm::PreloadedSynthPresets(), std::vector<uint16_t>{40});
+    // Drum clicks with a view of them: the kit, kept for the next lesson.
+    ASSERT_EQ(SeqSetMetronome(&m), 1u);
+    EXPECT_EQ(mm::PreloadedSynthPresets(), (std::vector<uint16_t>{40, kKit}));
+    TestSong next;
+    next.Note(0, 100);
+    ASSERT_EQ(SeqRegisterTrackList(next.song()), 1u);
+    EXPECT_EQ(mm::PreloadedSynthPresets(), std::vector<uint16_t>{kKit});
+    SeqRegisterMetronomeWnd(0, 0);
+    vexa::UnregisterWindow(window);
+}
+
+// The synthesizer opens with no kit on the drum channel (the soundfont's
+// loading selects none), so that its samples take no memory in Note Mode;
+// the first click of a count-in still sounds at its tick, the kit selected
+// for it.
+TEST_F(BuiltInTest, TheFirstClickOfACountInSoundsAtItsTick) {
+    TestSong lesson(480);
+    lesson.Metre(0, 4, 2).Note(0, 480);
+    ASSERT_EQ(SeqRegisterTrackList(lesson.song()), 1u);
+    Open({}, {"Vexa Synthesizer"});
+    const long opened = PrivateKb();
+    ASSERT_TRUE(messages.shown.empty());
+    EXPECT_EQ(mm::PreloadedSynthPresets(), std::vector<uint16_t>{});
+    SeqMetronome m{0, 1, 1, 1, 37, 42, 10, 10, {}, 120, 60, 120, 120, {}, 0, 0};
+    ASSERT_EQ(SeqSetMetronome(&m), 1u);
+    Render(4410);
+    EXPECT_EQ(FirstLoud(Render(4410), kDither), -1);
+    PostedSink sink;
+    vexa::WindowHandle window = vexa::RegisterWindow(&sink);
+    ASSERT_EQ(SeqRegisterMetronomeWnd(window, 1), 1u);
+    SeqCaptureQueue* queue = CaptureQueue_Create(10);
+    SeqModState(kSeqRecording, 1);
+    ASSERT_EQ(SeqStartRecord(0, queue), 1u);
+    mm::StepManualTimers(1);
+    const std::vector<int16_t> accent = Render(2205);
+    const long first = FirstLoud(accent, kDither);
+    EXPECT_GE(first, 0) << "the first click is silent";
+    EXPECT_LT(first, 128) << "frames from the first click to its sound";
+    // The kit's samples (some 11 MB of FluidR3) came with the click, not
+    // with the opening.
+    EXPECT_GT(PrivateKb() - opened, 4 * 1024);
+    // 120 quarters a minute: the next click half a second later, standing
+    // out of what is left of the first.
+    std::vector<uint32_t> timers = mm::LiveTimerIds();
+    ASSERT_EQ(timers.size(), 1u);
+    const uint32_t period = mm::TimerPeriodMs(timers[0]);
+    ASSERT_GT(period, 0u);
+    Render(22050 - 2 * 2205);
+    const std::vector<int16_t> before = Render(2205);
+    mm::StepManualTimers(510 / period);
+    const std::vector<int16_t> second = Render(2205);
+    auto peak = [](const std::vector<int16_t>& s) {
+        int p = 0;
+        for (int16_t v : s) p = std::max(p, std::abs(int(v)));
+        return p;
+    };
+    EXPECT_GT(peak(second), 3 * peak(before) + 100) << "the second click is faint";
+    SeqStopRecord();
+    CaptureQueue_Free(queue);
+    SeqRegisterMetronomeWnd(0, 0);
+    vexa::UnregisterWindow(window);
+    SeqRegisterTrackList(&song);
 }
 
 // The [Synth] section as a user writes it; what is missing or out of range

@@ -96,6 +96,9 @@ void CPhraseVw::OnInitialUpdate() {
     doc_->Stages().StageExtent(s.CurrentStage, SectionRequest::Whole, &first, &last);
     pager_.SetSection(first, last, trackA, trackB);
     activated_ = true;
+    // The clicks are near: this window shows them, and the synthesizer
+    // loads their drum kit now rather than at the first count-in.
+    doc_->RegisterMetronomeWindow(Handle(), 1);
     OnUpdate(this, HintGridChanged, s);
 }
 

@@ -68,6 +68,11 @@ constexpr int kWarmChannels = kChannels;
 constexpr int kMaxHoldMs = 500;
 // Seconds of silence after which the audio thread stops running the synth.
 constexpr int kQuietAfterSeconds = 4;
+// The drum channel and its first kit (bank 128, program 0): a General MIDI
+// kit is the biggest preset of a soundfont (some 30 MB in FluidR3), loaded
+// only once the drum channel is about to sound.
+constexpr int kDrumChannel = 9;
+constexpr int kDrumKit = 128 << 7;
 
 class FluidOutput final : public MidiOutputConnection, public AudioRenderer {
 public:
@@ -108,15 +113,20 @@ public:
         fluid_settings_setnum(settings_, "synth.sample-rate", rate);
         synth_ = new_fluid_synth(settings_);
         if (!synth_) return MMSYSERR_NOMEM;
-        if (soundFont.empty() || (font_ = fluid_synth_sfload(synth_, soundFont.c_str(), 1)) == FLUID_FAILED)
+        // No presets selected by the loading: every channel but the drum
+        // channel takes its first program now, the drum channel its kit on
+        // its first note or program change.
+        if (soundFont.empty() || (font_ = fluid_synth_sfload(synth_, soundFont.c_str(), 0)) == FLUID_FAILED)
             return kSynthNoSoundFont;
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (ch != kDrumChannel) fluid_synth_program_change(synth_, ch, 0);
         quietAfter_ = uint32_t(rate / std::max(period, 1) * kQuietAfterSeconds);
         // Offline, a preset change loads where it is applied: nobody waits
         // for the rendering.
         maxHold_ = uint32_t(std::max(1, rate / std::max(period, 1) * kMaxHoldMs / 1000));
         if (!offline) {
             for (int i = 0; i < kWarmChannels; ++i) fluid_synth_unset_program(synth_, kWarmChannel + i);
-            for (int ch = 0; ch < kChannels; ++ch) bank_[ch] = ch == 9 ? 128 : 0;
+            for (int ch = 0; ch < kChannels; ++ch) bank_[ch] = ch == kDrumChannel ? 128 : 0;
             loader_ = std::thread([this] { Load(); });
         }
         ready_.store(true, std::memory_order_release);
@@ -196,11 +206,15 @@ private:
     void Foresee(uint32_t message) {
         int status = int(message & 0xFF), ch = status & 0x0F;
         int d1 = int(message >> 8 & 0x7F), d2 = int(message >> 16 & 0x7F);
-        if ((status & 0xF0) == 0xB0 && d1 == 0 && ch != 9) bank_[ch] = d2;
-        if ((status & 0xF0) != 0xC0) return;
+        if ((status & 0xF0) == 0xB0 && d1 == 0 && ch != kDrumChannel) bank_[ch] = d2;
+        // A drum note before any kit was asked for: the first kit, loaded
+        // now (the note waits for it a bounded time).
+        const bool firstDrum = (status & 0xF0) == 0x90 && ch == kDrumChannel && d2 && !drumAsked_;
+        if ((status & 0xF0) != 0xC0 && !firstDrum) return;
+        if (ch == kDrumChannel) drumAsked_ = true;
         {
             std::lock_guard lock(loadMutex_);
-            wanted_[ch] = Preset(bank_[ch], d1);
+            wanted_[ch] = firstDrum ? kDrumKit : Preset(bank_[ch], d1);
         }
         loadWake_.notify_one();
     }
@@ -276,6 +290,23 @@ private:
         return ++heldPeriods_ <= maxHold_;
     }
 
+    // On the audio thread: whether the drum channel may take a note or a
+    // kit change now. A kit is selected there once a warm channel holds its
+    // samples (or offline, or after the bounded wait), never by the soundfont's
+    // loading; until then the drum channel has no preset.
+    bool DrumReady(int kind, int program) {
+        const int kit = kDrumKit | (kind == 0xC0 ? program : 0);
+        if (kind == 0x90 && drumKit_ >= 0) return true;
+        if (kind == 0xC0 && drumKit_ == kit) return true;
+        bool warm = offline_;
+        for (const auto& w : warm_)
+            if (w.load(std::memory_order_acquire) == kit) warm = true;
+        if (!warm && ++heldPeriods_ <= maxHold_) return false;
+        fluid_synth_program_change(synth_, kDrumChannel, kit & 0x7F);
+        drumKit_ = kit;
+        return true;
+    }
+
     // Whether the audio thread may skip the synth: nothing waits to be
     // applied and nothing has sounded for a few seconds.
     bool Quiet() {
@@ -295,7 +326,9 @@ private:
     bool Apply(uint32_t message) {
         int status = int(message & 0xFF), ch = status & 0x0F;
         int d1 = int(message >> 8 & 0x7F), d2 = int(message >> 16 & 0x7F);
-        if ((status & 0xF0) == 0xC0) {
+        if (ch == kDrumChannel && ((status & 0xF0) == 0xC0 || ((status & 0xF0) == 0x90 && d2))) {
+            if (!DrumReady(status & 0xF0, d1)) return false;
+        } else if ((status & 0xF0) == 0xC0) {
             if (!offline_ && StillLoading(d1)) return false;
             applied_[ch] = d1;
         }
@@ -308,7 +341,9 @@ private:
             break;
         case 0xA0: fluid_synth_key_pressure(synth_, ch, d1, d2); break;
         case 0xB0: fluid_synth_cc(synth_, ch, d1, d2); break;
-        case 0xC0: fluid_synth_program_change(synth_, ch, d1); break;
+        case 0xC0:
+            if (ch != kDrumChannel) fluid_synth_program_change(synth_, ch, d1);  // the kit's is made
+            break;
         case 0xD0: fluid_synth_channel_pressure(synth_, ch, d1); break;
         case 0xE0: fluid_synth_pitch_bend(synth_, ch, d1 | d2 << 7); break;
         default:  // system messages mean nothing to a synthesizer
@@ -327,6 +362,8 @@ private:
     std::condition_variable loadWake_;
     bool stop_ = false;
     std::array<int, kChannels> bank_{};  // the sender's only
+    bool drumAsked_ = false;             // the sender's only: a kit was asked for
+    int drumKit_ = -1;                   // the audio thread's: the drum channel's kit (-1: none)
     // Under loadMutex_: each MIDI channel's last preset change (-1: none)
     // and the lesson's presets; bank << 7 | program.
     std::array<int, kChannels> wanted_ = Unset();
