@@ -54,7 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TrackList fromFile{};
     TrackList_Init(&fromFile);
     FUZZ_CHECK(ReadLessonFile(file.path(), &fromFile, 0) == read);
-    FUZZ_CHECK(messages.shown == shownFromMemory);
+    // A file that fails also names itself and the reason in the box's
+    // detail text; the messages are the same otherwise.
+    auto withoutDetail = [](std::vector<ShownMessage> shown) {
+        for (ShownMessage& m : shown) m.detail.clear();
+        return shown;
+    };
+    FUZZ_CHECK(withoutDetail(messages.shown) == withoutDetail(shownFromMemory));
     CheckSameSong(&fromMemory, &fromFile);
     TrackList_Clear(&fromFile);
 
