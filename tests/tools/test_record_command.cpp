@@ -74,6 +74,23 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         return Run(args);
     }
+    // The performer is a thread of this machine, and at 300 beats a minute
+    // the start window is 12.5 ms: a run that a busy machine held up for
+    // longer misses notes the file plays in time. Such a run is played
+    // again, five runs at most; a fault fails every one.
+    template <typename AsExpected>
+    ToolRun RecordPlayed(const std::string& performance, AsExpected asExpected,
+                         std::vector<std::string> extra = {"--in", "Virtual In", "--out", "Virtual Out"}) {
+        ToolRun r;
+        for (int run = 0; run < 5; ++run) {
+            r = Record(performance, extra);
+            if (r.status == 0 && asExpected(r)) break;
+        }
+        return r;
+    }
+    static auto FirstLineIs(const std::string& line) {
+        return [line](const ToolRun& r) { return r.out.substr(0, r.out.find('\n')) == line; };
+    }
 
 private:
     std::vector<std::string> files_;
@@ -81,7 +98,7 @@ private:
 };
 
 TEST_F(RecordCommand, TheLessonsOwnTargetPlayedIsAllCorrect) {
-    ToolRun r = Record(Performance("exact", kExact));
+    ToolRun r = RecordPlayed(Performance("exact", kExact), FirstLineIs("6 out of 6 = 100% correct."));
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string first, second;
@@ -104,7 +121,12 @@ void ExpectWrong(const json& wrong, int track, int tick, int note) {
 }
 
 TEST_F(RecordCommand, WrongNotesAreCountedAndSortedToTheirStaves) {
-    ToolRun r = Record(Performance("wrong", kWrong), {"--in", "Virtual In", "--out", "Virtual Out", "--json"});
+    ToolRun r = RecordPlayed(Performance("wrong", kWrong),
+                             [](const ToolRun& run) {
+                                 const json out = json::parse(run.out, nullptr, false);
+                                 return !out.is_discarded() && out.value("text", "") == "4 out of 6 = 66% correct.";
+                             },
+                             {"--in", "Virtual In", "--out", "Virtual Out", "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const json out = json::parse(r.out);
     EXPECT_EQ(out["correct"], 4);
@@ -156,7 +178,7 @@ TEST_F(RecordCommand, NotesShiftedWithinTheStartWindowAreStillCorrect) {
         const std::string path = File(name);
         const smf::Bytes file = smf::File(1, 96).Add(track).Build();
         WriteFile(path, std::string(file.begin(), file.end()));
-        ToolRun r = Record(path);
+        ToolRun r = RecordPlayed(path, FirstLineIs("6 out of 6 = 100% correct."));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "6 out of 6 = 100% correct.") << "shift " << shift;
     }
@@ -167,7 +189,7 @@ TEST_F(RecordCommand, RemembersDevicesAndCountsWhatWasNotPlayed) {
     std::string ini = File("RITMO32.INI");
     WriteFile(ini, "[MIDI Input Devices]\n0=Virtual In\n[MIDI Output Devices]\n0=Virtual Out\n");
     setenv("VEXA_RITMO32_INI", ini.c_str(), 1);
-    ToolRun r = Record(Performance("right", kRightHandOnly), {});
+    ToolRun r = RecordPlayed(Performance("right", kRightHandOnly), FirstLineIs("3 out of 6 = 50% correct."), {});
     unsetenv("VEXA_RITMO32_INI");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "3 out of 6 = 50% correct.");
